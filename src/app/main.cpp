@@ -1,21 +1,43 @@
 // Entry point of the Quillet tray program.
 
+#include <xcb/xcb.h>
+
 #include <QGuiApplication>
 #include <cstdio>
 
 #include "platform/log/Log.h"
 
+namespace {
+
+// Quillet needs an X11 display (XWayland on Wayland sessions) for its tray
+// anchor, global hot keys and panel placement. Without one, say so in one line
+// and exit 1 instead of letting the platform plugin abort.
+bool displayReachable(QByteArray* reason) {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && platform != "xcb") return true;  // offscreen runs, for example
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        *reason = "no display (DISPLAY is not set)";
+        return false;
+    }
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const int error = xcb_connection_has_error(connection);
+    xcb_disconnect(connection);
+    if (error != 0) {
+        *reason = "cannot open display " + qgetenv("DISPLAY");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    // Without a display there is no tray and no panel to show: say so plainly
-    // instead of letting the platform plugin abort.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        std::fputs("quillet: no display (DISPLAY is not set); Quillet needs a graphical session\n", stderr);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+    QByteArray reason;
+    if (!displayReachable(&reason)) {
+        std::fprintf(stderr, "quillet: %s; Quillet needs a graphical X11 session\n", reason.constData());
         return 1;
     }
-    // Quillet runs under X11 (XWayland on Wayland sessions): the tray anchor,
-    // global hot keys and window placement need it.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
 
     QGuiApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
