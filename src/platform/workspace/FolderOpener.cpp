@@ -1,5 +1,6 @@
 #include "platform/workspace/FolderOpener.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -24,7 +25,7 @@ OpenResult FolderOpener::open(const QString& folderPath) const {
         workspaceLog().info("No application opens folders");
         return OpenResult::NotFound;
     }
-    return launcher_.launch(*handler, QUrl::fromLocalFile(info.absoluteFilePath()));
+    return launcher_.launch(*handler, QUrl::fromLocalFile(QDir::cleanPath(info.absoluteFilePath())));
 }
 
 }  // namespace quillet::workspace
