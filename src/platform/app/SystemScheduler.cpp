@@ -87,6 +87,7 @@ SystemScheduler::SystemScheduler(const Clock& clock, const Sources& sources, QOb
 }
 
 SystemScheduler::~SystemScheduler() {
+    if (!privateBusName_.isEmpty()) QDBusConnection::disconnectFromBus(privateBusName_);
     if (clockSetFd_ >= 0) {
         delete clockSetNotifier_;
         ::close(clockSetFd_);
@@ -241,9 +242,12 @@ void SystemScheduler::onPrepareForSleep(bool sleeping) {
 }
 
 void SystemScheduler::watchSleep(const QString& busAddress) {
-    QDBusConnection bus = busAddress.isEmpty()
-                              ? QDBusConnection::systemBus()
-                              : QDBusConnection::connectToBus(busAddress, QStringLiteral("quillet-scheduler ") + busAddress);
+    if (!busAddress.isEmpty()) {
+        static int connections = 0;
+        privateBusName_ = QStringLiteral("quillet-scheduler-%1").arg(++connections);
+    }
+    QDBusConnection bus = busAddress.isEmpty() ? QDBusConnection::systemBus()
+                                               : QDBusConnection::connectToBus(busAddress, privateBusName_);
     if (!bus.isConnected()) {
         logger().notice("No system bus (%s); waking from sleep is noticed within %d s only",
                         log::pub(bus.lastError().message()), int(scheduling::kWallWaitSlice.count() / 1000));

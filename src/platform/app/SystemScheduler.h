@@ -109,6 +109,7 @@ private:
     quint64 nextOrder_ = 0;
 
     bool watchingSleep_ = false;
+    QString privateBusName_;  // a connection of our own to `Sources::busAddress`
     int clockSetFd_ = -1;
     QSocketNotifier* clockSetNotifier_ = nullptr;
     QFileSystemWatcher* zoneWatcher_ = nullptr;
