@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillet.Kit
+
+// The open-at-login switch with, below it, the approval hint while the
+// system waits for the user's approval and the last failure with a way to
+// try again. The texts beside the switch come from the system, so they are
+// shown as plain text.
+ColumnLayout {
+    id: root
+
+    required property LoginItem model
+    property string label
+
+    readonly property font calloutFont: Qt.font({
+        family: Qt.application.font.family,
+        pointSize: Math.max(1, Qt.application.font.pointSize - 1)
+    })
+
+    spacing: 6
+
+    Switch {
+        id: toggle
+        objectName: "loginItemSwitch"
+        text: root.label
+        checked: root.model.isEnabled
+        Accessible.name: root.label
+
+        contentItem: Text {
+            text: toggle.text
+            textFormat: Text.PlainText
+            font: toggle.font
+            color: toggle.palette.windowText
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+            leftPadding: toggle.indicator && !toggle.mirrored ? toggle.indicator.width + toggle.spacing : 0
+            rightPadding: toggle.indicator && toggle.mirrored ? toggle.indicator.width + toggle.spacing : 0
+        }
+
+        onToggled: {
+            root.model.setEnabled(checked)
+            // The model decides what the switch shows, also when the change failed.
+            checked = Qt.binding(() => root.model.isEnabled)
+        }
+        Component.onCompleted: root.model.refresh()
+    }
+
+    RowLayout {
+        objectName: "approvalRow"
+        visible: root.model.requiresApproval
+        spacing: 8
+
+        Label {
+            Layout.alignment: Qt.AlignBaseline
+            text: qsTr("Allow this app in System Settings.")
+            textFormat: Text.PlainText
+            font: root.calloutFont
+            color: palette.placeholderText
+        }
+        Button {
+            Layout.alignment: Qt.AlignBaseline
+            objectName: "openSettingsButton"
+            text: qsTr("Open Login Items Settings…")
+            font: root.calloutFont
+            onClicked: root.model.openSettings()
+        }
+    }
+
+    RowLayout {
+        objectName: "messageRow"
+        visible: root.model.message !== ""
+        spacing: 8
+
+        Label {
+            objectName: "messageLabel"
+            Layout.alignment: Qt.AlignBaseline
+            Layout.fillWidth: true
+            text: root.model.message
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: root.calloutFont
+            color: palette.placeholderText
+        }
+        Button {
+            Layout.alignment: Qt.AlignBaseline
+            objectName: "tryAgainButton"
+            text: qsTr("Try Again")
+            font: root.calloutFont
+            onClicked: root.model.retry()
+        }
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+// One running copy per bundle identifier. The first copy to take an
+// exclusive lock on "$XDG_RUNTIME_DIR/<identifier>.lock" runs and listens on
+// the local socket "$XDG_RUNTIME_DIR/<identifier>.socket"; a later copy that
+// cannot take the lock asks the running one over that socket to re-open
+// (it emits `reopenRequested`) and ends with status 0.
+//
+// The lock is held through an open descriptor for the life of the process,
+// so the system releases it when a copy ends or crashes, and a lock file left
+// behind never blocks a launch. The lock file is opened without following
+// symbolic links and is created with mode 0600; the socket is reachable by
+// this user only. Without a usable runtime folder the program runs without
+// the guard. Under the test harness (the environment holds
+// "XCTestConfigurationFilePath") the guard does nothing.
+
+#include <QObject>
+#include <QString>
+#include <chrono>
+
+class QLocalServer;
+
+namespace quillet {
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome {
+        UnderTestHarness,  // nothing was done; this copy runs
+        AlreadyGuarding,   // this guard holds the lock from before; this copy runs
+        Unguarded,         // no identifier, runtime folder or lock file; this copy runs
+        Running,           // the lock is taken and the socket listens; this copy runs
+        HandedOver,        // another copy runs and was asked to re-open; end this one
+        HandOverFailed,    // another copy holds the lock but did not answer in time; end this one
+    };
+
+    static constexpr const char* kTestHarnessVariable = "XCTestConfigurationFilePath";
+    static constexpr std::chrono::milliseconds kHandOverTimeout{2000};
+
+    explicit SingleInstance(QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // The guard of the process (main thread).
+    static SingleInstance& shared();
+
+    // Run by the app before launch finishes, on the main thread: returns when
+    // this copy may run, otherwise ends the process with status 0.
+    static void enforce();
+
+    // The guard's steps for `bundleIdentifier` in `runtimeDirectory`, without
+    // ending the process. A copy told HandedOver or HandOverFailed must end.
+    Outcome claim(const QString& bundleIdentifier, const QString& runtimeDirectory,
+                  std::chrono::milliseconds handOverTimeout = kHandOverTimeout);
+
+    // The held lock file's descriptor, -1 until a lock is held.
+    int lockDescriptor() const { return lockDescriptor_; }
+
+    // $XDG_RUNTIME_DIR when it is an absolute path to a folder this user owns,
+    // else empty.
+    static QString runtimeDirectory();
+    static QString lockFilePath(const QString& bundleIdentifier, const QString& runtimeDirectory);
+    static QString socketPath(const QString& bundleIdentifier, const QString& runtimeDirectory);
+
+    // Whether some process holds the lock of `lockFile` (false when the file
+    // does not exist or cannot be opened).
+    static bool isLockHeld(const QString& lockFile);
+
+signals:
+    // Another copy was started and handed over to this one.
+    void reopenRequested();
+
+private:
+    bool listen(const QString& path);
+    static Outcome handOver(const QString& path, std::chrono::milliseconds timeout);
+
+    int lockDescriptor_ = -1;
+    QLocalServer* server_ = nullptr;
+};
+
+}  // namespace quillet
