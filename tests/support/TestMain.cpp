@@ -22,6 +22,10 @@ void isolateProcess() {
     // No real desktop: no display, no Wayland socket, no session bus.
     qunsetenv("DISPLAY");
     qunsetenv("WAYLAND_DISPLAY");
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    qunsetenv("XDG_SESSION_TYPE");
+    qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "disabled:");
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     qunsetenv("QUILLET_LOG_PRIVATE");
     // Tests pin their own locale and zone where they depend on them; the rest
