@@ -144,7 +144,7 @@ QString zoneIdOf(const QTimeZone& zone) {
     const int offset = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
     const int minutes = std::abs(offset) / 60;
     return QStringLiteral("GMT%1%2:%3")
-        .arg(offset < 0 ? u'-' : u'+')
+        .arg(QChar(offset < 0 ? u'-' : u'+'))
         .arg(minutes / 60, 2, 10, QLatin1Char('0'))
         .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
@@ -195,8 +195,12 @@ std::unique_ptr<icu::Calendar> calendarAt(const CalendarContext::Impl& impl, con
 
 }  // namespace
 
-CalendarContext::CalendarContext()
-    : impl_(makeImpl(QStringLiteral("UTC"), QStringLiteral("en_US_POSIX"), CalendarSystem::Gregorian, 0)) {}
+CalendarContext::CalendarContext() {
+    // Built once: default-constructed values are common in records.
+    static const std::shared_ptr<const Impl> fallback =
+        makeImpl(QStringLiteral("UTC"), QStringLiteral("en_US_POSIX"), CalendarSystem::Gregorian, 0);
+    impl_ = fallback;
+}
 
 CalendarContext::CalendarContext(const QString& zoneId, const QString& localeId, CalendarSystem system,
                                  int firstWeekday)

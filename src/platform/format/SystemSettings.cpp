@@ -44,7 +44,11 @@ QString knownOrEmpty(const QString& id) {
 bool isKnownTimeZoneId(const QString& zoneId) {
     if (zoneId.isEmpty()) return false;
     std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(detail::toIcu(zoneId)));
-    return zone && *zone != icu::TimeZone::getUnknown();
+    if (!zone) return false;
+    // ICU answers an unknown id with its "Etc/Unknown" zone (UTC by another name).
+    icu::UnicodeString id;
+    zone->getID(id);
+    return id != icu::UnicodeString(u"Etc/Unknown");
 }
 
 QString icuLocaleIdFromPosix(const QString& posixName) {
