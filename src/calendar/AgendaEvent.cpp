@@ -1,0 +1,153 @@
+#include "calendar/AgendaEvent.h"
+
+#include "calendar/DecimalText.h"
+#include "calendar/DisplayTitle.h"
+#include "calendar/ValueHash.h"
+#include "platform/store/StoreTypes.h"
+
+#include <QUuid>
+#include <algorithm>
+
+namespace quillet {
+
+namespace {
+
+using store::StoreParticipant;
+
+// 2001-01-01 00:00:00 UTC in milliseconds since 1970.
+constexpr qint64 kReferenceDateMSecs = 978307200000;
+
+std::optional<QString> nonEmpty(const QString& text) {
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+bool containsIgnoringCase(const QString& text, const QString& part, const QLocale& locale) {
+    return locale.toLower(text).contains(locale.toLower(part));
+}
+
+}  // namespace
+
+AgendaEvent::Attendee::Response AgendaEvent::Attendee::responseFor(int participantStatus) {
+    switch (participantStatus) {
+    case static_cast<int>(StoreParticipant::Status::Accepted):
+    case static_cast<int>(StoreParticipant::Status::Delegated):
+    case static_cast<int>(StoreParticipant::Status::Completed):
+        return Response::accepted;
+    case static_cast<int>(StoreParticipant::Status::Declined):
+        return Response::declined;
+    case static_cast<int>(StoreParticipant::Status::Tentative):
+        return Response::tentative;
+    default:
+        return Response::pending;
+    }
+}
+
+AgendaEvent::Attendee AgendaEvent::Attendee::fromStore(const StoreParticipant& participant) {
+    Attendee attendee;
+    // QUrl keeps schemes in lower case, so "MAILTO:" addresses count as well.
+    if (participant.url.scheme() == u"mailto") {
+        attendee.email = participant.url.toString(QUrl::FullyEncoded).remove(QStringLiteral("mailto:"));
+    }
+    // The store reads an absent CN as an empty name.
+    if (!participant.name.isEmpty()) {
+        attendee.name = participant.name;
+    } else if (attendee.email) {
+        attendee.name = *attendee.email;
+    } else {
+        attendee.name = QStringLiteral("Guest");
+    }
+    attendee.response = responseFor(static_cast<int>(participant.status));
+    attendee.isOrganizer = participant.role == StoreParticipant::Role::Chair;
+    attendee.isCurrentUser = participant.isCurrentUser;
+    return attendee;
+}
+
+QString AgendaEvent::referenceSeconds(const QDateTime& time) {
+    const qint64 msecs = time.toMSecsSinceEpoch() - kReferenceDateMSecs;
+    return shortestPositionalText(static_cast<double>(msecs) / 1000.0);
+}
+
+QString AgendaEvent::occurrenceId(const QString& eventIdentifier, const QDateTime& start) {
+    return eventIdentifier + u'|' + referenceSeconds(start);
+}
+
+AgendaEvent AgendaEvent::fromStore(const store::StoreEvent& event, const store::StoreCalendar& calendar,
+                                   const MeetingLink::LinkTable& patterns) {
+    AgendaEvent agenda;
+    agenda.eventIdentifier = event.eventIdentifier();
+    if (agenda.eventIdentifier.isEmpty()) {
+        agenda.eventIdentifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    }
+    agenda.start = event.start();
+    agenda.id = occurrenceId(agenda.eventIdentifier, agenda.start);
+    agenda.calendarItemIdentifier = event.calendarItemIdentifier();
+    agenda.title = event.title().isEmpty() ? QStringLiteral("New Event") : event.title();
+    agenda.end = event.end();
+    agenda.isAllDay = event.isAllDay();
+
+    const QString location = event.locationText();
+    const QString notes = event.notes();
+    agenda.location = nonEmpty(location);
+    agenda.notes = nonEmpty(notes);
+    const QUrl url = event.url();
+    if (!url.isEmpty()) {
+        agenda.url = url;
+    }
+
+    agenda.calendarID = calendar.identifier;
+    agenda.calendarTitle = displayTitle(calendar);
+    agenda.color = calendar.color;
+
+    // Empty texts go to the finder as they are; it skips them.
+    agenda.meetingLink = MeetingLink::find(
+        {agenda.url ? std::optional<QString>(url.toString(QUrl::FullyEncoded)) : std::nullopt, location, notes},
+        patterns);
+
+    const std::vector<StoreParticipant>& participants = event.attendees();
+    agenda.attendees.reserve(static_cast<qsizetype>(participants.size()));
+    for (const StoreParticipant& participant : participants) {
+        agenda.attendees.append(Attendee::fromStore(participant));
+    }
+    agenda.isDeclinedByMe = std::any_of(participants.begin(), participants.end(), [](const StoreParticipant& p) {
+        return p.isCurrentUser && p.status == StoreParticipant::Status::Declined;
+    });
+
+    agenda.isCancelled = event.status() == store::EventStatus::Cancelled;
+    // A series that repeats on RDATEs alone is a series too: its occurrences
+    // must be edited one by one or from one on, like those of an RRULE.
+    agenda.isRecurring = event.hasRecurrenceRules() || event.hasRecurrenceDates() || event.isDetached();
+    agenda.occurrenceDate = event.occurrenceDate().isValid() ? event.occurrenceDate() : event.start();
+
+    const std::optional<StoreParticipant> organizer = event.organizer();
+    // A file the store could read only in part is never written back, so
+    // its events are not offered for editing.
+    agenda.canEdit = calendar.allowsContentModifications() && !event.isReadOnly() &&
+                     (!organizer || organizer->isCurrentUser);
+    return agenda;
+}
+
+std::optional<QString> AgendaEvent::displayLocation(const QLocale& locale) const {
+    if (!location || !meetingLink) {
+        return location;
+    }
+    if (containsIgnoringCase(*location, MeetingLink::displayName(meetingLink->service), locale) ||
+        location->contains(QStringLiteral("://")) ||
+        containsIgnoringCase(*location, QStringLiteral("meeting"), locale)) {
+        return std::nullopt;
+    }
+    return location;
+}
+
+size_t qHash(const AgendaEvent::Attendee& a, size_t seed) {
+    return qHashMulti(seed, a.name, hashOptional(a.email), static_cast<int>(a.response), a.isOrganizer,
+                      a.isCurrentUser);
+}
+
+size_t qHash(const AgendaEvent& e, size_t seed) {
+    seed = qHashMulti(seed, e.id, e.eventIdentifier, e.calendarItemIdentifier, e.title, e.start, e.end, e.isAllDay,
+                      hashOptional(e.location), hashOptional(e.url), hashOptional(e.notes));
+    return qHashMulti(seed, e.calendarID, e.calendarTitle, colorHashKey(e.color), hashOptional(e.meetingLink), e.attendees,
+                      e.isCancelled, e.isRecurring, e.occurrenceDate, e.isDeclinedByMe, e.canEdit);
+}
+
+}  // namespace quillet

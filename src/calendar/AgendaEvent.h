@@ -1,0 +1,104 @@
+#pragma once
+
+#include "calendar/MeetingLink.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+namespace quillet {
+
+namespace store {
+class StoreEvent;
+struct StoreCalendar;
+struct StoreParticipant;
+}  // namespace store
+
+// One occurrence of a calendar event as the program shows it: a snapshot
+// built once from the store and then only read. After a change in the store
+// the owner reads again and builds new values; nothing updates an old one.
+struct AgendaEvent {
+    // One guest of the event.
+    struct Attendee {
+        enum class Response { accepted, declined, tentative, pending };
+
+        // The participant's name; else its e-mail address; else "Guest". A
+        // name that is present but empty is kept as it is.
+        QString name;
+        // The address of a "mailto" calendar address, without "mailto:" and
+        // still percent-encoded as written; none for other addresses.
+        std::optional<QString> email;
+        Response response = Response::pending;
+        bool isOrganizer = false;  // the chair
+        bool isCurrentUser = false;
+
+        bool operator==(const Attendee&) const = default;
+
+        static Attendee fromStore(const store::StoreParticipant& participant);
+        // Unknown, pending and anything newer than the known states are
+        // pending; delegated and completed count as accepted.
+        static Response responseFor(int participantStatus);
+    };
+
+    // The occurrence's identity: `eventIdentifier`, "|", then the start in
+    // seconds since 2001-01-01 00:00:00 UTC (see `occurrenceId`). Stored by
+    // others (dismissed meeting alerts are kept under it), so its text form
+    // must never change.
+    QString id;
+    // The store's identifier; a fresh upper-case UUID for an event that has
+    // none yet (an unsaved one), so such an event gets a new identity every
+    // time it is converted.
+    QString eventIdentifier;
+    QString calendarItemIdentifier;
+    QString title;  // "New Event" when empty; blanks are kept
+    QDateTime start;
+    QDateTime end;
+    bool isAllDay = false;
+    std::optional<QString> location;  // none when empty
+    std::optional<QUrl> url;
+    std::optional<QString> notes;  // none when empty
+    QString calendarID;
+    QString calendarTitle;  // displayTitle() of the calendar
+    QColor color;
+    std::optional<MeetingLink> meetingLink;
+    QList<Attendee> attendees;  // in the store's order; the organizer only when listed
+    bool isCancelled = false;
+    // Repeats, or is a changed occurrence of a series.
+    bool isRecurring = false;
+    // Where the series placed this occurrence; the start for a single event.
+    QDateTime occurrenceDate;
+    // A current-user attendee has declined.
+    bool isDeclinedByMe = false;
+    // The calendar accepts changes, the store can write the event, and the
+    // user organises it (or nobody does).
+    bool canEdit = false;
+
+    bool operator==(const AgendaEvent&) const = default;
+
+    // Converts one occurrence. `calendar` is the event's calendar (the caller
+    // looks it up by `event.calendarIdentifier()`); `patterns` is the link
+    // table of the whole batch. Cannot fail.
+    static AgendaEvent fromStore(const store::StoreEvent& event, const store::StoreCalendar& calendar,
+                                 const MeetingLink::LinkTable& patterns);
+
+    // "<eventIdentifier>|<seconds>", the seconds since 2001-01-01 00:00:00
+    // UTC as the shortest decimal that reads back to the same double, in
+    // positional notation with at least one digit after the point:
+    // "…|726000000.0", "…|726000000.25", "…|-31622400.0".
+    static QString occurrenceId(const QString& eventIdentifier, const QDateTime& start);
+    static QString referenceSeconds(const QDateTime& time);
+
+    // The location as the detail view shows it: none when the location only
+    // repeats the meeting link (it names the link's service, holds "://" or
+    // says "meeting", letter case ignored by `locale`'s rules).
+    std::optional<QString> displayLocation(const QLocale& locale = QLocale()) const;
+};
+
+size_t qHash(const AgendaEvent::Attendee& attendee, size_t seed = 0);
+size_t qHash(const AgendaEvent& event, size_t seed = 0);
+
+}  // namespace quillet

@@ -1,0 +1,45 @@
+#include "calendar/AgendaReminder.h"
+
+#include "calendar/DisplayTitle.h"
+#include "calendar/ValueHash.h"
+#include "platform/format/CalendarContext.h"
+#include "platform/store/StoreTypes.h"
+
+namespace quillet {
+
+std::optional<AgendaReminder> AgendaReminder::fromStore(const store::StoreReminder& reminder,
+                                                        const store::StoreCalendar& list,
+                                                        const format::CalendarContext& calendar) {
+    const std::optional<store::DateComponents>& components = reminder.dueDateComponents();
+    if (!components) {
+        return std::nullopt;
+    }
+    format::CalendarContext dueCalendar = calendar.gregorian();
+    if (components->timeZone && components->timeZone->isValid()) {
+        dueCalendar = dueCalendar.withTimeZone(QString::fromUtf8(components->timeZone->id()));
+    }
+    const format::CivilDate day{components->year, components->month, components->day};
+    const std::optional<QDateTime> due =
+        components->hasTime()
+            ? dueCalendar.makeDate(day, *components->hour, components->minute.value_or(0),
+                                   components->second.value_or(0))
+            : dueCalendar.startOfDay(day);
+    if (!due) {
+        return std::nullopt;
+    }
+
+    AgendaReminder agenda;
+    agenda.id = reminder.calendarItemIdentifier();
+    agenda.title = reminder.title().isEmpty() ? QStringLiteral("New Reminder") : reminder.title();
+    agenda.due = *due;
+    agenda.hasDueTime = components->hasTime();
+    agenda.listTitle = displayTitle(list);
+    agenda.color = list.color;
+    return agenda;
+}
+
+size_t qHash(const AgendaReminder& r, size_t seed) {
+    return qHashMulti(seed, r.id, r.title, r.due, r.hasDueTime, r.listTitle, colorHashKey(r.color));
+}
+
+}  // namespace quillet
