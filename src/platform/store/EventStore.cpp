@@ -2,33 +2,128 @@
 
 #include "platform/log/Log.h"
 #include "platform/store/EventStorePrivate.h"
+#include "platform/store/StoreReader.h"
+#include "platform/store/StoreWatcher.h"
 
 #include <QDir>
-#include <QStandardPaths>
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillet::store {
 
-// Reading and watching follow in their own files.
-class StoreReader {};
-class StoreWatcher {};
+// ---- EventStorePrivate --------------------------------------------------------
 
-EventStorePrivate::EventStorePrivate(EventStore* owner, StoreOptions opts) : q(owner), options(std::move(opts)) {}
-EventStorePrivate::~EventStorePrivate() = default;
+EventStorePrivate::EventStorePrivate(EventStore* owner, StoreOptions opts)
+    : q(owner), options(std::move(opts)), reader(std::make_unique<StoreReader>(options)) {
+    fetchPool.setMaxThreadCount(1);
+    if (options.watch) {
+        watcher = std::make_unique<StoreWatcher>(options.coalesceMilliseconds, options.scheduler);
+        QObject::connect(watcher.get(), &StoreWatcher::changed, q, [this] {
+            reader->invalidate();
+            emit q->changed();
+        });
+    }
+}
+
+EventStorePrivate::~EventStorePrivate() { fetchPool.waitForDone(); }
 
 const log::Logger& EventStorePrivate::logger() {
     static const log::Logger log(log::kAppSubsystem, "Store");
     return log;
 }
 
-std::optional<CollectionInfo> EventStorePrivate::collectionInfo(const QString&) { return std::nullopt; }
-std::optional<QString> EventStorePrivate::collectionDirectory(const QString&) { return std::nullopt; }
-std::optional<QString> EventStorePrivate::itemPath(const ItemLocation&) { return std::nullopt; }
-void EventStorePrivate::noteOwnWrite(const QString&) {}
-void EventStorePrivate::finishCommit() { QMetaObject::invokeMethod(q, &EventStore::changed, Qt::QueuedConnection); }
-std::optional<StoreEvent> EventStorePrivate::readEventAt(const QString&, const QString&, const QDateTime&) {
+void EventStorePrivate::syncWatches() {
+    if (!watcher) return;
+    quint64 generation = 0;
+    const QStringList dirs = reader->watchedDirectories(&generation);
+    if (generation == watchedGeneration) return;
+    watchedGeneration = generation;
+    watcher->watch(dirs);
+}
+
+std::optional<CollectionInfo> EventStorePrivate::collectionInfo(const QString& collectionId) {
+    return reader->collection(collectionId);
+}
+
+std::optional<QString> EventStorePrivate::collectionDirectory(const QString& collectionId) {
+    if (auto c = reader->collection(collectionId)) return c->directory;
     return std::nullopt;
 }
-std::optional<StoreReminder> EventStorePrivate::readReminder(const QString&, const QString&) { return std::nullopt; }
+
+std::optional<QString> EventStorePrivate::itemPath(const ItemLocation& location) {
+    return reader->itemPath(location);
+}
+
+void EventStorePrivate::noteOwnWrite(const QString& absolutePath) {
+    if (watcher) watcher->noteOwnWrite(absolutePath);
+}
+
+void EventStorePrivate::finishCommit() {
+    reader->invalidate();
+    QMetaObject::invokeMethod(q, &EventStore::changed, Qt::QueuedConnection);
+}
+
+std::optional<StoreEvent> EventStorePrivate::readEventAt(const QString& collectionId, const QString& uid,
+                                                         const QDateTime& occurrenceDate) {
+    return reader->eventAt(collectionId, uid, occurrenceDate);
+}
+
+std::optional<StoreReminder> EventStorePrivate::readReminder(const QString& collectionId, const QString& uid) {
+    return reader->reminderOf(collectionId, uid);
+}
+
+// ---- Access -------------------------------------------------------------------
+
+namespace {
+
+AccessStatus accessOf(const QString& root) {
+    const QByteArray path = QFile::encodeName(root);
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0) return errno == ENOENT ? AccessStatus::NotDetermined : AccessStatus::Denied;
+    if (!S_ISDIR(st.st_mode)) return AccessStatus::Denied;
+    DIR* d = ::opendir(path.constData());
+    if (!d) return AccessStatus::Denied;
+    ::closedir(d);
+    return AccessStatus::Granted;
+}
+
+// mkdir -p with mode 0700 for every folder it makes.
+bool makePath(const QByteArray& path, QString* error) {
+    QByteArray partial;
+    const QList<QByteArray> parts = path.split('/');
+    for (int i = 0; i < parts.size(); ++i) {
+        if (i > 0) partial += '/';
+        partial += parts[i];
+        if (parts[i].isEmpty()) continue;
+        if (::mkdir(partial.constData(), 0700) != 0 && errno != EEXIST) {
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool makeCollection(const QByteArray& root, const char* name, const char* kind, QString* error) {
+    const QByteArray dir = root + '/' + name;
+    if (::mkdir(dir.constData(), 0700) != 0 && errno != EEXIST) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    QFile f(QFile::decodeName(dir + "/.quillet-kind"));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(QByteArray(kind) + '\n') < 0) {
+        *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- EventStore -----------------------------------------------------------------
 
 EventStore::EventStore(StoreOptions options, QObject* parent)
     : QObject(parent), d_(std::make_unique<EventStorePrivate>(this, std::move(options))) {}
@@ -45,25 +140,103 @@ QString EventStore::resolveRoot(const QString& preferencePath) {
 }
 
 const QString& EventStore::root() const { return d_->options.root; }
-void EventStore::setOwnEmailAddresses(const QStringList& addresses) { d_->options.ownEmailAddresses = addresses; }
 
-AccessStatus EventStore::authorizationStatus(EntityType) const { return AccessStatus::NotDetermined; }
+void EventStore::setOwnEmailAddresses(const QStringList& addresses) {
+    d_->options.ownEmailAddresses = addresses;
+    d_->reader->invalidate();
+}
+
+AccessStatus EventStore::authorizationStatus(EntityType) const { return accessOf(d_->options.root); }
+
 void EventStore::requestAccess(EntityType, std::function<void(Expected<bool>)> completion) {
-    QMetaObject::invokeMethod(this, [completion] { completion(unexpected(StoreError::notAvailable())); },
+    Expected<bool> result = false;
+    const AccessStatus before = accessOf(d_->options.root);
+    if (before == AccessStatus::NotDetermined) {
+        const QByteArray root = QFile::encodeName(QDir::cleanPath(d_->options.root));
+        QString error;
+        if (!makePath(root, &error) || !makeCollection(root, kDefaultEventsCollection, "events", &error) ||
+            !makeCollection(root, kDefaultRemindersCollection, "reminders", &error)) {
+            result = unexpected(StoreError{StoreError::Code::AccessDenied,
+                                           QStringLiteral("The calendar folder can’t be created: %1").arg(error)});
+        } else {
+            result = accessOf(d_->options.root) == AccessStatus::Granted;
+        }
+        d_->reader->invalidate();
+    } else {
+        result = before == AccessStatus::Granted;
+    }
+    QMetaObject::invokeMethod(this, [completion = std::move(completion), result] { completion(result); },
                               Qt::QueuedConnection);
 }
-std::vector<StoreSource> EventStore::sources() const { return {}; }
-std::vector<StoreCalendar> EventStore::calendars(EntityType) const { return {}; }
-std::optional<StoreCalendar> EventStore::calendar(const QString&) const { return std::nullopt; }
-std::optional<StoreCalendar> EventStore::defaultCalendarForNewEvents() const { return std::nullopt; }
-std::optional<StoreCalendar> EventStore::defaultCalendarForNewReminders() const { return std::nullopt; }
-std::vector<StoreEvent> EventStore::events(const EventQuery&) const { return {}; }
-std::optional<StoreEvent> EventStore::event(const QString&) const { return std::nullopt; }
-std::optional<StoreItem> EventStore::item(const QString&) const { return std::nullopt; }
-std::vector<StoreReminder> EventStore::reminders(const ReminderQuery&) const { return {}; }
-void EventStore::fetchReminders(const ReminderQuery&, std::function<void(std::vector<StoreReminder>)> completion) {
-    completion({});
+
+std::vector<StoreSource> EventStore::sources() const {
+    auto out = d_->reader->sources();
+    d_->syncWatches();
+    return out;
 }
-void EventStore::reset() {}
+
+std::vector<StoreCalendar> EventStore::calendars(EntityType type) const {
+    auto out = d_->reader->calendars(type);
+    d_->syncWatches();
+    return out;
+}
+
+std::optional<StoreCalendar> EventStore::calendar(const QString& identifier) const {
+    auto c = d_->reader->collection(identifier);
+    d_->syncWatches();
+    if (c) return c->calendar;
+    return std::nullopt;
+}
+
+namespace {
+std::optional<StoreCalendar> defaultOf(const std::vector<StoreCalendar>& calendars, const char* preferred) {
+    for (const StoreCalendar& c : calendars)
+        if (c.writable && c.identifier == QLatin1String(preferred)) return c;
+    for (const StoreCalendar& c : calendars)
+        if (c.writable) return c;
+    return std::nullopt;
+}
+}  // namespace
+
+std::optional<StoreCalendar> EventStore::defaultCalendarForNewEvents() const {
+    return defaultOf(calendars(EntityType::Event), kDefaultEventsCollection);
+}
+
+std::optional<StoreCalendar> EventStore::defaultCalendarForNewReminders() const {
+    return defaultOf(calendars(EntityType::Reminder), kDefaultRemindersCollection);
+}
+
+std::vector<StoreEvent> EventStore::events(const EventQuery& query) const {
+    auto out = d_->reader->events(query);
+    d_->syncWatches();
+    return out;
+}
+
+std::optional<StoreEvent> EventStore::event(const QString& eventIdentifier) const {
+    auto found = d_->reader->item(eventIdentifier, true);
+    d_->syncWatches();
+    if (found && std::holds_alternative<StoreEvent>(*found)) return std::get<StoreEvent>(std::move(*found));
+    return std::nullopt;
+}
+
+std::optional<StoreItem> EventStore::item(const QString& calendarItemIdentifier) const {
+    auto found = d_->reader->item(calendarItemIdentifier, false);
+    d_->syncWatches();
+    return found;
+}
+
+std::vector<StoreReminder> EventStore::reminders(const ReminderQuery& query) const {
+    auto out = d_->reader->reminders(query);
+    d_->syncWatches();
+    return out;
+}
+
+void EventStore::fetchReminders(const ReminderQuery& query,
+                                std::function<void(std::vector<StoreReminder>)> completion) {
+    StoreReader* reader = d_->reader.get();
+    d_->fetchPool.start([reader, query, completion = std::move(completion)] { completion(reader->reminders(query)); });
+}
+
+void EventStore::reset() { d_->reader->invalidate(); }
 
 }  // namespace quillet::store

@@ -55,6 +55,10 @@
 #include <variant>
 #include <vector>
 
+namespace quillet {
+class Scheduler;
+}
+
 namespace quillet::store {
 
 class EventStorePrivate;
@@ -75,6 +79,9 @@ struct StoreOptions {
     bool watch = true;
     // How long inotify events are gathered before `changed()` is raised.
     int coalesceMilliseconds = 250;
+    // Runs the gathering interval when given (tests pass a FakeTime);
+    // otherwise a Qt timer does.
+    Scheduler* scheduler = nullptr;
 };
 
 // Events overlapping [start, end) in the given calendars (all when absent).

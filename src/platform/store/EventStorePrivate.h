@@ -19,6 +19,7 @@
 #include "platform/store/EventStore.h"
 
 #include <QString>
+#include <QThreadPool>
 #include <memory>
 #include <optional>
 
@@ -57,10 +58,15 @@ public:
                                           const QDateTime& occurrenceDate);
     std::optional<StoreReminder> readReminder(const QString& collectionId, const QString& uid);
 
+    // Follows the reader's folders with the watcher (connection thread).
+    void syncWatches();
+
     EventStore* q;
     StoreOptions options;
     std::unique_ptr<StoreReader> reader;
     std::unique_ptr<StoreWatcher> watcher;
+    quint64 watchedGeneration = ~quint64(0);
+    QThreadPool fetchPool;  // reminders fetches
 };
 
 }  // namespace quillet::store

@@ -1,0 +1,169 @@
+#include "platform/store/OccurrenceExpander.h"
+
+#include "platform/log/Log.h"
+#include "platform/store/EventStorePrivate.h"
+#include "platform/store/StoreZones.h"
+
+#include <QSet>
+#include <algorithm>
+#include <unordered_set>
+
+namespace quillet::store {
+
+namespace {
+
+constexpr qint64 kDayMs = 86400000;
+
+struct Interval {
+    qint64 start;
+    qint64 end;  // as reported: all-day events end one second before midnight
+};
+
+// Start and reported end of an occurrence that begins at `t` (in the
+// series' zone and value type).
+Interval spanOf(const ParsedEvent& ev, const icaltimetype& t, qint64 durationMs, StoreZones& zones) {
+    const qint64 start = icalToMs(t, zones);
+    if (ev.body->allDay) {
+        icaltimetype last = t;
+        icaltime_adjust(&last, ev.days, 0, 0, 0);
+        return {start, icalToMs(last, zones) - 1000};
+    }
+    return {start, start + (durationMs >= 0 ? durationMs : ev.durationMs)};
+}
+
+bool overlaps(const Interval& s, qint64 ws, qint64 we) {
+    if (s.start >= we) return false;
+    if (s.end > ws) return true;
+    return s.end <= s.start && s.start >= ws;
+}
+
+StoreEvent makeEvent(const ParsedEvent& ev, const Interval& s, qint64 occurrenceMs) {
+    return StoreEvent(ev.body, StoreEvent::Occurrence{QDateTime::fromMSecsSinceEpoch(s.start, Qt::UTC),
+                                                      QDateTime::fromMSecsSinceEpoch(s.end, Qt::UTC),
+                                                      QDateTime::fromMSecsSinceEpoch(occurrenceMs, Qt::UTC)});
+}
+
+struct Produced {
+    qint64 start;
+    qint64 occurrence;
+    StoreEvent event;
+};
+
+void expandSeries(const ParsedEvent& master, const std::vector<const ParsedEvent*>& overrides, qint64 ws,
+                  qint64 we, StoreZones& zones, std::vector<Produced>& out, int maxPerSeries,
+                  const QString& fileName) {
+    std::unordered_set<qint64> excluded;
+    QSet<QDate> excludedDates;  // DATE exceptions of a timed series
+    for (const icaltimetype& x : master.exdates) {
+        if (x.is_date && !master.dtstart.is_date)
+            excludedDates.insert(QDate(x.year, x.month, x.day));
+        else
+            excluded.insert(icalToMs(x, zones));
+    }
+    for (const ParsedEvent* o : overrides) excluded.insert(o->recurrenceIdMs);
+
+    std::unordered_set<qint64> seen;
+    auto consider = [&](const icaltimetype& t, qint64 durationMs) {
+        const Interval s = spanOf(master, t, durationMs, zones);
+        if (!seen.insert(s.start).second) return;
+        if (excluded.count(s.start)) return;
+        if (!excludedDates.isEmpty() &&
+            excludedDates.contains(QDateTime::fromMSecsSinceEpoch(s.start, Qt::UTC).toLocalTime().date()))
+            return;
+        if (overlaps(s, ws, we)) out.push_back({s.start, s.start, makeEvent(master, s, s.start)});
+    };
+
+    // DTSTART is always the first instance, whether or not the rule
+    // produces it.
+    consider(master.dtstart, -1);
+
+    const qint64 longest = master.body->allDay ? qint64(master.days) * kDayMs : master.durationMs;
+    const qint64 lowerMs = ws - longest - kDayMs;
+    for (const QByteArray& text : master.rrules) {
+        struct icalrecurrencetype rule = icalrecurrencetype_from_string(text.constData());
+        icalerror_clear_errno();
+        if (rule.freq == ICAL_NO_RECURRENCE) continue;
+        icalrecur_iterator* it = icalrecur_iterator_new(rule, master.dtstart);
+        if (rule.rscale) free(rule.rscale);
+        if (!it) {
+            icalerror_clear_errno();
+            continue;
+        }
+        if (rule.count == 0 && lowerMs > master.startMs) {
+            // Jump close to the window instead of walking from DTSTART.
+            icaltimezone* zone = master.dtstart.zone ? const_cast<icaltimezone*>(master.dtstart.zone)
+                                                     : zones.localZone();
+            icaltimetype from = icaltime_from_timet_with_zone(time_t(lowerMs / 1000), master.dtstart.is_date, zone);
+            if (!master.dtstart.zone) from.zone = nullptr;
+            icalrecur_iterator_set_start(it, from);
+        }
+        int produced = 0;
+        for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t); t = icalrecur_iterator_next(it)) {
+            t.zone = master.dtstart.zone;
+            t.is_date = master.dtstart.is_date;
+            if (icalToMs(t, zones) >= we) break;
+            consider(t, -1);
+            if (++produced >= maxPerSeries) {
+                EventStorePrivate::logger().notice("Stopped expanding a repetition of %s after %d instances",
+                                                   fileName, produced);
+                break;
+            }
+        }
+        icalrecur_iterator_free(it);
+        icalerror_clear_errno();
+    }
+    for (const ParsedEvent::RDate& r : master.rdates) {
+        icaltimetype t = r.start;
+        if (master.dtstart.is_date) t.is_date = 1;
+        consider(t, r.durationMs);
+    }
+}
+
+}  // namespace
+
+void expandOccurrences(const ParsedFile& file, qint64 ws, qint64 we, StoreZones& zones, std::vector<StoreEvent>& out,
+                       int maxPerSeries) {
+    if (file.status != ParsedFile::Status::Ok || file.events.empty()) return;
+    std::vector<Produced> produced;
+    for (const ParsedEvent& ev : file.events) {
+        if (ev.isOverride) {
+            const Interval s = spanOf(ev, ev.dtstart, -1, zones);
+            if (overlaps(s, ws, we)) produced.push_back({s.start, ev.recurrenceIdMs, makeEvent(ev, s, ev.recurrenceIdMs)});
+            continue;
+        }
+        std::vector<const ParsedEvent*> overrides;
+        for (const ParsedEvent& o : file.events)
+            if (o.isOverride && o.body->location.uid == ev.body->location.uid) overrides.push_back(&o);
+        if (ev.rrules.empty() && ev.rdates.empty() && ev.exdates.empty()) {
+            const Interval s = spanOf(ev, ev.dtstart, -1, zones);
+            bool replaced = false;
+            for (const ParsedEvent* o : overrides) replaced |= o->recurrenceIdMs == s.start;
+            if (!replaced && overlaps(s, ws, we)) produced.push_back({s.start, s.start, makeEvent(ev, s, s.start)});
+            continue;
+        }
+        expandSeries(ev, overrides, ws, we, zones, produced, maxPerSeries, file.fileName);
+    }
+    std::stable_sort(produced.begin(), produced.end(), [](const Produced& a, const Produced& b) {
+        return a.start != b.start ? a.start < b.start : a.occurrence < b.occurrence;
+    });
+    out.reserve(out.size() + produced.size());
+    for (Produced& p : produced) out.push_back(std::move(p.event));
+}
+
+std::optional<StoreEvent> firstOccurrence(const ParsedFile& file, const QString& uid, StoreZones& zones) {
+    // All-day ends and floating times are computed in the user's zone.
+    const ParsedEvent* earliestOverride = nullptr;
+    for (const ParsedEvent& ev : file.events) {
+        if (ev.body->location.uid != uid) continue;
+        if (!ev.isOverride) {
+            const Interval s = spanOf(ev, ev.dtstart, -1, zones);
+            return makeEvent(ev, s, s.start);
+        }
+        if (!earliestOverride || ev.startMs < earliestOverride->startMs) earliestOverride = &ev;
+    }
+    if (!earliestOverride) return std::nullopt;
+    const Interval s = spanOf(*earliestOverride, earliestOverride->dtstart, -1, zones);
+    return makeEvent(*earliestOverride, s, earliestOverride->recurrenceIdMs);
+}
+
+}  // namespace quillet::store

@@ -1,0 +1,31 @@
+#pragma once
+
+// Turns the parsed components of one item file into the occurrences that
+// overlap a window: RRULE and RDATE instances (libical's recurrence
+// iterator), less EXDATEs, with each override (RECURRENCE-ID) in place of
+// the instance it replaces. Occurrences come in order of start, then of
+// occurrence date.
+//
+// Overlap: start < window end, and end > window start; an occurrence of zero
+// length overlaps when its start lies in the window. All-day occurrences
+// start at local midnight of their first day and end at 23:59:59 local on
+// their last day.
+
+#include "platform/store/IcsFile.h"
+
+#include <vector>
+
+namespace quillet::store {
+
+class StoreZones;
+
+// Appends to `out`. `maxPerSeries` bounds the instances a single rule may
+// produce in one call (a SECONDLY rule over months).
+void expandOccurrences(const ParsedFile& file, qint64 windowStartMs, qint64 windowEndMs, StoreZones& zones,
+                       std::vector<StoreEvent>& out, int maxPerSeries = 100000);
+
+// The first occurrence of the item `uid` of a file: its master's own start,
+// or the earliest override when the file holds only overrides.
+std::optional<StoreEvent> firstOccurrence(const ParsedFile& file, const QString& uid, StoreZones& zones);
+
+}  // namespace quillet::store

@@ -1,0 +1,509 @@
+#include "platform/store/StoreReader.h"
+
+#include "platform/log/Log.h"
+#include "platform/store/OccurrenceExpander.h"
+#include "platform/store/ParallelFor.h"
+#include "platform/store/StoreZones.h"
+
+#include <QFile>
+#include <QSet>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillet::store {
+
+namespace {
+
+const log::Logger& logger() { return EventStorePrivate::logger(); }
+
+QByteArray realPath(const QByteArray& path) {
+    char buffer[PATH_MAX];
+    if (!::realpath(path.constData(), buffer)) return {};
+    return QByteArray(buffer);
+}
+
+bool within(const QByteArray& path, const QByteArray& root) {
+    return path == root || (path.startsWith(root) && path.size() > root.size() && path[root.size()] == '/');
+}
+
+struct DirEntry {
+    QByteArray name;
+    bool isDir = false;
+    bool isFile = false;
+    QByteArray real;  // resolved path (for symlinks, the target)
+    struct stat st {};
+};
+
+// The entries of a folder, hidden ones left out. Symlinks are followed only
+// when they resolve inside the root.
+std::optional<std::vector<DirEntry>> listDirectory(const QByteArray& dir, const QByteArray& root) {
+    DIR* d = ::opendir(dir.constData());
+    if (!d) return std::nullopt;
+    std::vector<DirEntry> out;
+    const int fd = ::dirfd(d);
+    while (dirent* e = ::readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        DirEntry entry;
+        entry.name = QByteArray(e->d_name);
+        struct stat lst {};
+        if (::fstatat(fd, e->d_name, &lst, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISLNK(lst.st_mode)) {
+            const QByteArray target = realPath(dir + '/' + entry.name);
+            if (target.isEmpty()) continue;
+            if (!within(target, root)) {
+                logger().notice("Not following a link that leads out of the store: %s", QString::fromUtf8(entry.name));
+                continue;
+            }
+            if (::stat(target.constData(), &entry.st) != 0) continue;
+            entry.real = target;
+        } else {
+            entry.st = lst;
+            entry.real = dir + '/' + entry.name;
+        }
+        entry.isDir = S_ISDIR(entry.st.st_mode);
+        entry.isFile = S_ISREG(entry.st.st_mode);
+        out.push_back(std::move(entry));
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    return out;
+}
+
+bool isItemName(const QByteArray& name) { return name.endsWith(".ics"); }
+
+QByteArray readSmallFile(const QByteArray& path) {
+    QFile f(QString::fromUtf8(path));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.read(4096);
+}
+
+bool exists(const QByteArray& path) {
+    struct stat st {};
+    return ::stat(path.constData(), &st) == 0;
+}
+
+QColor parseColor(const QByteArray& text) {
+    const QByteArray t = text.trimmed();
+    if ((t.size() == 7 || t.size() == 9) && t[0] == '#') {
+        bool ok = false;
+        const uint rgb = t.mid(1, 6).toUInt(&ok, 16);
+        if (ok) return QColor(QRgb(0xff000000u | rgb));
+    }
+    return QColor(kDefaultCollectionColor);
+}
+
+// Reads and parses one file. Null when it vanished or kept changing while
+// it was read (it is tried again on the next load).
+std::shared_ptr<const ParsedFile> readFile(const QByteArray& path, const QString& name, const ReadContext& ctx,
+                                           qint64 maxSize, StoreZones& zones) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) return nullptr;
+        struct stat before {};
+        if (::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode)) {
+            ::close(fd);
+            return nullptr;
+        }
+        const FileKey key = FileKey::of(before);
+        const qint64 mtimeMs = qint64(before.st_mtim.tv_sec) * 1000 + before.st_mtim.tv_nsec / 1000000;
+        if (before.st_size > maxSize) {
+            ::close(fd);
+            logger().error("Skipping %s: it is larger than %lld bytes", name, static_cast<long long>(maxSize));
+            auto skipped = std::make_shared<ParsedFile>();
+            skipped->key = key;
+            skipped->fileName = name;
+            skipped->contextSignature = ctx.signature();
+            return skipped;
+        }
+        QByteArray bytes;
+        bytes.resize(qsizetype(before.st_size));
+        qsizetype got = 0;
+        bool failed = false;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                failed = n < 0;
+                break;
+            }
+            got += n;
+        }
+        struct stat after {};
+        const bool statOk = ::fstat(fd, &after) == 0;
+        ::close(fd);
+        if (failed || !statOk) return nullptr;
+        if (FileKey::of(after) != key || got != bytes.size()) continue;  // changed while read
+        return std::make_shared<ParsedFile>(parseIcsFile(bytes, name, key, mtimeMs, ctx, zones));
+    }
+    logger().notice("%s changed while it was read; reading it later", name);
+    return nullptr;
+}
+
+QString folderNameOf(const QString& collectionId) { return collectionId.section(QLatin1Char('/'), -1); }
+
+}  // namespace
+
+StoreReader::StoreReader(const StoreOptions& options) : options_(options), zones_(std::make_unique<StoreZones>()) {}
+
+StoreReader::~StoreReader() {
+    // Parsed values point into the zones; drop them first.
+    expansions_.clear();
+    collections_.clear();
+    cache_.clear();
+}
+
+void StoreReader::invalidate() {
+    std::lock_guard lock(mutex_);
+    stale_ = true;
+}
+
+void StoreReader::clearCache() {
+    std::lock_guard lock(mutex_);
+    stale_ = true;
+    expansions_.clear();
+    collections_.clear();
+    index_.clear();
+    cache_.clear();
+}
+
+void StoreReader::ensureLoaded() {
+    if (stale_) load();
+}
+
+void StoreReader::load() {
+    stale_ = false;
+    // Floating times and dates are read in the user's zone: a new zone makes
+    // every parsed time stale.
+    if (QTimeZone::systemTimeZoneId() != zones_->localZoneId()) {
+        expansions_.clear();
+        collections_.clear();
+        index_.clear();
+        cache_.clear();
+        zones_ = std::make_unique<StoreZones>();
+    }
+    std::vector<Collection> collections;
+    std::vector<StoreSource> sources;
+    QStringList directories;
+
+    const QByteArray root = realPath(QFile::encodeName(options_.root));
+    if (!root.isEmpty()) {
+        directories.append(QString::fromUtf8(root));
+        sources.push_back(StoreSource{QString(), QString::fromUtf8(kLocalSourceTitle)});
+        std::vector<std::pair<QString, QByteArray>> found;  // identifier, folder
+        std::vector<StoreSource> accounts;
+        if (auto top = listDirectory(root, root)) {
+            for (const DirEntry& e : *top) {
+                if (!e.isDir) continue;
+                auto inner = listDirectory(e.real, root);
+                if (!inner) {
+                    logger().error("Skipping an unreadable folder of the store: %s", QString::fromUtf8(e.name));
+                    continue;
+                }
+                const bool hasItems = std::any_of(inner->begin(), inner->end(),
+                                                  [](const DirEntry& x) { return x.isFile && isItemName(x.name); });
+                const bool hasFolders =
+                    std::any_of(inner->begin(), inner->end(), [](const DirEntry& x) { return x.isDir; });
+                const QString name = QString::fromUtf8(e.name);
+                if (hasFolders && !hasItems) {
+                    accounts.push_back(StoreSource{name, name});
+                    directories.append(QString::fromUtf8(e.real));
+                    for (const DirEntry& c : *inner)
+                        if (c.isDir) found.emplace_back(name + QLatin1Char('/') + QString::fromUtf8(c.name), c.real);
+                } else {
+                    found.emplace_back(name, e.real);
+                }
+            }
+        } else {
+            logger().error("The store folder can’t be read");
+        }
+        for (StoreSource& a : accounts) sources.push_back(std::move(a));
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+        for (const auto& [id, dir] : found) {
+            auto entries = listDirectory(dir, root);
+            if (!entries) {
+                logger().error("Skipping an unreadable collection: %s", id);
+                continue;
+            }
+            Collection c;
+            c.info.directory = QString::fromUtf8(dir);
+            directories.append(c.info.directory);
+            StoreCalendar& cal = c.info.calendar;
+            cal.identifier = id;
+            const int slash = id.indexOf(QLatin1Char('/'));
+            cal.source = slash < 0 ? StoreSource{QString(), QString::fromUtf8(kLocalSourceTitle)}
+                                   : StoreSource{id.left(slash), id.left(slash)};
+            const QByteArray displayName = readSmallFile(dir + "/displayname").trimmed();
+            cal.title = displayName.isEmpty() ? folderNameOf(id) : QString::fromUtf8(displayName);
+            const QByteArray color = readSmallFile(dir + "/color");
+            cal.color = color.isEmpty() ? QColor(kDefaultCollectionColor) : parseColor(color);
+            cal.writable = ::access(dir.constData(), W_OK) == 0 && !exists(dir + "/.quillet-readonly");
+            for (const DirEntry& e : *entries) {
+                if (!e.isFile || !isItemName(e.name)) continue;
+                FileEntry f;
+                f.name = QString::fromUtf8(e.name);
+                f.path = QString::fromUtf8(e.real);
+                f.key = FileKey::of(e.st);
+                c.files.push_back(std::move(f));
+            }
+            collections.push_back(std::move(c));
+        }
+    }
+
+    // Parse what the cache does not hold.
+    struct Job {
+        Collection* collection;
+        FileEntry* file;
+        ReadContext context;
+    };
+    std::vector<Job> jobs;
+    QHash<QString, std::shared_ptr<const ParsedFile>> cache;
+    for (Collection& c : collections) {
+        ReadContext ctx;
+        ctx.collectionId = c.info.calendar.identifier;
+        ctx.collectionFolderName = folderNameOf(ctx.collectionId);
+        ctx.collectionWritable = c.info.calendar.writable;
+        ctx.ownEmailAddresses = options_.ownEmailAddresses;
+        ctx.localZoneId = zones_->localZoneId();
+        const QByteArray signature = ctx.signature();
+        for (FileEntry& f : c.files) {
+            auto it = cache_.constFind(f.path);
+            if (it != cache_.constEnd() && (*it)->key == f.key && (*it)->contextSignature == signature) {
+                f.parsed = *it;
+            } else {
+                jobs.push_back({&c, &f, ctx});
+            }
+        }
+    }
+    parallelFor(jobs.size(), options_.parseThreads, [&](size_t i) {
+        Job& job = jobs[i];
+        job.file->parsed = readFile(QFile::encodeName(job.file->path), job.file->name, job.context,
+                                    options_.maxFileSize, *zones_);
+        if (job.file->parsed) job.file->key = job.file->parsed->key;
+    });
+
+    // Kinds, duplicates, the identifier index.
+    QHash<QString, ItemRef> index;
+    for (int ci = 0; ci < int(collections.size()); ++ci) {
+        Collection& c = collections[ci];
+        QSet<QString> uids;
+        int kinds = EntityMaskNone;
+        for (int fi = 0; fi < int(c.files.size()); ++fi) {
+            FileEntry& f = c.files[fi];
+            if (!f.parsed) continue;
+            cache.insert(f.path, f.parsed);
+            if (f.parsed->status != ParsedFile::Status::Ok) continue;
+            bool duplicate = false;
+            for (const QString& uid : f.parsed->uids) duplicate |= uids.contains(uid);
+            if (duplicate) {
+                f.duplicate = true;
+                auto seen = reportedDuplicates_.constFind(f.path);
+                if (seen == reportedDuplicates_.constEnd() || *seen != f.key) {
+                    logger().error("Skipping %s: another file of its collection has the same UID", f.name);
+                    reportedDuplicates_.insert(f.path, f.key);
+                }
+                continue;
+            }
+            for (const QString& uid : f.parsed->uids) {
+                uids.insert(uid);
+                index.insert(itemIdentifier(c.info.calendar.identifier, uid), ItemRef{ci, fi});
+            }
+            kinds |= f.parsed->entityTypes;
+        }
+        const QByteArray kindFile = readSmallFile(QFile::encodeName(c.info.directory) + "/.quillet-kind").trimmed();
+        int types;
+        if (kindFile == "events")
+            types = EntityMaskEvent;
+        else if (kindFile == "reminders")
+            types = EntityMaskReminder;
+        else
+            types = ((kinds & EntityMaskEvent) || !(kinds & EntityMaskReminder) ? EntityMaskEvent : 0) |
+                    (kinds & EntityMaskReminder);
+        c.info.calendar.entityTypes = types;
+    }
+
+    // Expansions of files that are gone or changed go with them.
+    for (auto it = expansions_.begin(); it != expansions_.end();) {
+        auto hit = cache.constFind(it.key());
+        if (hit == cache.constEnd() || *hit != it->file)
+            it = expansions_.erase(it);
+        else
+            ++it;
+    }
+    collections_ = std::move(collections);
+    sources_ = std::move(sources);
+    cache_ = std::move(cache);
+    index_ = std::move(index);
+    if (directories != directories_) {
+        directories_ = directories;
+        ++directoriesGeneration_;
+    }
+}
+
+std::vector<StoreSource> StoreReader::sources() {
+    std::lock_guard lock(mutex_);
+    ensureLoaded();
+    return sources_;
+}
+
+std::vector<StoreCalendar> StoreReader::calendars(EntityType type) {
+    std::lock_guard lock(mutex_);
+    ensureLoaded();
+    std::vector<StoreCalendar> out;
+    for (const Collection& c : collections_)
+        if (c.info.calendar.holds(type)) out.push_back(c.info.calendar);
+    return out;
+}
+
+std::optional<CollectionInfo> StoreReader::collection(const QString& identifier) {
+    std::lock_guard lock(mutex_);
+    ensureLoaded();
+    for (const Collection& c : collections_)
+        if (c.info.calendar.identifier == identifier) return c.info;
+    return std::nullopt;
+}
+
+std::vector<StoreEvent> StoreReader::events(const EventQuery& query) {
+    std::lock_guard lock(mutex_);
+    ensureLoaded();
+    std::vector<StoreEvent> out;
+    if (!query.start.isValid() || !query.end.isValid()) return out;
+    const qint64 ws = query.start.toMSecsSinceEpoch();
+    const qint64 we = query.end.toMSecsSinceEpoch();
+    if (we <= ws) return out;
+
+    std::vector<const FileEntry*> files;
+    for (const Collection& c : collections_) {
+        if (!c.info.calendar.holds(EntityType::Event)) continue;
+        if (query.calendarIds && !query.calendarIds->contains(c.info.calendar.identifier)) continue;
+        for (const FileEntry& f : c.files)
+            if (f.parsed && !f.duplicate && f.parsed->status == ParsedFile::Status::Ok && !f.parsed->events.empty())
+                files.push_back(&f);
+    }
+    // Files whose occurrences in this window are not known yet.
+    std::vector<const FileEntry*> todo;
+    for (const FileEntry* f : files) {
+        auto it = expansions_.constFind(f->path);
+        if (it == expansions_.constEnd() || it->file != f->parsed || it->start != ws || it->end != we) todo.push_back(f);
+    }
+    std::vector<std::vector<StoreEvent>> fresh(todo.size());
+    parallelFor(todo.size(), options_.parseThreads,
+                [&](size_t i) { expandOccurrences(*todo[i]->parsed, ws, we, *zones_, fresh[i]); });
+    for (size_t i = 0; i < todo.size(); ++i)
+        expansions_.insert(todo[i]->path, Expansion{todo[i]->parsed, ws, we, std::move(fresh[i])});
+
+    size_t total = 0;
+    for (const FileEntry* f : files) total += expansions_.constFind(f->path)->events.size();
+    out.reserve(total);
+    for (const FileEntry* f : files) {
+        const Expansion& e = *expansions_.constFind(f->path);
+        out.insert(out.end(), e.events.begin(), e.events.end());
+    }
+    return out;
+}
+
+const StoreReader::FileEntry* StoreReader::findItem(const QString& collectionId, const QString& uid) {
+    auto it = index_.constFind(itemIdentifier(collectionId, uid));
+    if (it == index_.constEnd()) return nullptr;
+    const Collection& c = collections_[it->collection];
+    return &c.files[it->file];
+}
+
+std::optional<StoreItem> StoreReader::item(const QString& identifier, bool eventsOnly) {
+    std::lock_guard lock(mutex_);
+    ensureLoaded();
+    auto it = index_.constFind(identifier);
+    if (it == index_.constEnd()) return std::nullopt;
+    const Collection& c = collections_[it->collection];
+    const FileEntry& f = c.files[it->file];
+    // The UID is what follows the collection identifier and its slash.
+    const QString uid = identifier.mid(c.info.calendar.identifier.size() + 1);
+    if (c.info.calendar.holds(EntityType::Event)) {
+        if (auto e = firstOccurrence(*f.parsed, uid, *zones_)) return StoreItem(std::move(*e));
+    }
+    if (eventsOnly || !c.info.calendar.holds(EntityType::Reminder)) return std::nullopt;
+    for (const ParsedTodo& t : f.parsed->todos)
+        if (t.body->location.uid == uid) return StoreItem(StoreReminder(t.body));
+    return std::nullopt;
+}
+
+std::vector<StoreReminder> StoreReader::reminders(const ReminderQuery& query) {
+    std::lock_guard lock(mutex_);
+    ensureLoaded();
+    std::vector<StoreReminder> out;
+    const bool hasLo = query.dueStart.has_value();
+    const bool hasHi = query.dueEnd.has_value();
+    const qint64 lo = hasLo ? query.dueStart->toMSecsSinceEpoch() : 0;
+    const qint64 hi = hasHi ? query.dueEnd->toMSecsSinceEpoch() : 0;
+    for (const Collection& c : collections_) {
+        if (!c.info.calendar.holds(EntityType::Reminder)) continue;
+        if (query.calendarIds && !query.calendarIds->contains(c.info.calendar.identifier)) continue;
+        for (const FileEntry& f : c.files) {
+            if (!f.parsed || f.duplicate || f.parsed->status != ParsedFile::Status::Ok) continue;
+            for (const ParsedTodo& t : f.parsed->todos) {
+                if (query.incompleteOnly && t.body->completed) continue;
+                if ((hasLo || hasHi) && !t.hasDue) continue;
+                if (hasLo && t.dueMs < lo) continue;
+                if (hasHi && t.dueMs > hi) continue;
+                out.emplace_back(t.body);
+            }
+        }
+    }
+    return out;
+}
+
+std::optional<QString> StoreReader::itemPath(const ItemLocation& location) {
+    std::lock_guard lock(mutex_);
+    ensureLoaded();
+    for (const Collection& c : collections_) {
+        if (c.info.calendar.identifier != location.collectionId) continue;
+        for (const FileEntry& f : c.files)
+            if (f.name == location.fileName) return f.path;
+    }
+    return std::nullopt;
+}
+
+std::optional<StoreEvent> StoreReader::eventAt(const QString& collectionId, const QString& uid,
+                                               const QDateTime& occurrence) {
+    std::lock_guard lock(mutex_);
+    stale_ = true;
+    ensureLoaded();
+    const FileEntry* f = findItem(collectionId, uid);
+    if (!f || f->parsed->events.empty()) return std::nullopt;
+    if (occurrence.isValid()) {
+        const qint64 at = occurrence.toMSecsSinceEpoch();
+        qint64 longest = 0;
+        for (const ParsedEvent& ev : f->parsed->events)
+            longest = std::max(longest, ev.body->allDay ? qint64(ev.days) * 86400000 : ev.durationMs);
+        std::vector<StoreEvent> found;
+        expandOccurrences(*f->parsed, at - longest - 86400000, at + 86400000, *zones_, found);
+        for (StoreEvent& e : found)
+            if (e.location().uid == uid && e.occurrenceDate() == occurrence) return std::move(e);
+    }
+    return firstOccurrence(*f->parsed, uid, *zones_);
+}
+
+std::optional<StoreReminder> StoreReader::reminderOf(const QString& collectionId, const QString& uid) {
+    std::lock_guard lock(mutex_);
+    stale_ = true;
+    ensureLoaded();
+    const FileEntry* f = findItem(collectionId, uid);
+    if (!f) return std::nullopt;
+    for (const ParsedTodo& t : f->parsed->todos)
+        if (t.body->location.uid == uid) return StoreReminder(t.body);
+    return std::nullopt;
+}
+
+QStringList StoreReader::watchedDirectories(quint64* generation) {
+    std::lock_guard lock(mutex_);
+    if (generation) *generation = directoriesGeneration_;
+    return directories_;
+}
+
+}  // namespace quillet::store

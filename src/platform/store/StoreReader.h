@@ -1,0 +1,94 @@
+#pragma once
+
+// The reading half of a connection: the enumerated tree, the per-file cache
+// and the queries over them. One mutex guards it, so a reminders fetch may
+// run on a worker thread while the connection's own thread waits.
+//
+// Loading the tree (the first query after construction, `invalidate()` or a
+// change seen by the watcher): enumerate accounts and collections, stat
+// every item file, parse those whose FileKey (inode, size, mtime, ctime) or
+// reading context changed, on all cores, and keep the rest from the cache.
+
+#include "platform/store/EventStore.h"
+#include "platform/store/EventStorePrivate.h"
+#include "platform/store/IcsFile.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace quillet::store {
+
+class StoreZones;
+
+class StoreReader {
+public:
+    explicit StoreReader(const StoreOptions& options);
+    ~StoreReader();
+
+    // The next query loads the tree again.
+    void invalidate();
+    // Drops the per-file cache too (the next load parses every file).
+    void clearCache();
+
+    std::vector<StoreSource> sources();
+    std::vector<StoreCalendar> calendars(EntityType type);
+    std::optional<CollectionInfo> collection(const QString& identifier);
+    std::vector<StoreEvent> events(const EventQuery& query);
+    std::optional<StoreItem> item(const QString& identifier, bool eventsOnly);
+    std::vector<StoreReminder> reminders(const ReminderQuery& query);
+
+    std::optional<QString> itemPath(const ItemLocation& location);
+    std::optional<StoreEvent> eventAt(const QString& collectionId, const QString& uid, const QDateTime& occurrence);
+    std::optional<StoreReminder> reminderOf(const QString& collectionId, const QString& uid);
+
+    // Folders a watcher should follow (root, accounts, collections) and a
+    // counter that changes whenever that list may have.
+    QStringList watchedDirectories(quint64* generation);
+
+private:
+    struct FileEntry {
+        QString name;
+        QString path;  // absolute, symlinks resolved
+        FileKey key;
+        std::shared_ptr<const ParsedFile> parsed;  // null: unreadable this time
+        bool duplicate = false;
+    };
+    struct Collection {
+        CollectionInfo info;
+        std::vector<FileEntry> files;  // by name
+    };
+    struct ItemRef {
+        int collection;
+        int file;
+    };
+    struct Expansion {
+        std::shared_ptr<const ParsedFile> file;
+        qint64 start;
+        qint64 end;
+        std::vector<StoreEvent> events;
+    };
+
+    void ensureLoaded();  // with mutex_ held
+    void load();
+    const FileEntry* findItem(const QString& collectionId, const QString& uid);
+
+    const StoreOptions& options_;
+    std::mutex mutex_;
+    bool stale_ = true;
+    std::unique_ptr<StoreZones> zones_;
+    std::vector<Collection> collections_;
+    std::vector<StoreSource> sources_;
+    QStringList directories_;
+    quint64 directoriesGeneration_ = 0;
+    QHash<QString, std::shared_ptr<const ParsedFile>> cache_;  // by path
+    QHash<QString, ItemRef> index_;                            // item identifier → file
+    QHash<QString, Expansion> expansions_;                     // by path: the last window read
+    QHash<QString, FileKey> reportedDuplicates_;
+};
+
+}  // namespace quillet::store
