@@ -4,7 +4,9 @@
 #include <unicode/measunit.h>
 #include <unicode/measure.h>
 
+#include <QHash>
 #include <array>
+#include <mutex>
 #include <cmath>
 #include <vector>
 
@@ -48,7 +50,9 @@ DurationFormatter::DurationFormatter(DurationUnitsStyle style, Units allowed, in
     : allowed_(allowed), maximumUnitCount_(std::max(0, maximumUnitCount)) {
     static detail::IcuCache<icu::MeasureFormat> cache;
     const QString locale = localeId.isEmpty() ? CalendarContext::currentLocaleId(LocaleCategory::Time) : localeId;
-    entry_ = cache.get(locale + u'|' + QString::number(static_cast<int>(style)),
+    const QString formatKey = locale + u'|' + QString::number(static_cast<int>(style));
+    key_ = formatKey + u'|' + QString::number(allowed_.toInt()) + u'|' + QString::number(maximumUnitCount_) + u'|';
+    entry_ = cache.get(formatKey,
                        [&]() -> std::unique_ptr<icu::MeasureFormat> {
         UErrorCode status = U_ZERO_ERROR;
         auto made = std::make_unique<icu::MeasureFormat>(detail::icuLocale(locale), icuWidth(style), status);
@@ -63,14 +67,31 @@ DurationFormatter::DurationFormatter(DurationUnitsStyle style, Units allowed, in
 
 QString DurationFormatter::format(double seconds) const {
     if (!std::isfinite(seconds) || std::abs(seconds) > 1e15) return {};
+    const qint64 magnitude = static_cast<qint64>(std::trunc(std::abs(seconds)));
+    const bool negative = seconds < 0 && magnitude > 0;
+
+    static std::mutex mutex;
+    static QHash<QString, QString> texts;
+    const QString key = key_ + (negative ? u'-' : u'+') + QString::number(magnitude);
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = texts.constFind(key); it != texts.constEnd()) return *it;
+    }
+    QString text = format(magnitude, negative);
+    std::lock_guard lock(mutex);
+    if (texts.size() >= 4096) texts.clear();
+    texts.insert(key, text);
+    return text;
+}
+
+QString DurationFormatter::format(qint64 magnitude, bool negative) const {
     std::vector<const DurationUnit*> units;
     for (const DurationUnit& u : kDurationUnits) {
         if (allowed_.testFlag(u.unit)) units.push_back(&u);
     }
     if (units.empty()) return {};
 
-    const bool negative = seconds < 0;
-    qint64 rest = static_cast<qint64>(std::trunc(std::abs(seconds)));
+    qint64 rest = magnitude;
     std::vector<std::pair<const DurationUnit*, qint64>> parts;  // every allowed unit, largest first
     for (const DurationUnit* u : units) {
         parts.emplace_back(u, rest / u->seconds);

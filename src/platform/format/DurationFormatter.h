@@ -16,7 +16,9 @@
 // drops the rest: 1 day, 2 hours and 30 minutes with a limit of 2 is
 // "1 day, 2 hours". A negative duration shows its first unit negative.
 //
-// Cheap to copy; safe to use from any thread.
+// Cheap to copy; safe to use from any thread. Finished texts are kept, as
+// ICU's measure formatting is slow (tens of microseconds) and the same
+// durations are shown over and over.
 
 #include <unicode/uversion.h>
 
@@ -52,7 +54,10 @@ public:
     QString format(double seconds) const;
 
 private:
+    QString format(qint64 magnitude, bool negative) const;
+
     std::shared_ptr<const detail::Guarded<icu::MeasureFormat>> entry_;
+    QString key_;  // locale, style, units and limit: names the texts this formatter makes
     Units allowed_;
     int maximumUnitCount_ = 0;
 };

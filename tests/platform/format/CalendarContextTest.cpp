@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QTimeZone>
 
 #include "platform/format/CalendarContext.h"
@@ -22,6 +24,10 @@ struct StartOfDayCase {
     int hours;              // length of the day in minutes / 60 (rounded down)
     int minutes;
 };
+
+void PrintTo(const StartOfDayCase& c, std::ostream* os) {
+    *os << c.zone << " " << c.day.year << "-" << c.day.month << "-" << c.day.day;
+}
 
 class StartOfDayTest : public testing::TestWithParam<StartOfDayCase> {};
 
@@ -67,6 +73,10 @@ struct SetTimeCase {
     int hour, minute, second;
     const char* expected;
 };
+
+void PrintTo(const SetTimeCase& c, std::ostream* os) {
+    *os << c.zone << " " << c.of << " " << c.hour << ":" << c.minute;
+}
 
 class SettingTimeTest : public testing::TestWithParam<SetTimeCase> {};
 
@@ -117,6 +127,10 @@ struct AddCase {
     qint64 amount;
     const char* expected;
 };
+
+void PrintTo(const AddCase& c, std::ostream* os) {
+    *os << c.zone << " " << c.from << " + " << c.amount << " unit " << static_cast<unsigned>(c.unit);
+}
 
 class AddingTest : public testing::TestWithParam<AddCase> {};
 
@@ -173,6 +187,10 @@ struct DifferenceCase {
     Units units;
     DateDifference expected;
 };
+
+void PrintTo(const DifferenceCase& c, std::ostream* os) {
+    *os << c.zone << " " << c.from << " to " << c.to;
+}
 
 class DifferenceTest : public testing::TestWithParam<DifferenceCase> {};
 
@@ -264,6 +282,10 @@ struct LocaleWeekCase {
     const char* weekStart;  // start of the week that holds Wednesday 2026-03-04 (UTC zone)
     int weekOf2027Jan1;
 };
+
+void PrintTo(const LocaleWeekCase& c, std::ostream* os) {
+    *os << c.locale;
+}
 
 class LocaleWeekTest : public testing::TestWithParam<LocaleWeekCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <thread>
 #include <vector>
 
@@ -21,6 +23,10 @@ struct SkeletonCase {
     const char* skeleton;
     const char* expected;
 };
+
+void PrintTo(const SkeletonCase& c, std::ostream* os) {
+    *os << c.locale << " " << c.skeleton;
+}
 
 class SkeletonTest : public testing::TestWithParam<SkeletonCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,6 +22,10 @@ struct PosixLocaleCase {
     const char* posix;
     const char* icu;
 };
+
+void PrintTo(const PosixLocaleCase& c, std::ostream* os) {
+    *os << '"' << c.posix << '"';
+}
 
 class PosixLocaleTest : public testing::TestWithParam<PosixLocaleCase> {};
 
@@ -63,6 +69,10 @@ struct TzCase {
     const char* tz;
     const char* zone;  // empty: names no zone
 };
+
+void PrintTo(const TzCase& c, std::ostream* os) {
+    *os << '"' << c.tz << '"';
+}
 
 class TzTest : public testing::TestWithParam<TzCase> {};
 
