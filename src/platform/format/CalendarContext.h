@@ -1,7 +1,7 @@
 #pragma once
 
 // Calendar arithmetic in a time zone, a locale and a calendar system, over
-// ICU's Calendar. Instants are QDateTimes (any time spec; results are UTC).
+// ICU's Calendar. Instants are QDateTimes (in any zone or offset; results are UTC).
 //
 // Wall times that a zone skips (a spring-forward gap) resolve to the next
 // valid time: 02:30 on 29 March 2026 in Europe/Berlin is 03:00 CEST. Wall

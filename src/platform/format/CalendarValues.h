@@ -16,7 +16,10 @@ inline constexpr int kMonday = 2;
 inline constexpr int kSaturday = 7;
 
 // A day of a calendar, without a time or a zone. `month` counts from 1.
-// `year` is the calendar's extended year (the proleptic year for Gregorian).
+// `year` is ICU's extended year, which needs no era: the proleptic Gregorian
+// year in the Gregorian, Buddhist and Japanese calendars (whose era years,
+// such as Buddhist 2569, show only in formatted texts), the calendar's own
+// count in the Hebrew or Islamic ones.
 struct CivilDate {
     int year = 0;
     int month = 0;

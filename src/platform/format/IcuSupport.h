@@ -33,7 +33,7 @@ inline QString fromIcu(const icu::UnicodeString& text) {
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
-// Milliseconds since 1970 as ICU counts them; QDateTime of any time spec.
+// Milliseconds since 1970 as ICU counts them, from a QDateTime in any zone.
 inline UDate toUDate(const QDateTime& t) {
     return static_cast<UDate>(t.toMSecsSinceEpoch());
 }
