@@ -1,0 +1,29 @@
+// A stand-in for the program in the single-instance tests: it runs the guard
+// as the program does at launch. A copy that may run prints "running" and
+// then "reopen" for each re-open request; it ends after as many requests as
+// its first argument says (or after 15 s). A copy that hands over ends inside
+// the guard with status 0 and prints nothing.
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <cstdio>
+
+#include "kit/SingleInstance.h"
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int reopensToWaitFor = argc > 1 ? std::atoi(argv[1]) : 1;
+
+    quillet::SingleInstance::enforce();
+
+    std::printf("running\n");
+    std::fflush(stdout);
+    int reopens = 0;
+    QObject::connect(&quillet::SingleInstance::shared(), &quillet::SingleInstance::reopenRequested, [&] {
+        std::printf("reopen\n");
+        std::fflush(stdout);
+        if (++reopens >= reopensToWaitFor) QCoreApplication::exit(0);
+    });
+    QTimer::singleShot(15000, [] { QCoreApplication::exit(3); });
+    return app.exec();
+}
