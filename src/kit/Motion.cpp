@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 namespace quillet {
 
@@ -16,11 +17,11 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 // Damping ratios this close to 1 are solved as critically damped: the
 // closed forms of the other two cases lose all precision near 1.
 constexpr double kCriticalBand = 1e-6;
-// Target step of the fitted easing, in radians of the spring's fastest
-// rate; keeps the cubic fit's error near 1e-4 of the distance.
-constexpr double kFitStep = 0.4;
-constexpr int kMinimumFitSegments = 8;
-constexpr int kMaximumFitSegments = 512;
+// Qt 6.4's Bezier-spline easing keeps room for ten segments and writes past
+// it when given more, so fitted curves never use more than ten.
+constexpr int kFitSegments = 10;
+// Samples of the fit's knot placement.
+constexpr int kKnotSamples = 1000;
 
 // The motion of a spring as the offset y(t) = progress − 1, which starts at
 // −1 with the spring's initial velocity and decays to 0.
@@ -30,8 +31,6 @@ struct Motion1D {
     // Critical:    y = (a + b·t)·e^(−p·t).
     // Overdamped:  y = a·e^(p·t) + b·e^(q·t), p the slow rate, q the fast (both < 0).
     double a = 0, b = 0, p = 0, q = 0;
-    double fastestRate = 0;  // for the easing fit
-    double amplitude = 1;    // rough size of the motion, for the easing fit
 
     double offset(double t) const {
         switch (form) {
@@ -86,7 +85,49 @@ struct Motion1D {
         }
         return 0;
     }
+
+    // A smooth bound of the fourth derivative's size, which sets the error
+    // of a cubic piece.
+    double fourthDerivativeBound(double t) const {
+        switch (form) {
+        case Instant:
+        case Frozen:
+            return 0;
+        case Underdamped:
+            return std::hypot(a, b) * std::pow(p * p + q * q, 2) * std::exp(-p * t);
+        case Critical:
+            return (std::pow(p, 4) * std::abs(a + b * t) + 4 * std::pow(p, 3) * std::abs(b)) * std::exp(-p * t);
+        case Overdamped:
+            return std::abs(a) * std::pow(p, 4) * std::exp(p * t) + std::abs(b) * std::pow(q, 4) * std::exp(q * t);
+        }
+        return 0;
+    }
 };
+
+// Knots (as fractions of `duration`) that give every cubic piece about the
+// same error: the error of a piece of length h grows as h^4 times the fourth
+// derivative, so the knots split the integral of its fourth root evenly.
+std::vector<double> fitKnots(const Motion1D& m, double duration) {
+    std::vector<double> cumulative(kKnotSamples + 1, 0.0);
+    double previous = std::pow(m.fourthDerivativeBound(0), 0.25);
+    for (int i = 1; i <= kKnotSamples; ++i) {
+        const double density = std::pow(m.fourthDerivativeBound(duration * i / kKnotSamples), 0.25);
+        cumulative[i] = cumulative[i - 1] + (previous + density) / 2;
+        previous = density;
+    }
+    std::vector<double> knots{0.0};
+    const double total = cumulative.back();
+    size_t j = 1;
+    for (int k = 1; k < kFitSegments; ++k) {
+        const double target = total * k / kFitSegments;
+        while (j < cumulative.size() - 1 && cumulative[j] < target) ++j;
+        const double span = cumulative[j] - cumulative[j - 1];
+        const double within = span > 0 ? (target - cumulative[j - 1]) / span : 0;
+        knots.push_back((double(j - 1) + within) / kKnotSamples);
+    }
+    knots.push_back(1.0);
+    return knots;
+}
 
 Motion1D solve(const Spring& s) {
     Motion1D m;
@@ -101,20 +142,17 @@ Motion1D solve(const Spring& s) {
     }
     const double w0 = std::sqrt(s.stiffness / s.mass);
     const double zeta = s.damping / (2 * std::sqrt(s.stiffness * s.mass));
-    m.amplitude = std::max(1.0, std::abs(v) / w0);
     if (std::abs(zeta - 1) < kCriticalBand) {
         m.form = Motion1D::Critical;
         m.p = w0;
         m.a = -1;
         m.b = v - w0;
-        m.fastestRate = w0;
     } else if (zeta < 1) {
         m.form = Motion1D::Underdamped;
         m.p = zeta * w0;
         m.q = w0 * std::sqrt(1 - zeta * zeta);
         m.a = -1;
         m.b = (v - m.p) / m.q;
-        m.fastestRate = w0;
     } else {
         m.form = Motion1D::Overdamped;
         const double root = std::sqrt(zeta * zeta - 1);
@@ -122,7 +160,6 @@ Motion1D solve(const Spring& s) {
         m.q = -w0 * (zeta + root);  // fast rate
         m.b = (v + m.p) / (m.q - m.p);
         m.a = -1 - m.b;
-        m.fastestRate = -m.q;
     }
     return m;
 }
@@ -231,24 +268,23 @@ QEasingCurve Spring::easingCurve() const {
         return curve;
     }
     // Cubic Hermite pieces through the exact positions and slopes, written as
-    // Bézier segments; their time coordinates are evenly spaced, so Qt's
-    // lookup of a segment's parameter from the progress is exact.
-    const double pieces = std::ceil(duration * m.fastestRate * std::pow(m.amplitude, 0.25) / kFitStep);
-    const int n = std::clamp(int(std::min(pieces, double(kMaximumFitSegments))), kMinimumFitSegments,
-                             kMaximumFitSegments);
-    const double h = 1.0 / n;
+    // Bezier segments. Their control points sit at thirds of each piece in
+    // time, so Qt's lookup of a segment's parameter from the progress is
+    // exact.
+    const std::vector<double> knots = fitKnots(m, duration);
     QEasingCurve curve(QEasingCurve::BezierSpline);
-    double u0 = 0;
     double y0 = 0;
     double slope0 = initialVelocity * duration;
-    for (int i = 1; i <= n; ++i) {
-        const double u1 = i * h;
+    for (size_t i = 1; i < knots.size(); ++i) {
+        const double u0 = knots[i - 1];
+        const double u1 = knots[i];
+        const double h = u1 - u0;
         const double t1 = u1 * duration;
-        const double y1 = i == n ? 1.0 : 1 + m.offset(t1);
+        const bool last = i + 1 == knots.size();
+        const double y1 = last ? 1.0 : 1 + m.offset(t1);
         const double slope1 = m.rate(t1) * duration;
         curve.addCubicBezierSegment(QPointF(u0 + h / 3, y0 + slope0 * h / 3), QPointF(u1 - h / 3, y1 - slope1 * h / 3),
                                     QPointF(u1, y1));
-        u0 = u1;
         y0 = y1;
         slope0 = slope1;
     }

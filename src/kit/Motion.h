@@ -34,9 +34,10 @@ public:
     // overshooting, above 1 overdamped.
     double dampingRatio() const;
 
-    // Progress and its rate of change at `t` seconds after the start.
-    double value(double t) const;
-    double velocity(double t) const;
+    // Progress and its rate of change at `t` seconds after the start: the
+    // exact motion, for callers that step it frame by frame.
+    Q_INVOKABLE double value(double t) const;
+    Q_INVOKABLE double velocity(double t) const;
 
     // The time after which the progress stays within `Motion::settleTolerance`
     // of 1; +infinity for a spring that never settles (no damping, or
@@ -48,9 +49,13 @@ public:
     double animationDuration() const;
     int durationMs() const;
 
-    // An easing curve over `animationDuration()` that follows the spring
-    // within about 1e-4 of the distance and ends exactly at 1. Usable by any
-    // Qt animation, including QML's `easing` property.
+    // An easing curve over `animationDuration()` that ends exactly at 1.
+    // Usable by any Qt animation, including QML's `easing` property. A
+    // critically damped spring from rest is reproduced exactly (up to the
+    // settle tolerance at the end); other springs are fitted with ten cubic
+    // pieces (Qt's limit), which stay within the settle tolerance for bounces
+    // up to 0.5 and overdamped springs, and drift for bouncier ones, whose
+    // exact motion `value` gives.
     QEasingCurve easingCurve() const;
 };
 

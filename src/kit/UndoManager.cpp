@@ -19,7 +19,13 @@ UndoManager::UndoManager(QObject* parent) : QObject(parent) {}
 
 UndoManager::~UndoManager() = default;
 
-void UndoManager::registerUndo(QObject* target, Action action) {
+void UndoManager::registerUndo(QObject* target, Action action) { add(target, std::move(action), nullptr); }
+
+void UndoManager::registerUndo(QObject* target, const QString& actionName, Action action) {
+    add(target, std::move(action), &actionName);
+}
+
+void UndoManager::add(QObject* target, Action action, const QString* actionName) {
     if (!action) {
         undoLog().error("Ignoring an empty undo action");
         return;
@@ -36,25 +42,21 @@ void UndoManager::registerUndo(QObject* target, Action action) {
         group.entries.push_back(std::move(entry));
         undoStack_.push_back(std::move(group));
     }
+    if (actionName) nameCurrentStep(*actionName);
     notify(before);
 }
 
-void UndoManager::registerUndo(QObject* target, const QString& actionName, Action action) {
-    if (!action) {
-        undoLog().error("Ignoring an empty undo action");
-        return;
-    }
-    registerUndo(target, std::move(action));
-    setActionName(actionName);
-}
-
-void UndoManager::setActionName(const QString& actionName) {
-    const Snapshot before = snapshot();
+void UndoManager::nameCurrentStep(const QString& actionName) {
     if (building_) {
         building_->name = actionName;
     } else if (!undoStack_.empty()) {
         undoStack_.back().name = actionName;
     }
+}
+
+void UndoManager::setActionName(const QString& actionName) {
+    const Snapshot before = snapshot();
+    nameCurrentStep(actionName);
     notify(before);
 }
 

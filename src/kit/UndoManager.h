@@ -61,7 +61,7 @@ public:
     // otherwise it becomes a new undo step (or joins the open group) and the
     // redo stack is cleared. An empty action is ignored.
     void registerUndo(QObject* target, Action action);
-    // The same, then `setActionName(actionName)`.
+    // The same and `setActionName(actionName)`, reported as one change.
     void registerUndo(QObject* target, const QString& actionName, Action action);
 
     // Names the step being built: the open group, the redo step during
@@ -123,6 +123,8 @@ private:
         QString redoName;
     };
 
+    void add(QObject* target, Action action, const QString* actionName);
+    void nameCurrentStep(const QString& actionName);
     bool perform(Mode mode);
     bool runSteps();
     void closeOpenGroups();
