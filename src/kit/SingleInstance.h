@@ -43,8 +43,10 @@ public:
     // The guard of the process (main thread).
     static SingleInstance& shared();
 
-    // Run by the app before launch finishes, on the main thread: returns when
-    // this copy may run, otherwise ends the process with status 0.
+    // Run by the app before launch finishes, on the main thread, once the
+    // application object exists: returns when this copy may run (connect to
+    // `shared()`'s `reopenRequested` then), otherwise ends the process with
+    // status 0, waiting at most 2 s for the running copy to take the request.
     static void enforce();
 
     // The guard's steps for `bundleIdentifier` in `runtimeDirectory`, without
