@@ -5,6 +5,9 @@
 #include <QGuiApplication>
 #include <cstdio>
 
+#include "kit/Feedback.h"
+#include "kit/SingleInstance.h"
+#include "platform/defaults/Defaults.h"
 #include "platform/log/Log.h"
 
 namespace {
@@ -42,6 +45,15 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     static const quillet::log::Logger log(quillet::log::kAppSubsystem, "App");
+
+    // Only one copy runs: a later one hands over to it and ends here.
+    quillet::SingleInstance::enforce();
     log.notice("Launching %s", quillet::log::pub(QStringLiteral("Quillet")));
+
+    quillet::Defaults defaults(quillet::Defaults::standardFilePath());
+    quillet::Feedback::setDefaults(&defaults);
+    quillet::Feedback::prepare();
+    QObject::connect(&quillet::SingleInstance::shared(), &quillet::SingleInstance::reopenRequested, &app,
+                     [] { log.notice("Re-opened by a second launch"); });
     return app.exec();
 }

@@ -1,0 +1,70 @@
+#include "e2e/QuilletProcess.h"
+
+#include <QDeadlineTimer>
+
+namespace quillet::test {
+
+QuilletProcess::QuilletProcess() : display_(PrivateDisplay::Options{QStringLiteral("1280x800x24"), true}) {
+    env_ = QProcessEnvironment::systemEnvironment();
+    env_.remove(QStringLiteral("XCTestConfigurationFilePath"));
+    env_.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (display_.isRunning()) display_.apply(env_);
+    if (bus_.isRunning()) bus_.apply(env_);
+}
+
+QuilletProcess::~QuilletProcess() { stop(); }
+
+bool QuilletProcess::environmentReady(QString* why) const {
+    if (!display_.isRunning()) {
+        *why = display_.error();
+        return false;
+    }
+    if (!bus_.isRunning()) {
+        *why = bus_.error();
+        return false;
+    }
+    return true;
+}
+
+QString QuilletProcess::program() { return QStringLiteral(QUILLET_BINARY_DIR "/quillet"); }
+
+void QuilletProcess::start(const QStringList& arguments) {
+    process_ = std::make_unique<QProcess>();
+    process_->setProcessEnvironment(env_);
+    process_->setProcessChannelMode(QProcess::MergedChannels);
+    process_->start(program(), arguments);
+    process_->waitForStarted(5000);
+}
+
+bool QuilletProcess::isRunning() const { return process_ && process_->state() == QProcess::Running; }
+
+QByteArray QuilletProcess::log() {
+    if (process_) log_ += process_->readAll();
+    return log_;
+}
+
+bool QuilletProcess::waitForLog(const QByteArray& text, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!log().contains(text)) {
+        if (deadline.hasExpired() || !process_) return false;
+        if (!process_->waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 200)))) {
+            if (process_->state() != QProcess::Running) return log().contains(text);
+        }
+    }
+    return true;
+}
+
+void QuilletProcess::stop() {
+    if (!process_) return;
+    if (process_->state() != QProcess::NotRunning) {
+        process_->terminate();
+        if (!process_->waitForFinished(5000)) {
+            process_->kill();
+            process_->waitForFinished(2000);
+        }
+    }
+    log();
+    process_.reset();
+}
+
+}  // namespace quillet::test

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <memory>
+
+#include "support/PrivateDisplay.h"
+
+namespace quillet::test {
+
+// The built `quillet` running as a user would start it: on a private X
+// server with a window manager and a private session bus, with the test's
+// private XDG folders and store, and without the test-harness marker.
+class QuilletProcess {
+public:
+    QuilletProcess();
+    ~QuilletProcess();
+
+    // False (with a reason) when the display or bus could not be started.
+    bool environmentReady(QString* why) const;
+
+    QProcessEnvironment environment() const { return env_; }
+
+    void start(const QStringList& arguments = {});
+    bool isRunning() const;
+
+    // Waits until the program's log holds `text` (at most `timeoutMs`).
+    bool waitForLog(const QByteArray& text, int timeoutMs = 10000);
+    QByteArray log();
+
+    void stop();
+
+    static QString program();
+
+private:
+    PrivateDisplay display_;
+    PrivateBus bus_;
+    QProcessEnvironment env_;
+    std::unique_ptr<QProcess> process_;
+    QByteArray log_;
+};
+
+}  // namespace quillet::test

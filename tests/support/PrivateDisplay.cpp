@@ -1,0 +1,153 @@
+#include "support/PrivateDisplay.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include "support/TestEnvironment.h"
+
+namespace quillet::test {
+namespace {
+
+void stop(std::unique_ptr<QProcess>& process) {
+    if (!process) return;
+    if (process->state() != QProcess::NotRunning) {
+        process->terminate();
+        if (!process->waitForFinished(3000)) {
+            process->kill();
+            process->waitForFinished(2000);
+        }
+    }
+    process.reset();
+}
+
+// Reads the first line a starting server prints (its display number or bus
+// address), waiting at most `timeoutMs`.
+QByteArray firstLine(QProcess& process, int timeoutMs) {
+    QByteArray text;
+    QDeadlineTimer deadline(timeoutMs);
+    while (!text.contains('\n') && !deadline.hasExpired()) {
+        if (!process.waitForReadyRead(int(deadline.remainingTime()))) break;
+        text += process.readAllStandardOutput();
+    }
+    const qsizetype end = text.indexOf('\n');
+    return end < 0 ? QByteArray() : text.left(end).trimmed();
+}
+
+}  // namespace
+
+PrivateDisplay::PrivateDisplay() : PrivateDisplay(Options{}) {}
+
+PrivateDisplay::PrivateDisplay(const Options& options) {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) {
+        error_ = QStringLiteral("Xvfb is not installed");
+        return;
+    }
+    server_ = std::make_unique<QProcess>();
+    server_->setProcessChannelMode(QProcess::SeparateChannels);
+    // -displayfd 1: the server picks a free display and writes its number.
+    server_->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), options.screen});
+    if (!server_->waitForStarted(5000)) {
+        error_ = QStringLiteral("Xvfb did not start");
+        stop(server_);
+        return;
+    }
+    const QByteArray number = firstLine(*server_, 15000);
+    if (number.isEmpty()) {
+        error_ = QStringLiteral("Xvfb gave no display number");
+        stop(server_);
+        return;
+    }
+    display_ = QLatin1Char(':') + QString::fromLatin1(number);
+
+    if (options.windowManager) {
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (!openbox.isEmpty()) {
+            windowManager_ = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            apply(env);
+            windowManager_->setProcessEnvironment(env);
+            windowManager_->start(openbox, {QStringLiteral("--sm-disable")});
+            windowManager_->waitForStarted(5000);
+            QThread::msleep(300);  // lets it take the root window before clients map
+        }
+    }
+}
+
+PrivateDisplay::~PrivateDisplay() {
+    stop(windowManager_);
+    stop(server_);
+}
+
+void PrivateDisplay::apply(QProcessEnvironment& env) const { env.insert(QStringLiteral("DISPLAY"), display_); }
+
+PrivateBus::PrivateBus() {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (program.isEmpty()) {
+        error_ = QStringLiteral("dbus-daemon is not installed");
+        return;
+    }
+    const QString config = privateRoot() + QStringLiteral("/private-bus.conf");
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error_ = QStringLiteral("cannot write the bus configuration");
+        return;
+    }
+    file.write(QStringLiteral(
+                   "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                   "<busconfig>\n"
+                   "  <type>session</type>\n"
+                   "  <listen>unix:dir=%1</listen>\n"
+                   "  <auth>EXTERNAL</auth>\n"
+                   "  <policy context=\"default\">\n"
+                   "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                   "    <allow eavesdrop=\"true\"/>\n"
+                   "    <allow own=\"*\"/>\n"
+                   "  </policy>\n"
+                   "</busconfig>\n")
+                   .arg(privateRoot())
+                   .toUtf8());
+    file.close();
+    daemon_ = std::make_unique<QProcess>();
+    daemon_->start(program, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                             QStringLiteral("--print-address=1")});
+    if (!daemon_->waitForStarted(5000)) {
+        error_ = QStringLiteral("dbus-daemon did not start");
+        stop(daemon_);
+        return;
+    }
+    address_ = QString::fromUtf8(firstLine(*daemon_, 10000));
+    if (address_.isEmpty()) {
+        error_ = QStringLiteral("dbus-daemon gave no address");
+        stop(daemon_);
+    }
+}
+
+PrivateBus::~PrivateBus() { stop(daemon_); }
+
+void PrivateBus::apply(QProcessEnvironment& env) const {
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
+}
+
+int runToEnd(const QString& program, const QStringList& arguments, const QProcessEnvironment& env, int timeoutMs,
+             QByteArray* output) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(5000)) return -1;
+    const bool finished = process.waitForFinished(timeoutMs);
+    if (output) *output = process.readAll();
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(2000);
+        return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+}  // namespace quillet::test
