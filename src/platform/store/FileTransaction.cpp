@@ -1,0 +1,79 @@
+#include "platform/store/FileTransaction.h"
+
+#include <QFile>
+#include <algorithm>
+
+#include "platform/log/Log.h"
+
+namespace quillet::store {
+namespace {
+
+const log::Logger& logger() {
+    static const log::Logger log(log::kAppSubsystem, "Store");
+    return log;
+}
+
+}  // namespace
+
+void FileTransaction::create(const QString& path, const QByteArray& content) {
+    ops_.push_back({Kind::Create, path, content, {}});
+}
+
+void FileTransaction::replace(const QString& path, const QByteArray& content, const QByteArray& original) {
+    ops_.push_back({Kind::Replace, path, content, original});
+}
+
+void FileTransaction::remove(const QString& path, const QByteArray& original) {
+    ops_.push_back({Kind::Remove, path, {}, original});
+}
+
+FileOutcome FileTransaction::commit(const std::function<void(const QString&)>& touched) {
+    std::vector<const Op*> order;
+    for (Kind kind : {Kind::Create, Kind::Replace, Kind::Remove}) {
+        for (const Op& op : ops_) {
+            if (op.kind == kind) order.push_back(&op);
+        }
+    }
+    std::vector<const Op*> done;
+    for (const Op* op : order) {
+        FileOutcome outcome;
+        switch (op->kind) {
+            case Kind::Create: outcome = AtomicFile::write(op->path, op->content, AtomicFile::Mode::CreateNew); break;
+            case Kind::Replace: outcome = AtomicFile::write(op->path, op->content); break;
+            case Kind::Remove: outcome = AtomicFile::remove(op->path); break;
+        }
+        if (outcome) {
+            touched(op->path);
+            done.push_back(op);
+            continue;
+        }
+        // A failed flush of the folder comes after the rename: the new
+        // content is in place and is undone like a finished step.
+        if (!AtomicFile::hasCrashed() && op->kind != Kind::Remove && QFile::exists(op->path)) {
+            const QByteArray now = [&] {
+                QFile f(op->path);
+                return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            }();
+            if (now == op->content) {
+                touched(op->path);
+                done.push_back(op);
+            }
+        }
+        if (AtomicFile::hasCrashed()) return outcome;
+        std::reverse(done.begin(), done.end());
+        for (const Op* undo : done) {
+            FileOutcome undone;
+            switch (undo->kind) {
+                case Kind::Create: undone = AtomicFile::remove(undo->path); break;
+                case Kind::Replace: undone = AtomicFile::write(undo->path, undo->original); break;
+                case Kind::Remove: undone = AtomicFile::write(undo->path, undo->original, AtomicFile::Mode::CreateNew); break;
+            }
+            touched(undo->path);
+            if (!undone) logger().error("Undoing a store write failed: %s", undone.error);
+        }
+        return outcome;
+    }
+    return FileOutcome::success();
+}
+
+}  // namespace quillet::store
