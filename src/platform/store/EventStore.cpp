@@ -143,7 +143,8 @@ const QString& EventStore::root() const { return d_->options.root; }
 
 void EventStore::setOwnEmailAddresses(const QStringList& addresses) {
     d_->options.ownEmailAddresses = addresses;
-    d_->reader->invalidate();
+    // Every participant's current-user flag may change: parse again.
+    d_->reader->clearCache();
 }
 
 AccessStatus EventStore::authorizationStatus(EntityType) const { return accessOf(d_->options.root); }

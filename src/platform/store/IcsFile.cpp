@@ -309,6 +309,7 @@ struct Parser {
         }
         body->allDay = ev.dtstart.is_date;
         if (!body->allDay && startZone) body->timeZone = startZone->qt;
+        if (!body->allDay && ev.dtstart.zone) ev.startZone = startZone;
         ev.startMs = icalToMs(ev.dtstart, zones);
 
         icalproperty* endProp = icalcomponent_get_first_property(comp, ICAL_DTEND_PROPERTY);

@@ -37,6 +37,7 @@ struct FileKey {
 struct ParsedEvent {
     std::shared_ptr<const StoreEventBody> body;
     icaltimetype dtstart = icaltime_null_time();  // zone set (null: floating or date)
+    const struct ResolvedZone* startZone = nullptr;  // the zone of DTSTART; null: the user's
     qint64 startMs = 0;      // the instant of DTSTART (all-day: local midnight)
     qint64 durationMs = 0;   // timed events: DTEND − DTSTART, ≥ 0
     int days = 1;            // all-day events: number of days, ≥ 1

@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <limits>
 #include <unordered_set>
 
 namespace quillet::store {
@@ -19,16 +20,67 @@ struct Interval {
     qint64 end;  // as reported: all-day events end one second before midnight
 };
 
+// Converts the wall times of one series to instants. Consecutive instances
+// mostly share the UTC offset: when an instance lies more than a day away
+// from any offset change of its zone, the offset of the previous instance
+// holds and libical is not asked (its zone lookups are serialised across
+// threads). Near a change, and for zones whose changes are unknown, libical
+// converts.
+class WallClock {
+public:
+    WallClock(const ParsedEvent& ev, StoreZones& zones)
+        : zones_(zones),
+          zone_(ev.dtstart.is_date || !ev.dtstart.zone ? zones.localResolved() : ev.startZone) {}
+
+    qint64 toMs(const icaltimetype& t) {
+        icaltimetype wall = t;
+        wall.zone = nullptr;
+        if (wall.is_date) {
+            wall.is_date = 0;
+            wall.hour = wall.minute = wall.second = 0;
+        }
+        const qint64 wallMs = qint64(icaltime_as_timet(wall)) * 1000;
+        if (known_ && zone_ && zone_->knowsTransitions) {
+            const qint64 guess = wallMs - offset_;
+            if (guess >= lo_ && guess <= hi_) return guess;
+        }
+        const qint64 exact = icalToMs(t, zones_);
+        offset_ = wallMs - exact;
+        known_ = true;
+        if (zone_ && zone_->knowsTransitions) {
+            constexpr qint64 day = 86400000;
+            const auto& tr = zone_->transitions;
+            const auto next = std::upper_bound(tr.begin(), tr.end(), exact);
+            lo_ = next == tr.begin() ? std::numeric_limits<qint64>::min() / 2 : *(next - 1) + day;
+            hi_ = next == tr.end() ? std::numeric_limits<qint64>::max() / 2 : *next - day;
+        }
+        return exact;
+    }
+
+private:
+    StoreZones& zones_;
+    const ResolvedZone* zone_;
+    bool known_ = false;
+    qint64 offset_ = 0;
+    qint64 lo_ = 0;
+    qint64 hi_ = -1;
+};
+
 // Start and reported end of an occurrence that begins at `t` (in the
 // series' zone and value type).
-Interval spanOf(const ParsedEvent& ev, const icaltimetype& t, qint64 durationMs, StoreZones& zones) {
-    const qint64 start = icalToMs(t, zones);
+Interval spanOf(const ParsedEvent& ev, const icaltimetype& t, qint64 durationMs, WallClock& clock) {
+    const qint64 start = clock.toMs(t);
     if (ev.body->allDay) {
         icaltimetype last = t;
         icaltime_adjust(&last, ev.days, 0, 0, 0);
-        return {start, icalToMs(last, zones) - 1000};
+        return {start, clock.toMs(last) - 1000};
     }
     return {start, start + (durationMs >= 0 ? durationMs : ev.durationMs)};
+}
+
+Interval spanOf(const ParsedEvent& ev, const icaltimetype& t, StoreZones& zones) {
+    WallClock clock(ev, zones);
+    return spanOf(ev, t, -1, clock);
 }
 
 bool overlaps(const Interval& s, qint64 ws, qint64 we) {
@@ -62,9 +114,10 @@ void expandSeries(const ParsedEvent& master, const std::vector<const ParsedEvent
     }
     for (const ParsedEvent* o : overrides) excluded.insert(o->recurrenceIdMs);
 
+    WallClock clock(master, zones);
     std::unordered_set<qint64> seen;
     auto consider = [&](const icaltimetype& t, qint64 durationMs) {
-        const Interval s = spanOf(master, t, durationMs, zones);
+        const Interval s = spanOf(master, t, durationMs, clock);
         if (!seen.insert(s.start).second) return;
         if (excluded.count(s.start)) return;
         if (!excludedDates.isEmpty() &&
@@ -101,7 +154,7 @@ void expandSeries(const ParsedEvent& master, const std::vector<const ParsedEvent
         for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t); t = icalrecur_iterator_next(it)) {
             t.zone = master.dtstart.zone;
             t.is_date = master.dtstart.is_date;
-            if (icalToMs(t, zones) >= we) break;
+            if (clock.toMs(t) >= we) break;
             consider(t, -1);
             if (++produced >= maxPerSeries) {
                 EventStorePrivate::logger().notice("Stopped expanding a repetition of %s after %d instances",
@@ -127,7 +180,7 @@ void expandOccurrences(const ParsedFile& file, qint64 ws, qint64 we, StoreZones&
     std::vector<Produced> produced;
     for (const ParsedEvent& ev : file.events) {
         if (ev.isOverride) {
-            const Interval s = spanOf(ev, ev.dtstart, -1, zones);
+            const Interval s = spanOf(ev, ev.dtstart, zones);
             if (overlaps(s, ws, we)) produced.push_back({s.start, ev.recurrenceIdMs, makeEvent(ev, s, ev.recurrenceIdMs)});
             continue;
         }
@@ -135,7 +188,7 @@ void expandOccurrences(const ParsedFile& file, qint64 ws, qint64 we, StoreZones&
         for (const ParsedEvent& o : file.events)
             if (o.isOverride && o.body->location.uid == ev.body->location.uid) overrides.push_back(&o);
         if (ev.rrules.empty() && ev.rdates.empty() && ev.exdates.empty()) {
-            const Interval s = spanOf(ev, ev.dtstart, -1, zones);
+            const Interval s = spanOf(ev, ev.dtstart, zones);
             bool replaced = false;
             for (const ParsedEvent* o : overrides) replaced |= o->recurrenceIdMs == s.start;
             if (!replaced && overlaps(s, ws, we)) produced.push_back({s.start, s.start, makeEvent(ev, s, s.start)});
@@ -156,13 +209,13 @@ std::optional<StoreEvent> firstOccurrence(const ParsedFile& file, const QString&
     for (const ParsedEvent& ev : file.events) {
         if (ev.body->location.uid != uid) continue;
         if (!ev.isOverride) {
-            const Interval s = spanOf(ev, ev.dtstart, -1, zones);
+            const Interval s = spanOf(ev, ev.dtstart, zones);
             return makeEvent(ev, s, s.start);
         }
         if (!earliestOverride || ev.startMs < earliestOverride->startMs) earliestOverride = &ev;
     }
     if (!earliestOverride) return std::nullopt;
-    const Interval s = spanOf(*earliestOverride, earliestOverride->dtstart, -1, zones);
+    const Interval s = spanOf(*earliestOverride, earliestOverride->dtstart, zones);
     return makeEvent(*earliestOverride, s, earliestOverride->recurrenceIdMs);
 }
 

@@ -16,7 +16,7 @@ void parallelFor(size_t count, int threads, Fn&& fn) {
     if (count == 0) return;
     size_t workers = threads > 0 ? size_t(threads) : std::max(1u, std::thread::hardware_concurrency());
     workers = std::min(workers, count);
-    if (workers <= 1 || count < 16) {
+    if (workers <= 1) {
         for (size_t i = 0; i < count; ++i) fn(i);
         return;
     }

@@ -195,12 +195,25 @@ void StoreReader::load() {
     if (!root.isEmpty()) {
         directories.append(QString::fromUtf8(root));
         sources.push_back(StoreSource{QString(), QString::fromUtf8(kLocalSourceTitle)});
-        std::vector<std::pair<QString, QByteArray>> found;  // identifier, folder
+        struct Found {
+            QString id;
+            QByteArray dir;
+            std::optional<std::vector<DirEntry>> entries;  // listed already when classifying
+        };
+        std::vector<Found> found;
         std::vector<StoreSource> accounts;
         if (auto top = listDirectory(root, root)) {
-            for (const DirEntry& e : *top) {
-                if (!e.isDir) continue;
-                auto inner = listDirectory(e.real, root);
+            // Each folder is listed once, in parallel: a collection's
+            // listing (thousands of stats) also tells what the folder is.
+            std::vector<const DirEntry*> folders;
+            for (const DirEntry& e : *top)
+                if (e.isDir) folders.push_back(&e);
+            std::vector<std::optional<std::vector<DirEntry>>> inners(folders.size());
+            parallelFor(folders.size(), options_.parseThreads,
+                        [&](size_t i) { inners[i] = listDirectory(folders[i]->real, root); });
+            for (size_t i = 0; i < folders.size(); ++i) {
+                const DirEntry& e = *folders[i];
+                auto& inner = inners[i];
                 if (!inner) {
                     logger().error("Skipping an unreadable folder of the store: %s", QString::fromUtf8(e.name));
                     continue;
@@ -214,26 +227,30 @@ void StoreReader::load() {
                     accounts.push_back(StoreSource{name, name});
                     directories.append(QString::fromUtf8(e.real));
                     for (const DirEntry& c : *inner)
-                        if (c.isDir) found.emplace_back(name + QLatin1Char('/') + QString::fromUtf8(c.name), c.real);
+                        if (c.isDir) found.push_back({name + QLatin1Char('/') + QString::fromUtf8(c.name), c.real, {}});
                 } else {
-                    found.emplace_back(name, e.real);
+                    found.push_back({name, e.real, std::move(inner)});
                 }
             }
         } else {
             logger().error("The store folder can’t be read");
         }
         for (StoreSource& a : accounts) sources.push_back(std::move(a));
-        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.id < b.id; });
 
-        for (const auto& [id, dir] : found) {
-            auto entries = listDirectory(dir, root);
+        // Collections are listed in parallel; each stat of thousands of
+        // files is a system call.
+        std::vector<std::optional<Collection>> listed(found.size());
+        parallelFor(found.size(), options_.parseThreads, [&](size_t i) {
+            const QString& id = found[i].id;
+            const QByteArray& dir = found[i].dir;
+            auto entries = found[i].entries ? std::move(found[i].entries) : listDirectory(dir, root);
             if (!entries) {
                 logger().error("Skipping an unreadable collection: %s", id);
-                continue;
+                return;
             }
             Collection c;
             c.info.directory = QString::fromUtf8(dir);
-            directories.append(c.info.directory);
             StoreCalendar& cal = c.info.calendar;
             cal.identifier = id;
             const int slash = id.indexOf(QLatin1Char('/'));
@@ -244,6 +261,7 @@ void StoreReader::load() {
             const QByteArray color = readSmallFile(dir + "/color");
             cal.color = color.isEmpty() ? QColor(kDefaultCollectionColor) : parseColor(color);
             cal.writable = ::access(dir.constData(), W_OK) == 0 && !exists(dir + "/.quillet-readonly");
+            c.files.reserve(entries->size());
             for (const DirEntry& e : *entries) {
                 if (!e.isFile || !isItemName(e.name)) continue;
                 FileEntry f;
@@ -252,7 +270,38 @@ void StoreReader::load() {
                 f.key = FileKey::of(e.st);
                 c.files.push_back(std::move(f));
             }
-            collections.push_back(std::move(c));
+            listed[i] = std::move(c);
+        });
+        for (auto& c : listed) {
+            if (!c) continue;
+            directories.append(c->info.directory);
+            collections.push_back(std::move(*c));
+        }
+    }
+
+    // Nothing changed since the last load: keep what was built from it.
+    auto sameCollection = [](const Collection& a, const Collection& b) {
+        if (!(a.info.calendar.identifier == b.info.calendar.identifier && a.info.directory == b.info.directory &&
+              a.info.calendar.title == b.info.calendar.title && a.info.calendar.color == b.info.calendar.color &&
+              a.info.calendar.writable == b.info.calendar.writable && a.files.size() == b.files.size()))
+            return false;
+        for (size_t i = 0; i < a.files.size(); ++i)
+            if (a.files[i].name != b.files[i].name || !(a.files[i].key == b.files[i].key) || !b.files[i].parsed)
+                return false;
+        return true;
+    };
+    if (collections.size() == collections_.size() && sources == sources_ && directories == directories_ &&
+        !collections_.empty()) {
+        bool same = true;
+        for (size_t i = 0; same && i < collections.size(); ++i) same = sameCollection(collections[i], collections_[i]);
+        if (same) {
+            for (const Collection& c : collections_) {
+                // The kind marker is the one input not in the listing.
+                const QByteArray kindFile =
+                    readSmallFile(QFile::encodeName(c.info.directory) + "/.quillet-kind").trimmed();
+                if (kindFile != c.kindMarker) same = false;
+            }
+            if (same) return;
         }
     }
 
@@ -317,6 +366,7 @@ void StoreReader::load() {
             kinds |= f.parsed->entityTypes;
         }
         const QByteArray kindFile = readSmallFile(QFile::encodeName(c.info.directory) + "/.quillet-kind").trimmed();
+        c.kindMarker = kindFile;
         int types;
         if (kindFile == "events")
             types = EntityMaskEvent;

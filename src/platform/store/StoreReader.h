@@ -61,6 +61,7 @@ private:
     struct Collection {
         CollectionInfo info;
         std::vector<FileEntry> files;  // by name
+        QByteArray kindMarker;         // content of .quillet-kind
     };
     struct ItemRef {
         int collection;

@@ -15,7 +15,7 @@ void initLibical() {
 }
 
 const ResolvedZone* StoreZones::utc() {
-    static const ResolvedZone zone{icaltimezone_get_utc_timezone(), QTimeZone::utc()};
+    static const ResolvedZone zone{icaltimezone_get_utc_timezone(), QTimeZone::utc(), {}, true};
     return &zone;
 }
 
@@ -25,6 +25,7 @@ StoreZones::StoreZones() {
     std::lock_guard lock(mutex_);
     const ResolvedZone* z = builtin(localId_);
     local_ = z ? z->ical : icaltimezone_get_utc_timezone();
+    localResolved_ = z ? z : utc();
 }
 
 StoreZones::~StoreZones() {
@@ -69,7 +70,14 @@ const ResolvedZone* StoreZones::builtin(const QByteArray& tzid) {
             }
         }
         if (found) {
-            auto zone = std::make_unique<ResolvedZone>(ResolvedZone{found, qtZone(name)});
+            auto zone = std::make_unique<ResolvedZone>(ResolvedZone{found, qtZone(name), {}, false});
+            if (zone->qt.isValid() && zone->qt.id() == name) {
+                const auto list = zone->qt.transitions(QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC),
+                                                       QDateTime(QDate(2200, 1, 1), QTime(0, 0), Qt::UTC));
+                zone->transitions.reserve(size_t(list.size()));
+                for (const auto& t : list) zone->transitions.push_back(t.atUtc.toMSecsSinceEpoch());
+                zone->knowsTransitions = true;
+            }
             result = zone.get();
             owned_.push_back(std::move(zone));
         }
@@ -128,7 +136,7 @@ const ResolvedZone* StoreZones::resolve(const char* tzidText, icalcomponent* cal
                 const int offset = icaltimezone_get_utc_offset_of_utc_time(zone, &now, &isDaylight);
                 qt = QTimeZone(offset);
             }
-            auto resolved = std::make_unique<ResolvedZone>(ResolvedZone{zone, qt});
+            auto resolved = std::make_unique<ResolvedZone>(ResolvedZone{zone, qt, {}, false});
             const ResolvedZone* result = resolved.get();
             owned_.push_back(std::move(resolved));
             custom_.insert(key, result);

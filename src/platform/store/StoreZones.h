@@ -17,6 +17,7 @@
 #include <QTimeZone>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include <libical/ical.h>
 
@@ -25,6 +26,11 @@ namespace quillet::store {
 struct ResolvedZone {
     icaltimezone* ical = nullptr;  // never null in a resolved zone
     QTimeZone qt;                  // what StoreEvent::timeZone() reports
+    // UTC instants (ms) where the zone's offset changes, for zones of the tz
+    // database: they let a series convert its wall times without asking
+    // libical for every instance (libical serialises those calls).
+    std::vector<qint64> transitions;
+    bool knowsTransitions = false;
 };
 
 class StoreZones {
@@ -41,6 +47,7 @@ public:
     // The user's zone (the system zone) as a libical zone; UTC when libical
     // does not know it.
     icaltimezone* localZone() const { return local_; }
+    const ResolvedZone* localResolved() const { return localResolved_; }
     const QByteArray& localZoneId() const { return localId_; }
 
     static const ResolvedZone* utc();
@@ -56,6 +63,7 @@ private:
     std::vector<std::unique_ptr<ResolvedZone>> owned_;
     std::vector<icaltimezone*> customZones_;
     icaltimezone* local_ = nullptr;
+    const ResolvedZone* localResolved_ = nullptr;
     QByteArray localId_;
 };
 
