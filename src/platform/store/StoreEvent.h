@@ -82,8 +82,8 @@ public:
     // LAST-MODIFIED, else the file's modification time.
     QDateTime lastModifiedDate() const;
     QDateTime creationDate() const;  // CREATED; invalid when absent
-    // The file could be read only in part (libical reported an error in it,
-    // or its component is a duplicate): it is shown but never written.
+    // The item is never written: its collection is read-only, libical
+    // reported an error in its file, or its file holds other items too.
     bool isReadOnly() const;
 
     // Setters of the editing copy; each records its property.
