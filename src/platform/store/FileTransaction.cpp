@@ -13,7 +13,17 @@ const log::Logger& logger() {
     return log;
 }
 
+QByteArray contentOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 }  // namespace
+
+bool FileTransaction::tookEffect(const Op& op) {
+    if (op.kind == Kind::Remove) return !QFile::exists(op.path);
+    return QFile::exists(op.path) && contentOf(op.path) == op.content;
+}
 
 void FileTransaction::create(const QString& path, const QByteArray& content) {
     ops_.push_back({Kind::Create, path, content, {}});
@@ -47,17 +57,11 @@ FileOutcome FileTransaction::commit(const std::function<void(const QString&)>& t
             done.push_back(op);
             continue;
         }
-        // A failed flush of the folder comes after the rename: the new
-        // content is in place and is undone like a finished step.
-        if (!AtomicFile::hasCrashed() && op->kind != Kind::Remove && QFile::exists(op->path)) {
-            const QByteArray now = [&] {
-                QFile f(op->path);
-                return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-            }();
-            if (now == op->content) {
-                touched(op->path);
-                done.push_back(op);
-            }
+        // A failed flush of the folder comes after the rename or the unlink:
+        // the step took effect and is undone like a finished one.
+        if (!AtomicFile::hasCrashed() && tookEffect(*op)) {
+            touched(op->path);
+            done.push_back(op);
         }
         if (AtomicFile::hasCrashed()) return outcome;
         std::reverse(done.begin(), done.end());

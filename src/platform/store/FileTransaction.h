@@ -44,6 +44,9 @@ private:
         QByteArray content;
         QByteArray original;
     };
+    // Whether a step that reported a failure changed the file all the same.
+    static bool tookEffect(const Op& op);
+
     std::vector<Op> ops_;
 };
 

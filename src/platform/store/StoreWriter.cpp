@@ -537,8 +537,10 @@ private:
                 props = {ReminderProperty::Completed, ReminderProperty::CompletionDate};
             }
         }
-        writeReminderProperties(vtodo, reminder, props, ctx);
-        stampModified(vtodo, stamp);
+        if (!props.isEmpty() || completing) {
+            writeReminderProperties(vtodo, reminder, props, ctx);
+            stampModified(vtodo, stamp);
+        }
 
         FileTransaction tx;
         placeEdited(tx, *file, file->doc.serialize(), *target);
