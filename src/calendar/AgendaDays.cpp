@@ -1,0 +1,116 @@
+#include "calendar/AgendaDays.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace quillet {
+
+namespace {
+
+bool lies(const QDateTime& key, const format::DateInterval& interval) {
+    return key >= interval.start && key <= interval.end;
+}
+
+// A timed event that is not cancelled, not declined and still running at
+// `now` or later.
+bool isUpcomingTimed(const AgendaEvent& event, const QDateTime& now) {
+    return !event.isAllDay && !event.isCancelled && !event.isDeclinedByMe && event.end > now;
+}
+
+QDateTime dayAfter(const QDateTime& today, qint64 days, const format::CalendarContext& calendar) {
+    return calendar.adding(format::Unit::Day, days, today).value_or(QDateTime());
+}
+
+}  // namespace
+
+QList<AgendaDay> agendaDays(const EventsByDay& events, const RemindersByDay& reminders,
+                            const format::DateInterval& interval, const QList<QDateTime>& extraDays,
+                            const format::CalendarContext& calendar) {
+    QList<QDateTime> keys;
+    QSet<QDateTime> seen;
+    const auto add = [&](const QDateTime& key) {
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            keys.append(key);
+        }
+    };
+    for (auto it = events.keyBegin(); it != events.keyEnd(); ++it) {
+        if (lies(*it, interval)) add(*it);
+    }
+    for (auto it = reminders.keyBegin(); it != reminders.keyEnd(); ++it) {
+        if (lies(*it, interval)) add(*it);
+    }
+    for (const QDateTime& date : extraDays) {
+        add(calendar.startOfDay(date));
+    }
+    std::sort(keys.begin(), keys.end());
+
+    QList<AgendaDay> days;
+    days.reserve(keys.size());
+    for (const QDateTime& key : keys) {
+        AgendaDay day;
+        day.date = key;
+        for (const AgendaEvent& event : events.value(key)) {
+            (event.isAllDay ? day.allDay : day.timed).append(event);
+        }
+        day.reminders = reminders.value(key);
+        days.append(std::move(day));
+    }
+    return days;
+}
+
+QList<AgendaEvent> eventsOn(const EventsByDay& events, const QDateTime& date, const format::CalendarContext& calendar) {
+    if (!date.isValid()) return {};
+    return events.value(calendar.startOfDay(date));
+}
+
+QList<AgendaEvent> currentEvents(const EventsByDay& events, const QDateTime& now,
+                                 const format::CalendarContext& calendar) {
+    const QDateTime today = calendar.startOfDay(now);
+    QDateTime tomorrow = dayAfter(today, 1, calendar);
+    if (!tomorrow.isValid()) tomorrow = today;
+
+    QList<AgendaEvent> candidates = eventsOn(events, today, calendar);
+    if (tomorrow != today) candidates += eventsOn(events, tomorrow, calendar);
+
+    QList<AgendaEvent> current;
+    QSet<QString> seen;
+    for (const AgendaEvent& event : candidates) {
+        if (seen.contains(event.id)) continue;
+        seen.insert(event.id);
+        if (isUpcomingTimed(event, now) && now.msecsTo(event.start) <= kCurrentEventLeadSeconds * 1000) {
+            current.append(event);
+        }
+    }
+    std::stable_sort(current.begin(), current.end(), [&now](const AgendaEvent& a, const AgendaEvent& b) {
+        return std::abs(now.msecsTo(a.start)) < std::abs(now.msecsTo(b.start));
+    });
+    return current;
+}
+
+std::optional<AgendaEvent> nextEvent(const EventsByDay& events, const QDateTime& now,
+                                     const format::CalendarContext& calendar) {
+    const QList<AgendaEvent> current = currentEvents(events, now, calendar);
+    if (!current.isEmpty()) return current.first();
+
+    const QDateTime today = calendar.startOfDay(now);
+    for (int k = 0; k < kNextEventSearchDays; ++k) {
+        const QDateTime day = k == 0 ? today : dayAfter(today, k, calendar);
+        if (!day.isValid()) continue;
+        for (const AgendaEvent& event : eventsOn(events, day, calendar)) {
+            if (isUpcomingTimed(event, now)) return event;
+        }
+    }
+    return std::nullopt;
+}
+
+QList<AgendaEvent> joinableMeetings(const EventsByDay& events, const QDateTime& now,
+                                    const format::CalendarContext& calendar) {
+    QList<AgendaEvent> meetings;
+    for (const AgendaEvent& event : currentEvents(events, now, calendar)) {
+        if (event.meetingLink) meetings.append(event);
+    }
+    return meetings;
+}
+
+}  // namespace quillet

@@ -1,0 +1,155 @@
+#include "calendar/EventReader.h"
+
+#include "calendar/MeetingLink.h"
+#include "platform/format/TitleCollator.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace quillet {
+
+size_t qHash(const AgendaQuery& query, size_t seed) {
+    return qHashMulti(seed, query.range, query.calendarIDs, query.calendar);
+}
+
+EventReader::EventReader(store::StoreOptions options, QObject* parent)
+    : QObject(parent), options_(std::move(options)), context_(new QObject) {
+    options_.watch = false;
+    options_.scheduler = nullptr;
+    thread_.setObjectName(QStringLiteral("com.fernhollow.Quillet.EventReader"));
+    context_->moveToThread(&thread_);
+    thread_.start(QThread::HighPriority);
+}
+
+EventReader::~EventReader() {
+    // Queued jobs see the flag and do nothing; the last job drops the
+    // connection on its own thread and ends the thread's loop.
+    stopping_.store(true);
+    QMetaObject::invokeMethod(
+        context_,
+        [this] {
+            store_.reset();
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
+    thread_.wait();
+    delete context_;
+}
+
+void EventReader::post(std::function<void(store::EventStore&)> job) {
+    QMetaObject::invokeMethod(
+        context_,
+        [this, job = std::move(job)] {
+            if (stopping_.load()) return;
+            job(connection());
+        },
+        Qt::QueuedConnection);
+}
+
+void EventReader::deliver(std::function<void()> fn) {
+    // `this` outlives every job: the destructor waits for the thread before
+    // the object goes, and Qt drops calls still queued for it then.
+    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+}
+
+store::EventStore& EventReader::connection() {
+    if (!store_) {
+        store_ = std::make_unique<store::EventStore>(options_);
+    }
+    return *store_;
+}
+
+void EventReader::setStepHook(StepHook hook) {
+    std::lock_guard lock(hookMutex_);
+    hook_ = std::move(hook);
+}
+
+EventReader::StepHook EventReader::stepHook() const {
+    std::lock_guard lock(hookMutex_);
+    return hook_;
+}
+
+void EventReader::events(const AgendaQuery& query, const CancelFlag& cancel,
+                         std::function<void(std::optional<EventsByDay>)> done) {
+    post([this, query, cancel, done = std::move(done)](store::EventStore& store) {
+        auto result = std::make_shared<std::optional<EventsByDay>>(readEvents(store, query, cancel, stepHook()));
+        deliver([done, result] { done(std::move(*result)); });
+    });
+}
+
+std::optional<EventsByDay> EventReader::readEvents(store::EventStore& store, const AgendaQuery& query,
+                                                   const CancelFlag& cancel, const StepHook& hook) {
+    const auto step = [&hook](ReadStep s) {
+        if (hook) hook(s);
+    };
+    if (cancel.isCancelled()) return std::nullopt;
+    store.reset();
+    step(ReadStep::Reset);
+
+    QHash<QString, store::StoreCalendar> kept;
+    QSet<QString> keptIDs;
+    for (store::StoreCalendar& calendar : store.calendars(store::EntityType::Event)) {
+        if (!query.calendarIDs.contains(calendar.identifier)) continue;
+        keptIDs.insert(calendar.identifier);
+        kept.insert(calendar.identifier, std::move(calendar));
+    }
+    if (kept.isEmpty()) return EventsByDay{};
+
+    const std::vector<store::StoreEvent> fetched =
+        store.events(store::EventQuery{query.range.start, query.range.end, keptIDs});
+    step(ReadStep::Fetched);
+    if (cancel.isCancelled()) return std::nullopt;
+
+    const MeetingLink::LinkTable patterns = MeetingLink::linkPatterns();
+    QList<AgendaEvent> converted;
+    converted.reserve(qsizetype(fetched.size()));
+    for (const store::StoreEvent& event : fetched) {
+        const auto calendar = kept.constFind(event.calendarIdentifier());
+        if (calendar == kept.constEnd()) continue;  // the query named only kept calendars
+        converted.append(AgendaEvent::fromStore(event, *calendar, patterns));
+    }
+    EventsByDay days = groupByDay(converted, query.range, query.calendar);
+    step(ReadStep::Grouped);
+    return days;
+}
+
+QList<QDateTime> EventReader::days(const AgendaEvent& event, const format::DateInterval& range,
+                                   const format::CalendarContext& calendar) {
+    const QDateTime lower = std::max(event.start, range.start);
+    QDateTime upper = event.end > event.start ? event.end.addSecs(-1) : event.start;
+    upper = std::min(upper, range.end);
+
+    QList<QDateTime> result;
+    const QDateTime last = calendar.startOfDay(upper);
+    QDateTime day = calendar.startOfDay(lower);
+    while (day <= last) {
+        result.append(day);
+        // The first instant of the next day, also where a day's midnight
+        // does not exist (its start is later than 00:00).
+        const std::optional<QDateTime> next = calendar.startOfNextDay(day);
+        if (!next || *next <= day) break;
+        day = *next;
+    }
+    return result;
+}
+
+EventsByDay EventReader::groupByDay(const QList<AgendaEvent>& events, const format::DateInterval& range,
+                                    const format::CalendarContext& calendar) {
+    EventsByDay map;
+    for (const AgendaEvent& event : events) {
+        for (const QDateTime& day : days(event, range, calendar)) {
+            map[day].append(event);
+        }
+    }
+    const format::TitleCollator collator;
+    for (QList<AgendaEvent>& list : map) {
+        std::stable_sort(list.begin(), list.end(), [&collator](const AgendaEvent& a, const AgendaEvent& b) {
+            if (a.isAllDay != b.isAllDay) return a.isAllDay;
+            if (a.start != b.start) return a.start < b.start;
+            return collator.compare(a.title, b.title) < 0;
+        });
+    }
+    return map;
+}
+
+}  // namespace quillet
