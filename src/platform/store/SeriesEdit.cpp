@@ -200,12 +200,13 @@ std::optional<SeriesEdit::Duration> SeriesEdit::duration() const {
 }
 
 void SeriesEdit::setTimesAt(IcsComponent& component, const QDateTime& occurrenceDate) const {
+    // Both are read before DTSTART changes: `component` may be the master.
     const auto s = start();
+    const auto d = duration();
     if (!s) return;
     ContentLine startLine = *component.line("DTSTART");
     zones_.assign(startLine, occurrenceDate, s->form);
     component.setLine(startLine);
-    const auto d = duration();
     if (!d || d->fromDuration || !component.has("DTEND")) return;
     ContentLine endLine = *component.line("DTEND");
     if (d->days) {

@@ -173,7 +173,8 @@ TEST_F(StoreWriteSeries, FutureEventsFromALaterOccurrenceSplitTheSeries) {
     EXPECT_EQ(saved->eventIdentifier(), QStringLiteral("Calendar/") + newUid);
     EXPECT_EQ(split.count(("UID:" + newUid).toUtf8()), 2);
     EXPECT_FALSE(split.contains("weekly-1"));
-    EXPECT_TRUE(split.contains("DTSTART;TZID=Europe/Berlin:20240326T100000\r\n"));
+    EXPECT_TRUE(split.contains("DTSTART;TZID=Europe/Berlin:20240326T100000\r\n"
+                               "DTEND;TZID=Europe/Berlin:20240326T110000\r\n"));
     EXPECT_TRUE(split.contains("RRULE:FREQ=WEEKLY;COUNT=7\r\n"));
     EXPECT_TRUE(split.contains("EXDATE;TZID=Europe/Berlin:20240416T100000\r\n"));
     EXPECT_TRUE(split.contains("RECURRENCE-ID;TZID=Europe/Berlin:20240423T100000\r\n"));
