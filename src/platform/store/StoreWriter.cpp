@@ -19,6 +19,7 @@
 #include "platform/store/EventStore.h"
 #include "platform/store/EventStorePrivate.h"
 #include "platform/store/FileTransaction.h"
+#include "platform/store/IcsFile.h"
 #include "platform/store/IcsDocument.h"
 #include "platform/store/IcsTime.h"
 #include "platform/store/IcsWrite.h"
@@ -38,45 +39,45 @@ StoreError uidTaken() {
                       QStringLiteral("The chosen calendar or list already holds this item.")};
 }
 
-// What identifies the content of a file: a replacement changes the inode,
-// a rewrite in place the size or a time.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = -1;
-    qint64 mtimeNs = 0;
-    qint64 ctimeNs = 0;
-    bool operator==(const FileStamp&) const = default;
-
-    static std::optional<FileStamp> of(const QString& path) {
-        struct stat st {};
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-        return FileStamp{st.st_dev, st.st_ino, st.st_size, qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
-                         qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
-    }
-};
+// The identity of a file's content (see FileKey); none for a missing file
+// or one that is not a regular file.
+std::optional<FileKey> keyOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileKey::of(st);
+}
 
 struct LoadedFile {
     QString path;
     QByteArray bytes;
-    FileStamp stamp;
+    FileKey key;
     IcsDocument doc;
 };
 
 Expected<LoadedFile> load(const QString& path, qint64 maxSize) {
-    const auto before = FileStamp::of(path);
+    const auto before = keyOf(path);
     if (!before) return unexpected(StoreError::notFound());
     if (before->size > maxSize) return unexpected(invalid("The item is too large to be changed here."));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return unexpected(StoreError::notFound());
     QByteArray bytes = f.readAll();
     f.close();
-    const auto after = FileStamp::of(path);
+    const auto after = keyOf(path);
     if (!after || !(*after == *before)) return unexpected(conflict());
     auto doc = IcsDocument::parse(bytes);
     // A file we cannot take apart line by line is never rewritten.
     if (!doc) return unexpected(conflict());
     return LoadedFile{path, std::move(bytes), *before, std::move(*doc)};
+}
+
+// Runs `once` again when it found the file replaced under it, a few times.
+template <typename Once>
+auto retrying(Once once) {
+    for (int attempt = 0;; ++attempt) {
+        bool retry = false;
+        auto result = once(&retry);
+        if (result || !retry || attempt + 1 >= kAttempts) return result;
+    }
 }
 
 QString newUid() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
@@ -160,6 +161,18 @@ void editSeries(SeriesEdit& series, IcsComponent& master, const StoreEvent& even
     }
 }
 
+// A timed event whose zone nobody chose is written in the user's zone (as
+// the system does for new events), not as floating time that would move
+// with the user; choosing "no zone" on purpose still writes floating times.
+StoreEvent withDefaultZone(const StoreEvent& event, const QTimeZone& local) {
+    const EventPropertySet& p = event.changedProperties();
+    const bool becomesTimed = event.isNew() || p.contains(EventProperty::AllDay);
+    if (event.isAllDay() || event.timeZone() || p.contains(EventProperty::TimeZone) || !becomesTimed) return event;
+    StoreEvent copy = event;
+    copy.setTimeZone(local);
+    return copy;
+}
+
 }  // namespace
 
 // One write operation of a connection.
@@ -207,9 +220,9 @@ public:
     Expected<void> commit(FileTransaction& tx, const LoadedFile* file, bool* retry) {
         *retry = false;
         if (file) {
-            const auto stamp = FileStamp::of(file->path);
-            if (!stamp) return unexpected(StoreError::notFound());
-            if (!(*stamp == file->stamp)) {
+            const auto key = keyOf(file->path);
+            if (!key) return unexpected(StoreError::notFound());
+            if (!(*key == file->key)) {
                 *retry = true;
                 return unexpected(conflict());
             }
@@ -259,7 +272,7 @@ public:
         vevent.addLine(ContentLine{"CREATED", {}, utcText(stamp)});
         stampModified(vevent, stamp);
         WriteContext ctx{zones, doc.calendar(), stamp};
-        writeEventProperties(vevent, event, allEventProperties(), ctx);
+        writeEventProperties(vevent, withDefaultZone(event, localZone()), allEventProperties(), ctx);
         doc.calendar().addComponent(std::move(vevent));
 
         FileTransaction tx;
@@ -270,25 +283,18 @@ public:
         return readBack(calendarId, uid, event.start(), event, fileName);
     }
 
-    Expected<StoreEvent> saveEvent(const StoreEvent& event, Span span) {
-        if (event.isNew()) return createEvent(event);
-        if (event.isReadOnly()) return unexpected(StoreError::readOnly());
-        if (!event.hasChanges()) return event;
-        for (int attempt = 0;; ++attempt) {
-            bool retry = false;
-            auto result = saveEventOnce(event, span, &retry);
-            if (result || !retry || attempt + 1 >= kAttempts) return result;
-        }
+    Expected<StoreEvent> saveEvent(const StoreEvent& edited, Span span) {
+        if (edited.isNew()) return createEvent(edited);
+        if (edited.isReadOnly()) return unexpected(StoreError::readOnly());
+        if (!edited.hasChanges()) return edited;
+        const StoreEvent event = withDefaultZone(edited, localZone());
+        return retrying([&](bool* retry) { return saveEventOnce(event, span, retry); });
     }
 
     Expected<void> removeEvent(const StoreEvent& event, Span span) {
         if (event.isNew()) return unexpected(StoreError::notFound());
         if (event.isReadOnly()) return unexpected(StoreError::readOnly());
-        for (int attempt = 0;; ++attempt) {
-            bool retry = false;
-            auto result = removeEventOnce(event, span, &retry);
-            if (result || !retry || attempt + 1 >= kAttempts) return result;
-        }
+        return retrying([&](bool* retry) { return removeEventOnce(event, span, retry); });
     }
 
     Expected<StoreEvent> moveEvent(const StoreEvent& event, const QString& calendarId) {
@@ -337,21 +343,13 @@ public:
         if (reminder.isNew()) return createReminder(reminder);
         if (reminder.isReadOnly()) return unexpected(StoreError::readOnly());
         if (!reminder.hasChanges()) return reminder;
-        for (int attempt = 0;; ++attempt) {
-            bool retry = false;
-            auto result = saveReminderOnce(reminder, &retry);
-            if (result || !retry || attempt + 1 >= kAttempts) return result;
-        }
+        return retrying([&](bool* retry) { return saveReminderOnce(reminder, retry); });
     }
 
     Expected<void> removeReminder(const StoreReminder& reminder) {
         if (reminder.isNew()) return unexpected(StoreError::notFound());
         if (reminder.isReadOnly()) return unexpected(StoreError::readOnly());
-        for (int attempt = 0;; ++attempt) {
-            bool retry = false;
-            auto result = removeWholeItem(reminder.location(), "VTODO", &retry);
-            if (result || !retry || attempt + 1 >= kAttempts) return result;
-        }
+        return retrying([&](bool* retry) { return removeWholeItem(reminder.location(), "VTODO", retry); });
     }
 
     Expected<StoreReminder> moveReminder(const StoreReminder& reminder, const QString& listId) {
@@ -395,16 +393,30 @@ private:
         tx.remove(file.path, file.bytes);
     }
 
-    Expected<StoreEvent> saveEventOnce(const StoreEvent& event, Span span, bool* retry) {
-        const ItemLocation& loc = event.location();
+    // What every save starts from: the item's file as it is on disk and
+    // where the saved files go.
+    struct SaveStart {
+        LoadedFile file;
+        Target target;
+    };
+
+    Expected<SaveStart> startSave(const ItemLocation& loc, const QString& chosen, bool calendarChanged, EntityType type) {
         auto source = sourceCollection(loc);
         if (!source) return unexpected(source.error());
         auto file = loadItem(loc);
         if (!file) return unexpected(file.error());
-        EventPropertySet props = event.changedProperties();
-        auto target = targetOf(loc, event.calendarIdentifier(), props.contains(EventProperty::Calendar),
-                               EntityType::Event, *source);
+        auto target = targetOf(loc, chosen, calendarChanged, type, *source);
         if (!target) return unexpected(target.error());
+        return SaveStart{std::move(*file), *target};
+    }
+
+    Expected<StoreEvent> saveEventOnce(const StoreEvent& event, Span span, bool* retry) {
+        const ItemLocation& loc = event.location();
+        EventPropertySet props = event.changedProperties();
+        auto start = startSave(loc, event.calendarIdentifier(), props.contains(EventProperty::Calendar), EntityType::Event);
+        if (!start) return unexpected(start.error());
+        LoadedFile* file = &start->file;
+        const Target* target = &start->target;
         props.remove(EventProperty::Calendar);
 
         ItemComponents item = findItem(file->doc, "VEVENT", loc.uid);
@@ -454,7 +466,7 @@ private:
         }
         placeEdited(tx, *file, file->doc.serialize(), *target);
         if (!target->moves) sweep(target->directory);
-        if (auto done = commit(tx, &*file, retry); !done) return unexpected(done.error());
+        if (auto done = commit(tx, file, retry); !done) return unexpected(done.error());
         return readBack(target->collectionId, resultUid, resultOccurrence, event, QFileInfo(file->path).fileName());
     }
 
@@ -504,14 +516,12 @@ private:
 
     Expected<StoreReminder> saveReminderOnce(const StoreReminder& reminder, bool* retry) {
         const ItemLocation& loc = reminder.location();
-        auto source = sourceCollection(loc);
-        if (!source) return unexpected(source.error());
-        auto file = loadItem(loc);
-        if (!file) return unexpected(file.error());
         ReminderPropertySet props = reminder.changedProperties();
-        auto target = targetOf(loc, reminder.calendarIdentifier(), props.contains(ReminderProperty::Calendar),
-                               EntityType::Reminder, *source);
-        if (!target) return unexpected(target.error());
+        auto start = startSave(loc, reminder.calendarIdentifier(), props.contains(ReminderProperty::Calendar),
+                               EntityType::Reminder);
+        if (!start) return unexpected(start.error());
+        LoadedFile* file = &start->file;
+        const Target* target = &start->target;
         props.remove(ReminderProperty::Calendar);
 
         ItemComponents item = findItem(file->doc, "VTODO", loc.uid);
@@ -544,7 +554,7 @@ private:
 
         FileTransaction tx;
         placeEdited(tx, *file, file->doc.serialize(), *target);
-        if (auto done = commit(tx, &*file, retry); !done) return unexpected(done.error());
+        if (auto done = commit(tx, file, retry); !done) return unexpected(done.error());
         return readBackReminder(target->collectionId, loc.uid, reminder, QFileInfo(file->path).fileName());
     }
 

@@ -103,6 +103,42 @@ TEST_F(StoreWriteEvents, AllDayEventsEndTheDayAfterTheirLastDay) {
     }
 }
 
+TEST_F(StoreWriteEvents, TimedEventsWithoutAChosenZoneAreWrittenInTheUsersZone) {
+    StoreEvent draft = EventStore::newEvent();
+    draft.setTitle(QStringLiteral("No zone given"));
+    draft.setStart(local(2024, 3, 5, 9));
+    draft.setEnd(local(2024, 3, 5, 10));
+    auto created = store->createEvent(draft);
+    ASSERT_TRUE(created);
+    QStringList lines = icsLines(readStoreFile(file("Calendar", created->location().fileName)));
+    EXPECT_TRUE(lines.contains(QStringLiteral("DTSTART;TZID=Europe/Berlin:20240305T090000")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("TZID:Europe/Berlin")));
+
+    // Floating on purpose stays floating.
+    StoreEvent floating = created.value();
+    floating.setTimeZone(std::nullopt);
+    ASSERT_TRUE(store->saveEvent(floating, Span::ThisEvent));
+    lines = icsLines(readStoreFile(file("Calendar", created->location().fileName)));
+    EXPECT_TRUE(lines.contains(QStringLiteral("DTSTART:20240305T090000")));
+
+    // An all-day event made timed gets the user's zone too.
+    StoreEvent allDay = EventStore::newEvent();
+    allDay.setTitle(QStringLiteral("Was all day"));
+    allDay.setAllDay(true);
+    allDay.setStart(local(2024, 3, 6));
+    allDay.setEnd(local(2024, 3, 6));
+    auto made = store->createEvent(allDay);
+    ASSERT_TRUE(made);
+    StoreEvent timed = made.value();
+    timed.setAllDay(false);
+    timed.setStart(local(2024, 3, 6, 14));
+    timed.setEnd(local(2024, 3, 6, 15));
+    ASSERT_TRUE(store->saveEvent(timed, Span::ThisEvent));
+    lines = icsLines(readStoreFile(file("Calendar", made->location().fileName)));
+    EXPECT_TRUE(lines.contains(QStringLiteral("DTSTART;TZID=Europe/Berlin:20240306T140000")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("DTEND;TZID=Europe/Berlin:20240306T150000")));
+}
+
 TEST_F(StoreWriteEvents, NewEventsGoToTheDefaultCalendarAndNeverToAGoneOrReadOnlyOne) {
     StoreEvent draft = EventStore::newEvent();
     draft.setTitle(QStringLiteral("Somewhere"));
