@@ -93,6 +93,15 @@ TEST(EventStoreTree, AccountsCollectionsKindsAndMetadata) {
     EXPECT_EQ(work->source.identifier, QString("ann@example.com"));
     EXPECT_EQ(store.calendar("Mixed")->entityTypes, EntityMaskEvent | EntityMaskReminder);
 
+    // Only the asked calendars; an unknown identifier matches nothing.
+    EventQuery some = march();
+    some.calendarIds = QSet<QString>{"Mixed", "ann@example.com/work", "Nowhere"};
+    QStringList picked;
+    for (const auto& e : store.events(some)) picked << e.calendarIdentifier();
+    EXPECT_EQ(picked, (QStringList{"Mixed", "ann@example.com/work"}));
+    some.calendarIds = QSet<QString>{"Nowhere"};
+    EXPECT_TRUE(store.events(some).empty());
+
     const auto sources = store.sources();
     ASSERT_EQ(sources.size(), 2u);
     EXPECT_EQ(sources[1].identifier, QString("ann@example.com"));
