@@ -326,7 +326,15 @@ QByteArray IcsComponent::serialize() const {
 std::optional<IcsDocument> IcsDocument::parse(const QByteArray& text) {
     IcsDocument doc;
     std::vector<IcsComponent*> open;
-    for (QByteArray& raw : logicalLines(text)) {
+    QByteArray body = text;
+    if (body.startsWith("\xEF\xBB\xBF")) {
+        // A byte order mark, as some Windows programs write: kept as it is.
+        IcsNode bom;
+        bom.raw = body.left(3);
+        doc.top_.push_back(std::move(bom));
+        body = body.mid(3);
+    }
+    for (QByteArray& raw : logicalLines(body)) {
         const QByteArray flat = unfold(raw);
         const QByteArray name = nameOf(flat);
         const qsizetype colon = flat.indexOf(':');

@@ -23,6 +23,7 @@ TEST(StoreWriteIcsDocument, AnUneditedFileIsWrittenBackByteForByte) {
         fixture("rich-event.ics"),
         "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:a\nSUMMARY:lf only\n\tcontinued\nEND:VEVENT\nEND:VCALENDAR",
         "\r\nBEGIN:VCALENDAR\r\nBEGIN:X-THING\r\nA;B=\"x;y:z\":v\r\nEND:X-THING\r\nEND:VCALENDAR\r\n\r\n",
+        "\xEF\xBB\xBF" "BEGIN:VCALENDAR\r\nbegin:vevent\r\nUID:bom\r\nend:vevent\r\nEND:VCALENDAR\r\n",
     };
     for (const QByteArray& text : inputs) {
         const auto doc = IcsDocument::parse(text);
