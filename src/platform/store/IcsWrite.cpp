@@ -42,9 +42,20 @@ QByteArray paramText(const QString& text) {
 QByteArray number(double v) { return QByteArray::number(v, 'g', 12); }
 
 void writeStructuredLocation(IcsComponent& c, const std::optional<StructuredLocation>& loc) {
-    if (!loc || !loc->geo) {
+    if (!loc) {
         c.remove("GEO");
         c.remove("X-APPLE-STRUCTURED-LOCATION");
+        return;
+    }
+    if (!loc->geo) {
+        // Without coordinates there is no GEO; a structured location that
+        // is there keeps its place and takes the new title.
+        c.remove("GEO");
+        if (auto apple = c.line("X-APPLE-STRUCTURED-LOCATION")) {
+            apple->removeParam("X-TITLE");
+            if (!loc->title.isEmpty()) apple->setParam("X-TITLE", paramText(loc->title));
+            c.setLine(*apple);
+        }
         return;
     }
     setRaw(c, "GEO", number(loc->geo->latitude) + ';' + number(loc->geo->longitude));

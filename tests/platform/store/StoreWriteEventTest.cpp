@@ -354,6 +354,49 @@ TEST_F(StoreWriteEvents, AvailabilityWritesTranspAndKeepsOutlooksBusyStatusInSte
     EXPECT_EQ(occurrenceOn(QDate(2024, 3, 5))->availability(), Availability::Free);
 }
 
+TEST_F(StoreWriteEvents, StructuredLocationsAndParticipantsReadBackAsWritten) {
+    auto body = std::make_shared<StoreEventBody>();
+    body->calendarId = QStringLiteral("Calendar");
+    body->title = QStringLiteral("Site visit");
+    body->locationText = QStringLiteral("Main St 1");
+    StoreParticipant ann;
+    ann.name = QStringLiteral("Ann \"A\" Lee");
+    ann.url = QUrl(QStringLiteral("mailto:ann@example.com"));
+    ann.status = StoreParticipant::Status::Accepted;
+    ann.role = StoreParticipant::Role::Optional;
+    StoreParticipant boss;
+    boss.name = QStringLiteral("Boss");
+    boss.url = QUrl(QStringLiteral("mailto:boss@example.com"));
+    body->attendees = {ann};
+    body->organizer = boss;
+    StoreEvent draft(body, {local(2024, 3, 5, 9), local(2024, 3, 5, 10), {}});
+    draft.setStructuredLocation(StructuredLocation{QStringLiteral("HQ; north gate"), GeoPoint{52.52, 13.405}, 50});
+    const auto created = store->createEvent(draft);
+    ASSERT_TRUE(created) << created.error().message.toStdString();
+    const QStringList lines = icsLines(readStoreFile(file("Calendar", created->location().fileName)));
+    EXPECT_TRUE(lines.contains(QStringLiteral("GEO:52.52;13.405")));
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("X-APPLE-STRUCTURED-LOCATION;VALUE=URI;X-TITLE=\"HQ; north gate\";X-APPLE-RADIUS=50:geo:52.52,13.405")));
+    EXPECT_TRUE(lines.contains(QStringLiteral(
+        "ATTENDEE;CN=Ann 'A' Lee;PARTSTAT=ACCEPTED;ROLE=OPT-PARTICIPANT:mailto:ann@example.com")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("ORGANIZER;CN=Boss:mailto:boss@example.com")));
+    ASSERT_TRUE(created->structuredLocation());
+    EXPECT_EQ(created->structuredLocation()->title, QStringLiteral("HQ; north gate"));
+    ASSERT_TRUE(created->structuredLocation()->geo);
+    EXPECT_DOUBLE_EQ(created->structuredLocation()->geo->latitude, 52.52);
+    ASSERT_EQ(created->attendees().size(), 1u);
+    EXPECT_EQ(created->attendees()[0].status, StoreParticipant::Status::Accepted);
+    ASSERT_TRUE(created->organizer());
+
+    StoreEvent cleared = created.value();
+    cleared.setStructuredLocation(std::nullopt);
+    ASSERT_TRUE(store->saveEvent(cleared, Span::ThisEvent));
+    const QStringList after = icsLines(readStoreFile(file("Calendar", created->location().fileName)));
+    EXPECT_TRUE(after.filter(QStringLiteral("GEO")).isEmpty());
+    EXPECT_TRUE(after.contains(QStringLiteral("LOCATION:Main St 1")));
+    EXPECT_EQ(after.filter(QStringLiteral("ATTENDEE")).size(), 1);
+}
+
 TEST_F(StoreWriteEvents, AlarmsThatStayKeepTheirLinesAndOnlyChangedOnesAreRewritten) {
     writeStoreFile(file("Work", QStringLiteral("rich.ics")), fixture("rich-event.ics"));
     auto event = occurrenceOn(QDate(2024, 3, 5));
