@@ -62,13 +62,28 @@ AgendaEvent::Attendee AgendaEvent::Attendee::fromStore(const StoreParticipant& p
     return attendee;
 }
 
+namespace {
+
+double referenceSecondsValue(const QDateTime& time) {
+    return static_cast<double>(time.toMSecsSinceEpoch() - kReferenceDateMSecs) / 1000.0;
+}
+
+}  // namespace
+
 QString AgendaEvent::referenceSeconds(const QDateTime& time) {
-    const qint64 msecs = time.toMSecsSinceEpoch() - kReferenceDateMSecs;
-    return shortestPositionalText(static_cast<double>(msecs) / 1000.0);
+    return shortestPositionalText(referenceSecondsValue(time));
 }
 
 QString AgendaEvent::occurrenceId(const QString& eventIdentifier, const QDateTime& start) {
-    return eventIdentifier + u'|' + referenceSeconds(start);
+    // Every occurrence of a read gets one; built in a single allocation.
+    char seconds[kShortestPositionalCapacity];
+    const auto length = static_cast<qsizetype>(
+        writeMillisecondsAsSeconds(start.toMSecsSinceEpoch() - kReferenceDateMSecs, seconds));
+    QString id(eventIdentifier.size() + 1 + length, Qt::Uninitialized);
+    QChar* out = std::copy_n(eventIdentifier.constData(), eventIdentifier.size(), id.data());
+    *out++ = u'|';
+    std::transform(seconds, seconds + length, out, [](char c) { return QChar(QLatin1Char(c)); });
+    return id;
 }
 
 AgendaEvent AgendaEvent::fromStore(const store::StoreEvent& event, const store::StoreCalendar& calendar,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 
 namespace quillet {
 
@@ -11,5 +12,16 @@ namespace quillet {
 // of the shortest round-trip form; zeros fill the places the exponent
 // stood for. Not finite values give "nan", "inf" or "-inf".
 QString shortestPositionalText(double value);
+
+// The same text as ASCII into `out`, which must hold
+// kShortestPositionalCapacity characters; returns its length.
+inline constexpr std::size_t kShortestPositionalCapacity = 400;
+std::size_t writeShortestPositional(double value, char* out);
+
+// writeShortestPositional(milliseconds / 1000.0, out), faster. Below 10^15
+// milliseconds either way (some 31,000 years) the quotient's decimal has at
+// most 15 significant digits, so it is the shortest text of its double:
+// any other text of as many digits or fewer would name another double.
+std::size_t writeMillisecondsAsSeconds(qint64 milliseconds, char* out);
 
 }  // namespace quillet

@@ -1,6 +1,8 @@
 #include "calendar/MeetingLink.h"
 
 #include <QStringList>
+#include <QVarLengthArray>
+#include <algorithm>
 
 namespace quillet {
 
@@ -14,34 +16,96 @@ constexpr QStringView kTeamsWebHost = u"teams.microsoft.com";
 // text; they are never part of a meeting link's end.
 constexpr QStringView kTrimmed = u".,;)>]";
 
+// A row of the link table and what a link of it must start with: its scheme
+// right before "://", then (unless `hosts` is empty) one of `hosts` right
+// after it, or after a single subdomain label where `label` allows one. The
+// expression alone decides what matches; the rest only lets `find` skip the
+// rows that cannot match, without running their expressions.
 struct Row {
     MeetingLink::Service service;
     const char16_t* pattern;
+    QStringView scheme;
+    bool label;
+    std::array<QStringView, 2> hosts;
 };
 
 // `[^\s<>"']` is a link character: anything but white space, angle brackets
 // and quotes, so that a link stops where mail and HTML bodies delimit it.
 const Row kRows[] = {
     {MeetingLink::Service::zoom,
-     uR"(https://(?:[a-z0-9-]+\.)?(?:zoom\.us|zoomgov\.com)/(?:j|my|w|s)/[^\s<>"']+)"},
-    {MeetingLink::Service::zoom, uR"(zoommtg://[^\s<>"']+)"},
-    {MeetingLink::Service::meet,
-     uR"(https://meet\.google\.com/[a-z]{3}-[a-z]{4}-[a-z]{3}(?:\?[^\s<>"']*)?)"},
+     uR"(https://(?:[a-z0-9-]+\.)?(?:zoom\.us|zoomgov\.com)/(?:j|my|w|s)/[^\s<>"']+)", u"https", true,
+     {u"zoom.us/", u"zoomgov.com/"}},
+    {MeetingLink::Service::zoom, uR"(zoommtg://[^\s<>"']+)", u"zoommtg", false, {}},
+    {MeetingLink::Service::meet, uR"(https://meet\.google\.com/[a-z]{3}-[a-z]{4}-[a-z]{3}(?:\?[^\s<>"']*)?)",
+     u"https", false, {u"meet.google.com/"}},
     {MeetingLink::Service::teams,
-     uR"(https://teams\.(?:microsoft\.com|live\.com)/(?:l/meetup-join|meet)/[^\s<>"']+)"},
-    {MeetingLink::Service::webex, uR"(https://(?:[a-z0-9-]+\.)?webex\.com/[^\s<>"']+)"},
-    {MeetingLink::Service::facetime, uR"(https://facetime\.apple\.com/join[^\s<>"']+)"},
-    {MeetingLink::Service::whereby, uR"(https://whereby\.com/[^\s<>"']+)"},
-    {MeetingLink::Service::slack, uR"(https://app\.slack\.com/huddle/[^\s<>"']+)"},
-    {MeetingLink::Service::chime, uR"(https://chime\.aws/[0-9]+)"},
+     uR"(https://teams\.(?:microsoft\.com|live\.com)/(?:l/meetup-join|meet)/[^\s<>"']+)", u"https", false,
+     {u"teams.microsoft.com/", u"teams.live.com/"}},
+    {MeetingLink::Service::webex, uR"(https://(?:[a-z0-9-]+\.)?webex\.com/[^\s<>"']+)", u"https", true,
+     {u"webex.com/"}},
+    {MeetingLink::Service::facetime, uR"(https://facetime\.apple\.com/join[^\s<>"']+)", u"https", false,
+     {u"facetime.apple.com/join"}},
+    {MeetingLink::Service::whereby, uR"(https://whereby\.com/[^\s<>"']+)", u"https", false, {u"whereby.com/"}},
+    {MeetingLink::Service::slack, uR"(https://app\.slack\.com/huddle/[^\s<>"']+)", u"https", false,
+     {u"app.slack.com/huddle/"}},
+    {MeetingLink::Service::chime, uR"(https://chime\.aws/[0-9]+)", u"https", false, {u"chime.aws/"}},
     {MeetingLink::Service::gotoMeeting,
-     uR"(https://(?:global\.gotomeeting\.com/join|meet\.goto\.com)/[^\s<>"']+)"},
+     uR"(https://(?:global\.gotomeeting\.com/join|meet\.goto\.com)/[^\s<>"']+)", u"https", false,
+     {u"global.gotomeeting.com/join/", u"meet.goto.com/"}},
 };
 static_assert(std::size(kRows) == 10);
 
-// Every expression of the table contains this literal, so a text without it
-// cannot hold a link; most notes have none, and this spares ten scans.
+// Every expression of the table contains this literal, so a link can only
+// start right before one of its occurrences.
 constexpr QStringView kSchemeSeparator = u"://";
+
+// Whether `literal` (lower-case ASCII) may stand at `at`, letter case
+// ignored. A character beyond ASCII counts as a possible match: under
+// Unicode case rules a few of them match ASCII letters (the Kelvin sign
+// matches "k"), and the expression decides those.
+bool mayStandAt(QStringView text, qsizetype at, QStringView literal) {
+    if (at < 0 || at + literal.size() > text.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < literal.size(); ++i) {
+        const char16_t c = text[at + i].unicode();
+        if (c >= 0x80) {
+            continue;
+        }
+        const char16_t lower = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+        if (lower != literal[i].unicode()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isLabelCharacter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' ||
+           c >= 0x80;
+}
+
+// Whether the row's host may begin at `host`, the position after "://".
+bool mayHaveHost(const Row& row, QStringView text, qsizetype host) {
+    if (row.hosts[0].isEmpty()) {
+        return true;
+    }
+    const auto anyHostAt = [&](qsizetype at) {
+        return std::any_of(row.hosts.begin(), row.hosts.end(),
+                           [&](QStringView h) { return !h.isEmpty() && mayStandAt(text, at, h); });
+    };
+    if (anyHostAt(host)) {
+        return true;
+    }
+    if (!row.label) {
+        return false;
+    }
+    qsizetype end = host;
+    while (end < text.size() && isLabelCharacter(text[end].unicode())) {
+        ++end;
+    }
+    return end > host && end < text.size() && text[end] == u'.' && anyHostAt(end + 1);
+}
 
 QStringView trimmed(QStringView text) {
     qsizetype begin = 0;
@@ -174,18 +238,42 @@ MeetingLink::LinkTable MeetingLink::linkPatterns() {
 
 std::optional<MeetingLink> MeetingLink::find(std::span<const std::optional<QString>> texts,
                                              const LinkTable& patterns) {
+    QVarLengthArray<qsizetype, 8> separators;
     for (const std::optional<QString>& text : texts) {
-        if (!text || text->isEmpty() || !text->contains(kSchemeSeparator)) {
+        if (!text || text->isEmpty()) {
             continue;
         }
-        for (const LinkPattern& row : patterns.rows()) {
-            // A failure inside the matcher reports no match.
-            const QRegularExpressionMatch match = row.expression.match(*text);
-            if (!match.hasMatch()) {
-                continue;
+        separators.clear();
+        // A search for one character is the fast one.
+        const QStringView view(*text);
+        for (qsizetype at = view.indexOf(u':'); at >= 0; at = view.indexOf(u':', at + 1)) {
+            if (view.sliced(at).startsWith(kSchemeSeparator)) {
+                separators.append(at);
             }
-            if (std::optional<QUrl> url = parsedURL(trimmed(match.capturedView()).toString())) {
-                return MeetingLink{row.service, std::move(*url)};
+        }
+        if (separators.isEmpty()) {
+            continue;
+        }
+        for (std::size_t row = 0; row < std::size(kRows); ++row) {
+            const Row& rule = kRows[row];
+            const QRegularExpression& expression = patterns.rows_[row].expression;
+            // The row's leftmost match is its first match anchored at one of
+            // the places where a link of it may start, in text order.
+            for (const qsizetype separator : separators) {
+                const qsizetype start = separator - rule.scheme.size();
+                if (!mayStandAt(*text, start, rule.scheme) || !mayHaveHost(rule, *text, separator + 3)) {
+                    continue;
+                }
+                // A failure inside the matcher reports no match.
+                const QRegularExpressionMatch match = expression.match(
+                    *text, start, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+                if (!match.hasMatch()) {
+                    continue;
+                }
+                if (std::optional<QUrl> url = parsedURL(trimmed(match.capturedView()).toString())) {
+                    return MeetingLink{rule.service, std::move(*url)};
+                }
+                break;  // only the row's leftmost match counts
             }
         }
     }

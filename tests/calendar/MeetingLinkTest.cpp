@@ -1,4 +1,5 @@
 #include "calendar/MeetingLink.h"
+#include "calendar/QtPrinters.h"
 
 #include <QFile>
 #include <QUrlQuery>

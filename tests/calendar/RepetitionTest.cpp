@@ -1,5 +1,6 @@
 #include "calendar/Repetition.h"
 
+#include "calendar/QtPrinters.h"
 #include "platform/format/CalendarContext.h"
 #include "platform/store/StoreTypes.h"
 

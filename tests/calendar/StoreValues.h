@@ -3,6 +3,7 @@
 // Store values for the conversion tests, built the way the store's reader
 // builds them: a shared body and one occurrence.
 
+#include "calendar/QtPrinters.h"
 #include "platform/store/StoreTypes.h"
 
 #include <QDateTime>

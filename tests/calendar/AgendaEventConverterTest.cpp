@@ -1,0 +1,138 @@
+#include "calendar/AgendaEventConverter.h"
+
+#include "calendar/StoreValues.h"
+
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace quillet {
+namespace {
+
+using store::StoreEvent;
+using store::StoreEventBody;
+using test::calendar;
+using test::utc;
+
+std::shared_ptr<const StoreEventBody> body(const QString& uid, const QString& calendarId,
+                                           const std::function<void(StoreEventBody&)>& edit = {}) {
+    auto b = std::make_shared<StoreEventBody>();
+    b->calendarId = calendarId;
+    if (!uid.isEmpty()) {
+        b->location = store::ItemLocation{calendarId, uid + QStringLiteral(".ics"), uid, {}, false};
+    }
+    b->title = QStringLiteral("Series ") + uid;
+    b->locationText = QStringLiteral("Room 4");
+    if (edit) edit(*b);
+    return b;
+}
+
+// `count` daily occurrences of one body, as the store reads a series.
+void appendSeries(std::vector<StoreEvent>& events, const std::shared_ptr<const StoreEventBody>& b,
+                  const QDateTime& first, int count) {
+    for (int i = 0; i < count; ++i) {
+        const QDateTime start = first.addDays(i);
+        events.emplace_back(b, StoreEvent::Occurrence{start, start.addSecs(1800), i == 2 ? start.addSecs(-3600) : QDateTime()});
+    }
+}
+
+const std::vector<store::StoreCalendar>& calendars() {
+    static const std::vector<store::StoreCalendar> all = {
+        calendar(QStringLiteral("work"), QStringLiteral("Work &amp; Co"), QColor(Qt::blue)),
+        calendar(QStringLiteral("home"), QStringLiteral("Home"), QColor(Qt::green), false),
+    };
+    return all;
+}
+
+const store::StoreCalendar& calendarFor(const StoreEvent& e) {
+    return *std::find_if(calendars().begin(), calendars().end(),
+                         [&](const auto& c) { return c.identifier == e.calendarIdentifier(); });
+}
+
+std::vector<StoreEvent> aRead(int seriesCount, int occurrences) {
+    std::vector<StoreEvent> events;
+    for (int s = 0; s < seriesCount; ++s) {
+        const QString cal = s % 3 == 0 ? QStringLiteral("home") : QStringLiteral("work");
+        appendSeries(events, body(QStringLiteral("s%1").arg(s), cal, [s](StoreEventBody& b) {
+                         if (s % 4 == 0) b.notes = QStringLiteral("Join: https://zoom.us/j/%1?pwd=x.").arg(1000 + s);
+                         if (s % 5 == 0) b.url = QUrl(QStringLiteral("https://meet.google.com/abc-defg-hij"));
+                         if (s % 7 == 0) b.attendees = {test::participant(QStringLiteral("Ann"),
+                                                                          QStringLiteral("mailto:ann@example.com"))};
+                     }),
+                     utc(2024, 9, 1, 8 + s % 10), occurrences);
+    }
+    return events;
+}
+
+TEST(AgendaEventConverter, GivesWhatEachEventConvertsTo) {
+    const MeetingLink::LinkTable patterns = MeetingLink::linkPatterns();
+    const std::vector<StoreEvent> events = aRead(40, 25);
+    AgendaEventConverter converter(patterns);
+    for (const StoreEvent& e : events) {
+        const AgendaEvent expected = AgendaEvent::fromStore(e, calendarFor(e), patterns);
+        ASSERT_EQ(converter.convert(e, calendarFor(e)), expected) << expected.id.toStdString();
+    }
+}
+
+TEST(AgendaEventConverter, ConvertAllKeepsTheOrderOnAnyNumberOfThreads) {
+    const MeetingLink::LinkTable patterns = MeetingLink::linkPatterns();
+    const std::vector<StoreEvent> events = aRead(300, 40);  // 12,000: several slices
+    std::vector<AgendaEvent> expected;
+    for (const StoreEvent& e : events) expected.push_back(AgendaEvent::fromStore(e, calendarFor(e), patterns));
+    for (const int threads : {1, 2, 3, 0}) {
+        EXPECT_EQ(AgendaEventConverter::convertAll(events, calendars(), patterns, threads), expected) << threads;
+    }
+}
+
+TEST(AgendaEventConverter, LeavesOutEventsOfUnknownCalendars) {
+    const MeetingLink::LinkTable patterns = MeetingLink::linkPatterns();
+    std::vector<StoreEvent> events;
+    appendSeries(events, body(QStringLiteral("a"), QStringLiteral("work")), utc(2024, 9, 1, 9), 3);
+    appendSeries(events, body(QStringLiteral("gone"), QStringLiteral("deleted")), utc(2024, 9, 1, 10), 3);
+    appendSeries(events, body(QStringLiteral("b"), QStringLiteral("home")), utc(2024, 9, 1, 11), 2);
+    const std::vector<AgendaEvent> agenda = AgendaEventConverter::convertAll(events, calendars(), patterns);
+    ASSERT_EQ(agenda.size(), 5u);
+    EXPECT_EQ(agenda[2].eventIdentifier, u"work/a");
+    EXPECT_EQ(agenda[3].eventIdentifier, u"home/b");
+    EXPECT_EQ(agenda[3].start, utc(2024, 9, 1, 11));
+}
+
+TEST(AgendaEventConverter, OneBodyWithAnotherCalendarIsConvertedAgain) {
+    const MeetingLink::LinkTable patterns = MeetingLink::linkPatterns();
+    const auto shared = body(QStringLiteral("a"), QStringLiteral("work"));
+    const StoreEvent first(shared, {utc(2024, 9, 1, 9), utc(2024, 9, 1, 10), {}});
+    const StoreEvent second(shared, {utc(2024, 9, 2, 9), utc(2024, 9, 2, 10), {}});
+    store::StoreCalendar renamed = calendars().front();
+    renamed.title = QStringLiteral("Renamed");
+    AgendaEventConverter converter(patterns);
+    EXPECT_EQ(converter.convert(first, calendars().front()).calendarTitle, u"Work & Co");
+    EXPECT_EQ(converter.convert(second, renamed).calendarTitle, u"Renamed");
+    EXPECT_EQ(converter.convert(second, renamed), AgendaEvent::fromStore(second, renamed, patterns));
+}
+
+TEST(AgendaEventConverter, EventsWithoutIdentifierStayFresh) {
+    const MeetingLink::LinkTable patterns = MeetingLink::linkPatterns();
+    const auto unsaved = body(QString(), QStringLiteral("work"));
+    const StoreEvent e(unsaved, {utc(2024, 9, 1, 9), utc(2024, 9, 1, 10), {}});
+    AgendaEventConverter converter(patterns);
+    const AgendaEvent a = converter.convert(e, calendars().front());
+    const AgendaEvent b = converter.convert(e, calendars().front());
+    EXPECT_NE(a.eventIdentifier, b.eventIdentifier);
+    EXPECT_EQ(a.id, a.eventIdentifier + QStringLiteral("|746874000.0"));
+}
+
+TEST(AgendaEventConverter, FastSecondsAgreeWithTheShortestText) {
+    QRandomGenerator random(7);
+    const QDateTime reference = utc(2001, 1, 1);
+    for (int i = 0; i < 50000; ++i) {
+        // Across the fast path's bounds (10^15 ms) and beyond.
+        const qint64 limit = i % 2 ? 2'000'000'000'000'000LL : 40'000'000'000'000LL;
+        const qint64 msecs = random.bounded(-limit, limit);
+        const QDateTime start = reference.addMSecs(msecs);
+        ASSERT_EQ(AgendaEvent::occurrenceId(QStringLiteral("e"), start),
+                  QStringLiteral("e|") + AgendaEvent::referenceSeconds(start))
+            << msecs;
+    }
+}
+
+}  // namespace
+}  // namespace quillet
