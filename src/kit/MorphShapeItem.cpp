@@ -1,0 +1,83 @@
+#include "kit/MorphShapeItem.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace quillet {
+
+MorphShapeItem::MorphShapeItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    QQuickPaintedItem::setFillColor(Qt::transparent);
+}
+
+void MorphShapeItem::setCornerRadius(double radius) {
+    radius = std::max(0.0, radius);
+    if (shape_.cornerRadius == radius) return;
+    shape_.cornerRadius = radius;
+    update();
+    emit cornerRadiusChanged();
+}
+
+void MorphShapeItem::setJoinedEdge(Edge edge) {
+    if (shape_.joinedEdge == edge) return;
+    shape_.joinedEdge = edge;
+    update();
+    emit joinedEdgeChanged();
+}
+
+void MorphShapeItem::setInset(double inset) {
+    inset = std::max(0.0, inset);
+    if (inset_ == inset) return;
+    inset_ = inset;
+    update();
+    emit insetChanged();
+    emit shapeRectChanged();
+}
+
+void MorphShapeItem::setColor(const QColor& color) {
+    if (fill_ == color) return;
+    fill_ = color;
+    update();
+    emit colorChanged();
+}
+
+void MorphShapeItem::setBorderColor(const QColor& color) {
+    if (stroke_ == color) return;
+    stroke_ = color;
+    update();
+    emit borderColorChanged();
+}
+
+void MorphShapeItem::setBorderWidth(double width) {
+    width = std::max(0.0, width);
+    if (strokeWidth_ == width) return;
+    strokeWidth_ = width;
+    update();
+    emit borderWidthChanged();
+}
+
+QRectF MorphShapeItem::shapeRect() const {
+    return QRectF(0, 0, width(), height()).adjusted(inset_, inset_, -inset_, -inset_);
+}
+
+bool MorphShapeItem::contains(const QPointF& point) const { return shape_.path(shapeRect()).contains(point); }
+
+void MorphShapeItem::paint(QPainter* painter) {
+    const QRectF rect = shapeRect();
+    if (!rect.isValid()) return;
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QPainterPath area = shape_.path(rect);
+    painter->fillPath(area, fill_);
+    if (stroke_.alpha() > 0 && strokeWidth_ > 0) {
+        // A border inside the outline: twice the width, half of it clipped.
+        painter->setClipPath(area);
+        painter->strokePath(shape_.outline(rect), QPen(stroke_, 2 * strokeWidth_));
+    }
+}
+
+void MorphShapeItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) emit shapeRectChanged();
+}
+
+}  // namespace quillet
