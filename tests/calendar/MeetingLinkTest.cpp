@@ -1,7 +1,9 @@
 #include "calendar/MeetingLink.h"
 #include "calendar/QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QUrlQuery>
 #include <cctype>
 #include <string>
@@ -167,6 +169,74 @@ TEST(MeetingLinkFind, AMatchThatIsNoUrlGivesWayToTheNextRowThenTheNextText) {
     EXPECT_EQ(link->service, Service::whereby);
 
     EXPECT_FALSE(findIn(QStringLiteral("https://zoom.us/j/1^2"), std::nullopt, std::nullopt));
+}
+
+TEST(MeetingLinkFind, OnlyARowsLeftmostMatchCounts) {
+    // The Zoom row's first match is no URL: the row gives way, even though a
+    // good Zoom link follows.
+    auto link = findIn(std::nullopt, std::nullopt,
+                       QStringLiteral("https://zoom.us/j/1%zz, https://zoom.us/j/2 or https://meet.google.com/abc-defg-hij"));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->service, Service::meet);
+    EXPECT_FALSE(findIn(std::nullopt, std::nullopt, QStringLiteral("https://zoom.us/j/1%zz https://zoom.us/j/2")));
+    // Places where no link of a row starts are passed over.
+    link = findIn(std::nullopt, std::nullopt,
+                  QStringLiteral("ftp://zoom.us/j/1 xhttps:/zoom.us/j/2 https://docs.example.com https://a.zoom.us/j/3"));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->url, QUrl(QStringLiteral("https://a.zoom.us/j/3")));
+}
+
+TEST(MeetingLinkFind, LetterCaseAndUnicodeCaseVariants) {
+    auto link = findIn(std::nullopt, std::nullopt, QStringLiteral("HTTPS://ACME.ZOOM.US/J/123 and more"));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->service, Service::zoom);
+    // The Kelvin sign matches "k" when case is ignored; what the host then
+    // reads as is the URL parser's business.
+    link = findIn(std::nullopt, std::nullopt, QStringLiteral("https://app.slac\u212A.com/huddle/T1/C1"));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->service, Service::slack);
+}
+
+// The search as plainly written: every row's expression over the whole
+// text, leftmost match first. `find` skips ahead to where links can start;
+// it must give the same answers.
+std::optional<MeetingLink> plainFind(const QString& text, const MeetingLink::LinkTable& table) {
+    for (const MeetingLink::LinkPattern& row : table.rows()) {
+        const QRegularExpressionMatch match = row.expression.match(text);
+        if (!match.hasMatch()) continue;
+        QStringView found = match.capturedView();
+        const QStringView trimmed = u".,;)>]";
+        while (!found.isEmpty() && trimmed.contains(found.front())) found = found.sliced(1);
+        while (!found.isEmpty() && trimmed.contains(found.back())) found.chop(1);
+        const QUrl url(found.toString(), QUrl::StrictMode);
+        if (url.isValid() && !url.scheme().isEmpty()) return MeetingLink{row.service, url};
+    }
+    return std::nullopt;
+}
+
+TEST(MeetingLinkFind, AgreesWithThePlainSearch) {
+    const MeetingLink::LinkTable table = MeetingLink::linkPatterns();
+    const char* const pieces[] = {
+        "https://", "HTTPS://", "http://", "zoommtg://", "ZoomMtg://", "://", ":/", "https:", "zoom.us/j/123",
+        "acme.", "ACME-2.", "zoomgov.com/w/9", "zoom.us/my/jo", "meet.google.com/", "abc-defg-hij", "ABC-DEFG-HI",
+        "teams.microsoft.com/l/meetup-join/19%3a", "teams.live.com/meet/", "webex.com/", "facetime.apple.com/join",
+        "#v=1", "whereby.com/", "app.slack.com/huddle/", "chime.aws/", "4815", "global.gotomeeting.com/join/",
+        "meet.goto.com/", "%zz", "{x}", "|", "?pwd=a.1", " ", "\n", "\u00a0", "(", ")", ".", ",", ";", "]", ">",
+        "<", "\"", "'", "\u212A", "slac", "\u017F", "room", "é", "x",
+    };
+    QRandomGenerator random(42);
+    for (int i = 0; i < 20000; ++i) {
+        QString text;
+        for (int n = random.bounded(1, 12); n > 0; --n) {
+            text += QString::fromUtf8(pieces[random.bounded(int(std::size(pieces)))]);
+        }
+        ASSERT_EQ(MeetingLink::find({text}, table), plainFind(text, table)) << text.toStdString();
+    }
+    const QDir invitations(QStringLiteral(QUILLET_FIXTURES_DIR "/calendar/invitations"));
+    for (const QString& name : invitations.entryList(QDir::Files)) {
+        const QString text = invitation(name.toUtf8().constData());
+        EXPECT_EQ(MeetingLink::find({text}, table), plainFind(text, table)) << name.toStdString();
+    }
 }
 
 TEST(MeetingLinkFind, AbsentEmptyAndLinklessTextsGiveNone) {
