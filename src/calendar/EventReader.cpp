@@ -1,10 +1,12 @@
 #include "calendar/EventReader.h"
 
+#include "calendar/AgendaEventConverter.h"
 #include "calendar/MeetingLink.h"
 #include "platform/format/TitleCollator.h"
 
 #include <QHash>
 #include <algorithm>
+#include <iterator>
 
 namespace quillet {
 
@@ -86,29 +88,25 @@ std::optional<EventsByDay> EventReader::readEvents(store::EventStore& store, con
     store.reset();
     step(ReadStep::Reset);
 
-    QHash<QString, store::StoreCalendar> kept;
+    std::vector<store::StoreCalendar> kept;
     QSet<QString> keptIDs;
     for (store::StoreCalendar& calendar : store.calendars(store::EntityType::Event)) {
         if (!query.calendarIDs.contains(calendar.identifier)) continue;
         keptIDs.insert(calendar.identifier);
-        kept.insert(calendar.identifier, std::move(calendar));
+        kept.push_back(std::move(calendar));
     }
-    if (kept.isEmpty()) return EventsByDay{};
+    if (kept.empty()) return EventsByDay{};
 
     const std::vector<store::StoreEvent> fetched =
         store.events(store::EventQuery{query.range.start, query.range.end, keptIDs});
     step(ReadStep::Fetched);
     if (cancel.isCancelled()) return std::nullopt;
 
+    // One link table for the whole read; the conversion keeps the store's order.
     const MeetingLink::LinkTable patterns = MeetingLink::linkPatterns();
-    QList<AgendaEvent> converted;
-    converted.reserve(qsizetype(fetched.size()));
-    for (const store::StoreEvent& event : fetched) {
-        const auto calendar = kept.constFind(event.calendarIdentifier());
-        if (calendar == kept.constEnd()) continue;  // the query named only kept calendars
-        converted.append(AgendaEvent::fromStore(event, *calendar, patterns));
-    }
-    EventsByDay days = groupByDay(converted, query.range, query.calendar);
+    std::vector<AgendaEvent> converted = AgendaEventConverter::convertAll(fetched, kept, patterns);
+    const QList<AgendaEvent> events(std::make_move_iterator(converted.begin()), std::make_move_iterator(converted.end()));
+    EventsByDay days = groupByDay(events, query.range, query.calendar);
     step(ReadStep::Grouped);
     return days;
 }

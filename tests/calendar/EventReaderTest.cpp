@@ -1,0 +1,294 @@
+// The event reader: the days an event is shown on, the order within a day,
+// and reads on the reader's own thread and connection over a real folder.
+
+#include "calendar/EventReader.h"
+
+#include "calendar/StoreFolder.h"
+#include "platform/format/CalendarContext.h"
+
+#include <gtest/gtest.h>
+
+#include <QSemaphore>
+#include <atomic>
+#include <cctype>
+#include <QThread>
+
+namespace quillet {
+namespace {
+
+using test::berlin;
+
+const format::CalendarContext& berlinCalendar() {
+    static const format::CalendarContext calendar(QStringLiteral("Europe/Berlin"), QStringLiteral("en_US"));
+    return calendar;
+}
+
+AgendaEvent makeEvent(const QString& title, const QDateTime& start, const QDateTime& end, bool allDay = false,
+                      const QString& id = {}) {
+    AgendaEvent event;
+    event.id = id.isEmpty() ? title + u'|' + start.toString(Qt::ISODate) : id;
+    event.eventIdentifier = event.id;
+    event.title = title;
+    event.start = start;
+    event.end = end;
+    event.isAllDay = allDay;
+    return event;
+}
+
+// ---- days(of:in:calendar:) ---------------------------------------------------------
+
+struct DaysCase {
+    const char* name;
+    QDateTime start;
+    QDateTime end;
+    QList<QDateTime> days;
+};
+
+void PrintTo(const DaysCase& c, std::ostream* os) { *os << c.name; }
+
+class EventReaderDays : public testing::TestWithParam<DaysCase> {};
+
+// March 2026 in Berlin; summer time begins on Sunday 29 March.
+const format::DateInterval kMarch{berlin(2026, 3, 1), berlin(2026, 3, 31)};
+
+TEST_P(EventReaderDays, ListsTheDaysAnEventIsShownOn) {
+    const DaysCase& c = GetParam();
+    EXPECT_EQ(EventReader::days(makeEvent(QStringLiteral("E"), c.start, c.end), kMarch, berlinCalendar()), c.days);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EventReaderDays,
+    testing::Values(
+        DaysCase{"overnight 22:00 to 02:00", berlin(2026, 3, 10, 22), berlin(2026, 3, 11, 2),
+                 {berlin(2026, 3, 10), berlin(2026, 3, 11)}},
+        DaysCase{"ends at midnight", berlin(2026, 3, 10, 10), berlin(2026, 3, 11), {berlin(2026, 3, 10)}},
+        DaysCase{"zero length at midnight", berlin(2026, 3, 10), berlin(2026, 3, 10), {berlin(2026, 3, 10)}},
+        DaysCase{"all-day, one day", berlin(2026, 3, 10), berlin(2026, 3, 10, 23, 59, 59), {berlin(2026, 3, 10)}},
+        DaysCase{"three days", berlin(2026, 3, 10, 9), berlin(2026, 3, 12, 9),
+                 {berlin(2026, 3, 10), berlin(2026, 3, 11), berlin(2026, 3, 12)}},
+        DaysCase{"began before the range", berlin(2026, 2, 27, 10), berlin(2026, 3, 2, 10),
+                 {berlin(2026, 3, 1), berlin(2026, 3, 2)}},
+        DaysCase{"runs past the range's end", berlin(2026, 3, 30, 10), berlin(2026, 4, 2, 10),
+                 {berlin(2026, 3, 30), berlin(2026, 3, 31)}},
+        DaysCase{"after the range", berlin(2026, 4, 2, 10), berlin(2026, 4, 2, 11), {}},
+        DaysCase{"ends before the range", berlin(2026, 2, 20, 10), berlin(2026, 2, 20, 11), {}},
+        DaysCase{"over the change to summer time", berlin(2026, 3, 28, 12), berlin(2026, 3, 30, 12),
+                 {berlin(2026, 3, 28), berlin(2026, 3, 29), berlin(2026, 3, 30)}}),
+    [](const testing::TestParamInfo<DaysCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name) {
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        }
+        return name;
+    });
+
+TEST(EventReaderDaysInZones, ADayWhoseMidnightIsSkippedIsKeyedByItsFirstInstant) {
+    // Cuba moves its clocks from 00:00 to 01:00 on 8 March 2026: that day
+    // starts at 01:00, and the days after it start at midnight again.
+    const format::CalendarContext havana(QStringLiteral("America/Havana"), QStringLiteral("en_US"));
+    const QTimeZone zone("America/Havana");
+    const auto at = [&](int day, int hour) { return QDateTime(QDate(2026, 3, day), QTime(hour, 0), zone); };
+    const std::optional<QDateTime> skippedDay = havana.startOfDay(format::CivilDate{2026, 3, 8});
+    ASSERT_TRUE(skippedDay);
+    ASSERT_EQ(skippedDay->toTimeZone(zone).time(), QTime(1, 0)) << "the zone data has no skipped midnight";
+
+    const format::DateInterval range{at(1, 0), at(31, 0)};
+    const QList<QDateTime> days = EventReader::days(makeEvent(QStringLiteral("E"), at(7, 12), at(9, 12)), range, havana);
+    EXPECT_EQ(days, (QList<QDateTime>{at(7, 0), *skippedDay, at(9, 0)}));
+    for (const QDateTime& day : days) EXPECT_EQ(havana.startOfDay(day), day);
+}
+
+// ---- groupByDay ------------------------------------------------------------------------
+
+TEST(EventReaderGroupByDay, OrdersAllDayFirstThenStartThenTitleWithNumbersByValue) {
+    const QList<AgendaEvent> events{
+        makeEvent(QStringLiteral("Standup 10"), berlin(2026, 3, 10, 9), berlin(2026, 3, 10, 10)),
+        makeEvent(QStringLiteral("Review"), berlin(2026, 3, 10, 8), berlin(2026, 3, 10, 9)),
+        makeEvent(QStringLiteral("Standup 2"), berlin(2026, 3, 10, 9), berlin(2026, 3, 10, 10)),
+        makeEvent(QStringLiteral("Holiday"), berlin(2026, 3, 10), berlin(2026, 3, 10, 23, 59, 59), true),
+    };
+    const EventsByDay map = EventReader::groupByDay(events, kMarch, berlinCalendar());
+    ASSERT_EQ(map.keys(), (QList<QDateTime>{berlin(2026, 3, 10)}));
+    QStringList titles;
+    for (const AgendaEvent& e : map.first()) titles << e.title;
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Holiday"), QStringLiteral("Review"), QStringLiteral("Standup 2"),
+                                   QStringLiteral("Standup 10")}));
+}
+
+TEST(EventReaderGroupByDay, EventsEqualInEveryKeyKeepTheStoreOrderAndEachDayHasItsOwnList) {
+    const QList<AgendaEvent> events{
+        makeEvent(QStringLiteral("Sync"), berlin(2026, 3, 10, 9), berlin(2026, 3, 10, 10), false, QStringLiteral("b")),
+        makeEvent(QStringLiteral("Sync"), berlin(2026, 3, 10, 9), berlin(2026, 3, 10, 10), false, QStringLiteral("a")),
+        makeEvent(QStringLiteral("Night"), berlin(2026, 3, 10, 22), berlin(2026, 3, 11, 2)),
+    };
+    const EventsByDay map = EventReader::groupByDay(events, kMarch, berlinCalendar());
+    ASSERT_EQ(map.size(), 2);
+    const QList<AgendaEvent>& first = map.value(berlin(2026, 3, 10));
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_EQ(first[0].id, u"b");
+    EXPECT_EQ(first[1].id, u"a");
+    EXPECT_EQ(first[2].title, u"Night");
+    ASSERT_EQ(map.value(berlin(2026, 3, 11)).size(), 1);
+    EXPECT_EQ(map.value(berlin(2026, 3, 11)).first().title, u"Night");
+}
+
+// ---- reading a folder ----------------------------------------------------------------------
+
+class EventReaderStore : public testing::Test {
+protected:
+    void SetUp() override {
+        folder.collection(QStringLiteral("Work"), QStringLiteral("events"));
+        folder.collection(QStringLiteral("Home"), QStringLiteral("events"));
+        folder.writeEvent(QStringLiteral("Work"), {QStringLiteral("standup"), QStringLiteral("Standup"),
+                                                   berlin(2026, 3, 10, 9), berlin(2026, 3, 10, 9, 15)});
+        folder.writeEvent(QStringLiteral("Home"), {QStringLiteral("dinner"), QStringLiteral("Dinner"),
+                                                   berlin(2026, 3, 10, 19), berlin(2026, 3, 10, 21)});
+    }
+
+    store::StoreOptions options() const {
+        store::StoreOptions o;
+        o.root = folder.root();
+        return o;
+    }
+
+    AgendaQuery query(QSet<QString> ids) const { return AgendaQuery{kMarch, std::move(ids), berlinCalendar()}; }
+
+    // Reads through the reader and waits for the answer.
+    std::optional<EventsByDay> read(EventReader& reader, const AgendaQuery& q, const CancelFlag& cancel = {}) {
+        bool arrived = false;
+        std::optional<EventsByDay> result;
+        reader.events(q, cancel, [&](std::optional<EventsByDay> r) {
+            EXPECT_EQ(QThread::currentThread(), reader.thread()) << "delivered on the owner's thread";
+            result = std::move(r);
+            arrived = true;
+        });
+        EXPECT_FALSE(arrived) << "delivered inside the call";
+        EXPECT_TRUE(test::waitFor([&] { return arrived; }));
+        return result;
+    }
+
+    static QStringList titles(const EventsByDay& map) {
+        QStringList out;
+        for (const QList<AgendaEvent>& day : map) {
+            for (const AgendaEvent& e : day) out << e.title;
+        }
+        return out;
+    }
+
+    test::StoreFolder folder;
+};
+
+TEST_F(EventReaderStore, ReadsOnlyTheAskedCalendarsOnItsOwnThread) {
+    EventReader reader(options());
+    const QThread* readThread = nullptr;
+    reader.setStepHook([&](EventReader::ReadStep step) {
+        if (step == EventReader::ReadStep::Reset) readThread = QThread::currentThread();
+    });
+    const std::optional<EventsByDay> result = read(reader, query({QStringLiteral("Work")}));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(titles(*result), QStringList{QStringLiteral("Standup")});
+    EXPECT_EQ(result->firstKey(), berlin(2026, 3, 10));
+    EXPECT_EQ(result->first().first().calendarID, u"Work");
+    EXPECT_EQ(readThread, reader.readerThread());
+    EXPECT_NE(readThread, QThread::currentThread());
+}
+
+TEST_F(EventReaderStore, RecognisesMeetingLinksAndFillsEveryDayOfAnEventFromFiles) {
+    folder.writeEvent(QStringLiteral("Work"),
+                      {QStringLiteral("call"), QStringLiteral("Call"), berlin(2026, 3, 11, 9), berlin(2026, 3, 11, 10),
+                       false, QStringLiteral("LOCATION:https://zoom.us/j/123456789\r\n")});
+    folder.writeEvent(QStringLiteral("Work"), {QStringLiteral("trip"), QStringLiteral("Trip"), berlin(2026, 3, 11),
+                                               berlin(2026, 3, 14), true});
+    EventReader reader(options());
+    const std::optional<EventsByDay> result = read(reader, query({QStringLiteral("Work")}));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->keys(), (QList<QDateTime>{berlin(2026, 3, 10), berlin(2026, 3, 11), berlin(2026, 3, 12),
+                                                 berlin(2026, 3, 13)}));
+    const QList<AgendaEvent>& day = result->value(berlin(2026, 3, 11));
+    ASSERT_EQ(day.size(), 2);
+    EXPECT_EQ(day[0].title, u"Trip");
+    EXPECT_TRUE(day[0].isAllDay);
+    EXPECT_EQ(day[1].title, u"Call");
+    ASSERT_TRUE(day[1].meetingLink);
+    EXPECT_EQ(day[1].meetingLink->service, MeetingLink::Service::zoom);
+}
+
+TEST_F(EventReaderStore, CalendarsThatAreGoneGiveAnEmptyMapNotNone) {
+    EventReader reader(options());
+    const std::optional<EventsByDay> result = read(reader, query({QStringLiteral("Deleted"), QStringLiteral("Gone")}));
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->isEmpty());
+}
+
+TEST_F(EventReaderStore, SeesFilesWrittenSinceTheLastReadWithoutWatching) {
+    EventReader reader(options());
+    const AgendaQuery both = query({QStringLiteral("Work"), QStringLiteral("Home")});
+    EXPECT_EQ(titles(*read(reader, both)), (QStringList{QStringLiteral("Standup"), QStringLiteral("Dinner")}));
+
+    folder.writeEvent(QStringLiteral("Work"), {QStringLiteral("review"), QStringLiteral("Review"),
+                                               berlin(2026, 3, 10, 14), berlin(2026, 3, 10, 15)});
+    folder.remove(QStringLiteral("Home"), QStringLiteral("dinner"));
+    EXPECT_EQ(titles(*read(reader, both)), (QStringList{QStringLiteral("Standup"), QStringLiteral("Review")}));
+}
+
+TEST_F(EventReaderStore, ACancelledReadGivesNoneAtEitherCheck) {
+    EventReader reader(options());
+    const AgendaQuery work = query({QStringLiteral("Work")});
+
+    CancelFlag before;
+    before.cancel();
+    EXPECT_FALSE(read(reader, work, before));
+
+    // Cancelled while the store is being queried: noticed at the second check.
+    CancelFlag during;
+    reader.setStepHook([during](EventReader::ReadStep step) {
+        if (step == EventReader::ReadStep::Fetched) during.cancel();
+    });
+    EXPECT_FALSE(read(reader, work, during));
+
+    // Cancelled after the second check: the read completes; dropping it is
+    // the feed's business.
+    CancelFlag late;
+    reader.setStepHook([late](EventReader::ReadStep step) {
+        if (step == EventReader::ReadStep::Grouped) late.cancel();
+    });
+    EXPECT_TRUE(read(reader, work, late));
+}
+
+TEST_F(EventReaderStore, ReadsRunOneAfterAnotherInTheOrderAsked) {
+    EventReader reader(options());
+    QSemaphore entered;
+    QSemaphore release;
+    std::atomic_int reads{0};
+    reader.setStepHook([&](EventReader::ReadStep step) {
+        if (step != EventReader::ReadStep::Reset) return;
+        if (reads.fetch_add(1) == 0) {
+            entered.release();
+            release.acquire();  // hold the first read
+        }
+    });
+    QStringList order;
+    reader.events(query({QStringLiteral("Work")}), {}, [&](std::optional<EventsByDay>) { order << QStringLiteral("work"); });
+    reader.events(query({QStringLiteral("Home")}), {}, [&](std::optional<EventsByDay>) { order << QStringLiteral("home"); });
+    reader.perform<int>([](store::EventStore&) { return 7; }, [&](int v) { order << QString::number(v); });
+    const bool held = entered.tryAcquire(1, 10000);
+    test::settle(50);
+    EXPECT_EQ(reads.load(), 1) << "the second read waits behind the first";
+    release.release();
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(test::waitFor([&] { return order.size() == 3; }));
+    EXPECT_EQ(order, (QStringList{QStringLiteral("work"), QStringLiteral("home"), QStringLiteral("7")}));
+}
+
+TEST_F(EventReaderStore, ADestroyedReaderDeliversNothingMore) {
+    bool delivered = false;
+    {
+        EventReader reader(options());
+        reader.events(query({QStringLiteral("Work")}), {}, [&](std::optional<EventsByDay>) { delivered = true; });
+    }
+    test::settle(100);
+    EXPECT_FALSE(delivered);
+}
+
+}  // namespace
+}  // namespace quillet
