@@ -18,58 +18,72 @@ bool sameCalendar(const store::StoreCalendar* known, const store::StoreCalendar&
 
 }  // namespace
 
-AgendaEvent AgendaEventConverter::convert(const store::StoreEvent& event, const store::StoreCalendar& calendar) {
+const AgendaEventConverter::Body* AgendaEventConverter::bodyOf(const store::StoreEvent& event,
+                                                                const store::StoreCalendar& calendar) {
     const std::shared_ptr<const store::StoreEventBody>& body = event.sharedBody();
     // An event without identifier gets a new identity every time.
     if (event.isNew() || !body) {
-        return AgendaEvent::fromStore(event, calendar, patterns_);
+        return nullptr;
     }
-    const auto found = bodies_.constFind(body.get());
-    if (found == bodies_.constEnd() || !sameCalendar(&found->calendar, calendar)) {
-        AgendaEvent agenda = AgendaEvent::fromStore(event, calendar, patterns_);
-        // Every event of a calendar carries its identifier and title; each
-        // converter keeps copies of its own, so that the threads of
-        // convertAll do not all count references on the same two strings
-        // (that shared counter costs more than the copies).
-        auto texts = calendarTexts_.constFind(agenda.calendarID);
-        if (texts == calendarTexts_.constEnd()) {
-            texts = calendarTexts_.insert(agenda.calendarID, {QString(agenda.calendarID.constData(), agenda.calendarID.size()),
-                                                              QString(agenda.calendarTitle.constData(), agenda.calendarTitle.size())});
-        }
-        if (texts->second == agenda.calendarTitle) {
-            agenda.calendarID = texts->first;
-            agenda.calendarTitle = texts->second;
-        }
-        bodies_.insert(body.get(), Body{body, calendar, agenda});
-        return agenda;
+    if (const auto found = bodies_.constFind(body.get());
+        found != bodies_.constEnd() && sameCalendar(&found->calendar, calendar)) {
+        return &*found;
     }
-    // Only the occurrence's times and identity are its own; each field is
-    // made once.
-    const AgendaEvent& s = found->shared;
-    const QDateTime start = event.start();
+    AgendaEvent agenda = AgendaEvent::fromStore(event, calendar, patterns_);
+    // Every event of a calendar carries its identifier and title; each
+    // converter keeps copies of its own, so that the threads of convertAll
+    // do not all count references on the same two strings (that shared
+    // counter costs more than the copies).
+    auto texts = calendarTexts_.constFind(agenda.calendarID);
+    if (texts == calendarTexts_.constEnd()) {
+        texts = calendarTexts_.insert(agenda.calendarID,
+                                      {QString(agenda.calendarID.constData(), agenda.calendarID.size()),
+                                       QString(agenda.calendarTitle.constData(), agenda.calendarTitle.size())});
+    }
+    if (texts->second == agenda.calendarTitle) {
+        agenda.calendarID = texts->first;
+        agenda.calendarTitle = texts->second;
+    }
+    return &*bodies_.insert(body.get(), Body{body, calendar, std::move(agenda)});
+}
+
+void AgendaEventConverter::convertInto(AgendaEvent& out, const store::StoreEvent& event,
+                                       const store::StoreCalendar& calendar) {
+    const Body* body = bodyOf(event, calendar);
+    if (!body) {
+        out = AgendaEvent::fromStore(event, calendar, patterns_);
+        return;
+    }
+    // Only the occurrence's times and identity are its own; the rest is
+    // shared with the other occurrences of the body.
+    const AgendaEvent& s = body->shared;
     const QDateTime occurrence = event.occurrenceDate();
-    return AgendaEvent{
-        .id = AgendaEvent::occurrenceId(s.eventIdentifier, start),
-        .eventIdentifier = s.eventIdentifier,
-        .calendarItemIdentifier = s.calendarItemIdentifier,
-        .title = s.title,
-        .start = start,
-        .end = event.end(),
-        .isAllDay = s.isAllDay,
-        .location = s.location,
-        .url = s.url,
-        .notes = s.notes,
-        .calendarID = s.calendarID,
-        .calendarTitle = s.calendarTitle,
-        .color = s.color,
-        .meetingLink = s.meetingLink,
-        .attendees = s.attendees,
-        .isCancelled = s.isCancelled,
-        .isRecurring = s.isRecurring,
-        .occurrenceDate = occurrence.isValid() ? occurrence : start,
-        .isDeclinedByMe = s.isDeclinedByMe,
-        .canEdit = s.canEdit,
-    };
+    out.start = event.start();
+    out.id = AgendaEvent::occurrenceId(s.eventIdentifier, out.start);
+    out.eventIdentifier = s.eventIdentifier;
+    out.calendarItemIdentifier = s.calendarItemIdentifier;
+    out.title = s.title;
+    out.end = event.end();
+    out.isAllDay = s.isAllDay;
+    out.location = s.location;
+    out.url = s.url;
+    out.notes = s.notes;
+    out.calendarID = s.calendarID;
+    out.calendarTitle = s.calendarTitle;
+    out.color = s.color;
+    out.meetingLink = s.meetingLink;
+    out.attendees = s.attendees;
+    out.isCancelled = s.isCancelled;
+    out.isRecurring = s.isRecurring;
+    out.occurrenceDate = occurrence.isValid() ? occurrence : out.start;
+    out.isDeclinedByMe = s.isDeclinedByMe;
+    out.canEdit = s.canEdit;
+}
+
+AgendaEvent AgendaEventConverter::convert(const store::StoreEvent& event, const store::StoreCalendar& calendar) {
+    AgendaEvent agenda;
+    convertInto(agenda, event, calendar);
+    return agenda;
 }
 
 std::vector<AgendaEvent> AgendaEventConverter::convertAll(const std::vector<store::StoreEvent>& events,
@@ -117,7 +131,7 @@ std::vector<AgendaEvent> AgendaEventConverter::convertAll(const std::vector<stor
         std::size_t out = firstOutput[slice];
         for (std::size_t i = sliceBegin(slice), end = sliceBegin(slice + 1); i < end; ++i) {
             if (calendarOf[i]) {
-                agenda[out++] = converter.convert(events[i], *calendarOf[i]);
+                converter.convertInto(agenda[out++], events[i], *calendarOf[i]);
             }
         }
     });

@@ -46,6 +46,13 @@ private:
         AgendaEvent shared;             // the occurrence it was made from
     };
 
+    // The entry of the event's body, made on first sight; null for an event
+    // without identifier.
+    const Body* bodyOf(const store::StoreEvent& event, const store::StoreCalendar& calendar);
+    // convert(), written into `out` (a default value or an earlier one)
+    // field by field, without a temporary.
+    void convertInto(AgendaEvent& out, const store::StoreEvent& event, const store::StoreCalendar& calendar);
+
     const MeetingLink::LinkTable& patterns_;
     QHash<const store::StoreEventBody*, Body> bodies_;
     // Calendar identifier to this converter's own copies of it and of the
