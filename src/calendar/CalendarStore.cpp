@@ -67,6 +67,8 @@ CalendarStore::CalendarStore(Services services, QObject* parent)
     connect(&eventStore_, &store::EventStore::changed, this, &CalendarStore::storeChanged);
     dayChanges_ = std::make_unique<DayChangeSource>(scheduler_, calendar_);
     connect(dayChanges_.get(), &DayChangeSource::dayChanged, this, &CalendarStore::dayChanged);
+    // The cache is keyed by the starts of days in the old zone: file it anew.
+    connect(dayChanges_.get(), &DayChangeSource::dayBoundariesChanged, this, &CalendarStore::dayChanged);
 
     reload();
 }
@@ -171,6 +173,12 @@ void CalendarStore::ensureLoaded(const format::DateInterval& interval) {
     if (interval.start >= loadedRange_.start && interval.end <= loadedRange_.end) return;
     setLoadedRange(format::DateInterval{std::min(loadedRange_.start, interval.start),
                                         std::max(loadedRange_.end, interval.end)});
+    reload();
+}
+
+void CalendarStore::setOwnEmailAddresses(const QStringList& addresses) {
+    eventStore_.setOwnEmailAddresses(addresses);
+    reader_->setOwnEmailAddresses(addresses);
     reload();
 }
 

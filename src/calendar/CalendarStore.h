@@ -12,7 +12,8 @@
 // calendars, and hands one query over the loaded range and the visible
 // calendars to the cache (none when access is missing or every calendar is
 // hidden, which empties it at once). It runs at construction, when the store
-// reports a change (after `storeGeneration` went up), when the day changes,
+// reports a change (after `storeGeneration` went up), when the day changes
+// (or the time zone moves its boundaries),
 // after a permission answer, when the hidden calendars are written and when
 // the loaded range grows; callers add the panel opening and every write.
 //
@@ -76,7 +77,8 @@ public:
         Defaults& defaults;
         // The calendar of the day boundaries.
         CalendarSource calendar = currentCalendar;
-        // The event reader's connection; by default the main connection's root.
+        // The event reader's connection: the main connection's options (root
+        // and own addresses). By default the main connection's root alone.
         std::optional<store::StoreOptions> readerOptions = std::nullopt;
     };
 
@@ -115,6 +117,10 @@ public:
     void requestAccess(std::function<void()> done = {});
     // Widens the loaded range to cover `interval` and reloads when it grew.
     void ensureLoaded(const format::DateInterval& interval);
+
+    // The user's own calendar addresses (the preference "ownEmailAddresses")
+    // for both connections, then a reload.
+    void setOwnEmailAddresses(const QStringList& addresses);
 
     bool isWritable(const QString& calendarID) const;
     std::optional<store::StoreCalendar> writableCalendar(const QString& calendarID) const;

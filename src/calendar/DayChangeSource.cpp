@@ -16,23 +16,26 @@ DayChangeSource::DayChangeSource(Scheduler& scheduler, CalendarSource calendar, 
         // the day is judged in the new zone whichever handler of the change
         // runs first.
         format::CalendarContext::refreshCurrent();
-        check();
+        check(true);
     });
-    connect(&scheduler_, &Scheduler::wallClockChanged, this, &DayChangeSource::check);
+    connect(&scheduler_, &Scheduler::wallClockChanged, this, [this] { check(); });
 }
 
 DayChangeSource::~DayChangeSource() {
     if (token_ != 0) scheduler_.cancel(token_);
 }
 
-void DayChangeSource::check() {
+void DayChangeSource::check(bool zoneChanged) {
     const format::CalendarContext context = calendar_();
     const QDateTime now = scheduler_.clock().now();
     const format::CivilDate day = context.date(now);
     arm(context, now);
-    if (day == today_) return;
-    today_ = day;
-    emit dayChanged();
+    if (day != today_) {
+        today_ = day;
+        emit dayChanged();
+    } else if (zoneChanged) {
+        emit dayBoundariesChanged();
+    }
 }
 
 void DayChangeSource::arm(const format::CalendarContext& calendar, const QDateTime& now) {

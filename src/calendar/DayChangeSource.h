@@ -10,7 +10,9 @@
 // new next midnight. It reports `dayChanged` whenever the day it sees differs
 // from the day it saw last, so a wait that fires and a wake-up notice for the
 // same midnight give one report, and a machine that slept over several
-// midnights gives one report when it wakes.
+// midnights gives one report when it wakes. A zone change that leaves the
+// date as it was moves the day's boundaries all the same; it is reported as
+// `dayBoundariesChanged`, so that what is filed by day can be filed again.
 
 #include "calendar/CalendarSource.h"
 #include "platform/app/Scheduler.h"
@@ -34,9 +36,11 @@ public:
 
 signals:
     void dayChanged();
+    // The time zone changed and the day stayed the same.
+    void dayBoundariesChanged();
 
 private:
-    void check();
+    void check(bool zoneChanged = false);
     void arm(const format::CalendarContext& calendar, const QDateTime& now);
 
     Scheduler& scheduler_;

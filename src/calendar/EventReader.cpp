@@ -61,6 +61,13 @@ store::EventStore& EventReader::connection() {
     return *store_;
 }
 
+void EventReader::setOwnEmailAddresses(const QStringList& addresses) {
+    post([this, addresses](store::EventStore& store) {
+        options_.ownEmailAddresses = addresses;
+        store.setOwnEmailAddresses(addresses);
+    });
+}
+
 void EventReader::setStepHook(StepHook hook) {
     std::lock_guard lock(hookMutex_);
     hook_ = std::move(hook);

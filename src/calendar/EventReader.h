@@ -25,6 +25,7 @@
 #include "platform/store/EventStore.h"
 
 #include <QList>
+#include <QStringList>
 #include <QObject>
 #include <QThread>
 #include <atomic>
@@ -89,6 +90,10 @@ public:
     // names (digits by value); events equal in all three keep their order.
     static EventsByDay groupByDay(const QList<AgendaEvent>& events, const format::DateInterval& range,
                                   const format::CalendarContext& calendar);
+
+    // The user's own calendar addresses for the reader's connection (see
+    // StoreOptions); applies to the reads asked for after this call.
+    void setOwnEmailAddresses(const QStringList& addresses);
 
     // For tests: called on the reader's thread at each step of every read
     // made through `events` (a hook may block to hold a read at that step).

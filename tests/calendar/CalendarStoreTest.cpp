@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSemaphore>
+#include <QTimeZone>
 #include <QSignalSpy>
 #include <atomic>
 #include <chrono>
@@ -322,6 +323,18 @@ TEST_F(CalendarStoreTest, ADayChangeOverTheSummerTimeChangeCountsCalendarDays) {
     EXPECT_EQ(store.feed().generation(), 3);
 }
 
+TEST_F(CalendarStoreTest, AZoneChangeFilesTheEventsByTheNewZonesDays) {
+    CalendarStore& store = makeStore(false);
+    ASSERT_TRUE(loaded(1));
+    time.changeTimeZone("Europe/London");  // 09:00 in London, the same day
+    EXPECT_EQ(store.feed().generation(), 2);
+    EXPECT_EQ(store.storeGeneration(), 0);
+    ASSERT_TRUE(loaded(2));
+    const QTimeZone london("Europe/London");
+    EXPECT_EQ(store.feed().eventsByDay().firstKey(), QDateTime(QDate(2026, 3, 10), QTime(0, 0), london));
+    EXPECT_EQ(titles(store.events(time.now())), (QStringList{QStringLiteral("Standup"), QStringLiteral("Dinner")}));
+}
+
 TEST_F(CalendarStoreTest, AfterMonthsOfRunningTheComingEventsAreStillRead) {
     folder.writeEvent(kWork, {QStringLiteral("far"), QStringLiteral("Far ahead"), berlin(2026, 7, 13, 9),
                               berlin(2026, 7, 13, 10)});
@@ -407,6 +420,20 @@ TEST_F(CalendarStoreTest, AnEventAddedWithKhalAppearsWithoutARestart) {
     EXPECT_EQ(planning.end, berlin(2026, 3, 11, 11));
     EXPECT_EQ(planning.calendarID, kWork);
     EXPECT_GE(store.storeGeneration(), 1);
+}
+
+TEST_F(CalendarStoreTest, TheUsersOwnAddressesReachTheReadersConnection) {
+    folder.writeEvent(kWork, {QStringLiteral("invite"), QStringLiteral("Invitation"), berlin(2026, 3, 10, 10, 5),
+                              berlin(2026, 3, 10, 11), false,
+                              QStringLiteral("ORGANIZER;CN=Ann:mailto:ann@example.com\r\n"
+                                             "ATTENDEE;CN=Me;PARTSTAT=DECLINED:mailto:me@example.com\r\n")});
+    CalendarStore& store = makeStore(false);
+    ASSERT_TRUE(loaded(1));
+    EXPECT_EQ(titles(store.currentEvents(time.now())), QStringList{QStringLiteral("Invitation")});
+    store.setOwnEmailAddresses({QStringLiteral("ME@example.com")});
+    ASSERT_TRUE(loaded(2));
+    EXPECT_TRUE(store.events(time.now()).at(1).isDeclinedByMe);
+    EXPECT_TRUE(store.currentEvents(time.now()).isEmpty());
 }
 
 // ---- the agenda ----------------------------------------------------------------------------------

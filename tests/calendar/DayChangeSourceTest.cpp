@@ -11,7 +11,6 @@
 
 #include <QTimeZone>
 #include <chrono>
-#include <ctime>
 
 namespace quillet {
 namespace {
@@ -29,12 +28,7 @@ struct Reports {
 
 class DayChangeSourceTest : public testing::Test {
 protected:
-    void TearDown() override {
-        // Tests that change the zone put the test zone back.
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-        format::CalendarContext::refreshCurrent();
-    }
+    void TearDown() override { test::restoreTestZone(); }
 };
 
 struct MidnightCase {
@@ -113,9 +107,12 @@ TEST_F(DayChangeSourceTest, AZoneChangeJudgesTheDayAndTheNextMidnightInTheNewZon
     FakeTime time(berlin(2026, 3, 11, 0, 30));
     DayChangeSource source(time);
     Reports reports(source, time);
+    int moved = 0;
+    QObject::connect(&source, &DayChangeSource::dayBoundariesChanged, [&] { ++moved; });
     time.changeTimeZone("America/New_York");
     const QTimeZone newYork("America/New_York");
     EXPECT_EQ(reports.times.size(), 1);
+    EXPECT_EQ(moved, 0) << "reported as a day change only";
     EXPECT_EQ(source.today(), (format::CivilDate{2026, 3, 10}));
     EXPECT_EQ(source.nextMidnight(), QDateTime(QDate(2026, 3, 11), QTime(0, 0), newYork));
     time.advance(4h + 29min);
@@ -125,12 +122,17 @@ TEST_F(DayChangeSourceTest, AZoneChangeJudgesTheDayAndTheNextMidnightInTheNewZon
     EXPECT_EQ(reports.times.last(), QDateTime(QDate(2026, 3, 11), QTime(0, 0), newYork));
 }
 
-TEST_F(DayChangeSourceTest, AZoneChangeWithinTheDayReportsNothing) {
+TEST_F(DayChangeSourceTest, AZoneChangeWithinTheDayMovesOnlyItsBoundaries) {
     FakeTime time(berlin(2026, 3, 10, 12));
     DayChangeSource source(time);
     Reports reports(source, time);
+    int moved = 0;
+    QObject::connect(&source, &DayChangeSource::dayBoundariesChanged, [&] { ++moved; });
     time.changeTimeZone("Europe/London");
     EXPECT_TRUE(reports.times.isEmpty());
+    EXPECT_EQ(moved, 1);
+    time.setNow(time.now().addSecs(60));  // a clock change alone moves nothing
+    EXPECT_EQ(moved, 1);
     EXPECT_EQ(source.nextMidnight(), QDateTime(QDate(2026, 3, 11), QTime(0, 0), QTimeZone("Europe/London")));
 }
 

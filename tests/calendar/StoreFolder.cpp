@@ -1,6 +1,7 @@
 #include "calendar/StoreFolder.h"
 
 #include "calendar/PreferenceDefaults.h"
+#include "platform/format/CalendarContext.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QTest>
 #include <QTimeZone>
+#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,6 +128,17 @@ QString unreachableRoot() {
 
 StoreTest::StoreTest() : defaults(configHome() + QStringLiteral("/quillet/preferences.json")) {
     registerDefaults(defaults);
+}
+
+void StoreTest::TearDown() {
+    folder.restoreAccess();
+    restoreTestZone();
+}
+
+void restoreTestZone() {
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    format::CalendarContext::refreshCurrent();
 }
 
 bool waitFor(const std::function<bool()>& condition, int timeoutMs) {

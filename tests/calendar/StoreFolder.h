@@ -85,6 +85,9 @@ private:
     bool replaced_ = false;
 };
 
+// Puts the zone of the tests back (Europe/Berlin) after a test changed it.
+void restoreTestZone();
+
 // A store root that does not exist and cannot be made: a link to a folder
 // that is not there. Asking for access through it fails.
 QString unreachableRoot();
@@ -95,7 +98,7 @@ QString unreachableRoot();
 class StoreTest : public testing::Test {
 protected:
     StoreTest();
-    void TearDown() override { folder.restoreAccess(); }
+    void TearDown() override;
 
     Defaults defaults;
     FakeTime time{berlin(2026, 3, 10, 10)};
