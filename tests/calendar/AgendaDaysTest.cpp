@@ -18,7 +18,7 @@ const format::CalendarContext& calendar() {
     return c;
 }
 
-struct Spec {
+struct EventRow {
     QString title;
     QDateTime start;
     QDateTime end;
@@ -28,7 +28,7 @@ struct Spec {
     bool link = false;
 };
 
-AgendaEvent makeEvent(const Spec& s) {
+AgendaEvent makeEvent(const EventRow& s) {
     AgendaEvent e;
     e.id = s.title + u'|' + s.start.toString(Qt::ISODate);
     e.eventIdentifier = s.title;
@@ -43,9 +43,9 @@ AgendaEvent makeEvent(const Spec& s) {
 }
 
 // Files the events by day as the reader does.
-EventsByDay mapOf(const QList<Spec>& specs) {
+EventsByDay mapOf(const QList<EventRow>& specs) {
     QList<AgendaEvent> events;
-    for (const Spec& s : specs) events.append(makeEvent(s));
+    for (const EventRow& s : specs) events.append(makeEvent(s));
     return EventReader::groupByDay(events, {berlin(2026, 1, 1), berlin(2026, 12, 31)}, calendar());
 }
 
@@ -112,7 +112,7 @@ TEST(AgendaDaysBuild, EventsOfADayComeFromTheDayThatHoldsTheDate) {
 
 struct CurrentCase {
     const char* name;
-    Spec event;
+    EventRow event;
     bool current;
 };
 
