@@ -1,0 +1,27 @@
+#pragma once
+
+// A shortcut as X11 sees it: a key symbol and the modifiers held with it.
+// The key symbol is looked up in the current keymap when grabbing, so that a
+// shortcut follows the keyboard layout.
+
+#include <QKeySequence>
+#include <optional>
+
+namespace quillet {
+
+struct KeyChord {
+    quint32 keysym = 0;
+    // Among Ctrl, Alt, Shift and Meta.
+    Qt::KeyboardModifiers modifiers;
+
+    bool operator==(const KeyChord&) const = default;
+
+    // The chord of a single-key sequence; nothing for a sequence of several
+    // keys, a modifier alone, or a key without an X key symbol.
+    static std::optional<KeyChord> from(const QKeySequence& sequence);
+    // The X key symbol of a Qt key (letters as their lower case); 0 when
+    // there is none.
+    static quint32 keysymForKey(int key);
+};
+
+}  // namespace quillet

@@ -1,0 +1,328 @@
+// Global shortcuts on an X server of the test's own (Xvfb), pressed with
+// xdotool: a press fires once however long the key is held, lock keys do not
+// matter, conflicts are reported, the layout can change under the shortcut,
+// and the shortcut follows the preferences.
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "platform/defaults/Defaults.h"
+#include "platform/hotkeys/GlobalShortcuts.h"
+#include "platform/hotkeys/X11Keyboard.h"
+#include "platform/log/Log.h"
+#include "support/PrivateDisplay.h"
+#include "support/TestEnvironment.h"
+
+using namespace quillet;
+
+namespace {
+
+const ShortcutName kToggle = ShortcutName::togglePanel();
+const ShortcutName kJoin = ShortcutName::joinMeeting();
+
+class GlobalShortcutsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!display_.isRunning()) GTEST_SKIP() << display_.error().toStdString();
+        xdotool_ = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (xdotool_.isEmpty()) GTEST_SKIP() << "xdotool is not installed";
+        defaults_ = std::make_unique<Defaults>(test::configHome() + QStringLiteral("/quillet/preferences.json"));
+    }
+
+    // Runs xdotool against the private display, letting events in meanwhile.
+    void xdotool(const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        display_.apply(env);
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(xdotool_, arguments);
+        ASSERT_TRUE(process.waitForStarted(5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000));
+        ASSERT_EQ(process.exitCode(), 0) << arguments.join(u' ').toStdString();
+        // What the server sent last is read too.
+        QTest::qWait(50);
+    }
+
+    void tap(const QString& keys) { xdotool({QStringLiteral("key"), keys}); }
+
+    // Counts the handlers' calls of one name.
+    struct Counts {
+        int down = 0;
+        int up = 0;
+    };
+    void count(GlobalShortcuts& shortcuts, const QString& name, Counts& counts) {
+        shortcuts.setKeyDownHandler(name, [&counts] { ++counts.down; });
+        shortcuts.setKeyUpHandler(name, [&counts] { ++counts.up; });
+    }
+
+    test::PrivateDisplay display_;
+    QString xdotool_;
+    std::unique_ptr<Defaults> defaults_;
+};
+
+TEST_F(GlobalShortcutsTest, ATapFiresDownAndUpOnce) {
+    GlobalShortcuts shortcuts(defaults_.get(), display_.display());
+    ASSERT_TRUE(shortcuts.isConnected());
+    shortcuts.declare(kToggle);
+    shortcuts.declare(kJoin);
+    EXPECT_EQ(shortcuts.shortcut(kToggle.name), QKeySequence(QStringLiteral("Ctrl+Alt+K")));
+    EXPECT_EQ(shortcuts.error(kToggle.name), std::nullopt);
+    // No default and nothing recorded: nothing to grab, and no error.
+    EXPECT_EQ(shortcuts.shortcut(kJoin.name), std::nullopt);
+    EXPECT_EQ(shortcuts.error(kJoin.name), std::nullopt);
+    Counts toggle;
+    count(shortcuts, kToggle.name, toggle);
+    QSignalSpy released(&shortcuts, &GlobalShortcuts::released);
+
+    tap(QStringLiteral("ctrl+alt+k"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.up == 1; }, 5000));
+    EXPECT_EQ(toggle.down, 1);
+    ASSERT_EQ(released.count(), 1);
+    EXPECT_EQ(released.at(0).at(0).toString(), kToggle.name);
+
+    // Other modifiers, or the key alone, are not the shortcut.
+    tap(QStringLiteral("ctrl+k"));
+    tap(QStringLiteral("ctrl+alt+shift+k"));
+    tap(QStringLiteral("k"));
+    tap(QStringLiteral("ctrl+alt+k"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.up == 2; }, 5000));
+    EXPECT_EQ(toggle.down, 2);
+}
+
+TEST_F(GlobalShortcutsTest, AHeldKeyFiresOnceWhileTheServerRepeatsIt) {
+    log::LogCapture logs;
+    GlobalShortcuts shortcuts(defaults_.get(), display_.display());
+    shortcuts.declare(kToggle);
+    Counts toggle;
+    count(shortcuts, kToggle.name, toggle);
+
+    xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt+k"), QStringLiteral("sleep"), QStringLiteral("1.5"),
+             QStringLiteral("keyup"), QStringLiteral("ctrl+alt+k")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.up == 1; }, 5000));
+    EXPECT_EQ(toggle.down, 1);
+    QTest::qWait(100);
+    EXPECT_EQ(toggle.up, 1);
+    // The server did repeat the key (otherwise this test shows nothing).
+    const QStringList repeats = logs.messages(QStringLiteral("GlobalShortcuts")).filter(QStringLiteral("repeated"));
+    EXPECT_GE(repeats.size(), 3) << "the key was not repeated";
+}
+
+TEST_F(GlobalShortcutsTest, LockKeysDoNotMatter) {
+    GlobalShortcuts shortcuts(defaults_.get(), display_.display());
+    shortcuts.declare(kToggle);
+    Counts toggle;
+    count(shortcuts, kToggle.name, toggle);
+    const struct { const char* lock; } locks[] = {{"Num_Lock"}, {"Caps_Lock"}};
+    int expected = 0;
+    for (const auto& l : locks) {
+        tap(QString::fromLatin1(l.lock));  // on
+        tap(QStringLiteral("ctrl+alt+k"));
+        ++expected;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return toggle.up == expected; }, 5000)) << l.lock;
+    }
+    // Both on together, then both off again.
+    tap(QStringLiteral("Num_Lock"));
+    tap(QStringLiteral("ctrl+alt+k"));
+    ++expected;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toggle.up == expected; }, 5000));
+    tap(QStringLiteral("Caps_Lock"));
+    tap(QStringLiteral("ctrl+alt+k"));
+    ++expected;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toggle.up == expected; }, 5000));
+    EXPECT_EQ(toggle.down, expected);
+}
+
+TEST_F(GlobalShortcutsTest, ConflictsAreReported) {
+    // Another program holds Ctrl+Alt+J.
+    X11Keyboard other(display_.display());
+    ASSERT_TRUE(other.isConnected());
+    const auto positions = other.keyboardMapping().positionsOf(0x6a);  // j
+    ASSERT_FALSE(positions.empty());
+    const quint16 bits = other.masks().bitsOf(Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_EQ(other.grab(positions.front().keycode, other.masks().grabMasks(bits)), X11Keyboard::GrabResult::Grabbed);
+
+    GlobalShortcuts shortcuts(defaults_.get(), display_.display());
+    shortcuts.declare(kToggle);
+    shortcuts.declare(kJoin);
+    QSignalSpy errors(&shortcuts, &GlobalShortcuts::errorChanged);
+    EXPECT_EQ(shortcuts.setShortcut(kJoin.name, QKeySequence(QStringLiteral("Ctrl+Alt+J"))),
+              ShortcutError::AlreadyTaken);
+    EXPECT_EQ(shortcuts.error(kJoin.name), ShortcutError::AlreadyTaken);
+    EXPECT_EQ(describe(ShortcutError::AlreadyTaken), QStringLiteral("already taken"));
+    EXPECT_EQ(errors.count(), 1);
+    // The choice is kept; the other shortcut is untouched.
+    EXPECT_EQ(defaults_->stringValue(kJoin.name), QStringLiteral("Ctrl+Alt+J"));
+    EXPECT_EQ(shortcuts.error(kToggle.name), std::nullopt);
+    Counts join;
+    count(shortcuts, kJoin.name, join);
+    tap(QStringLiteral("ctrl+alt+j"));
+    EXPECT_EQ(join.up, 0);
+
+    // Our own other shortcut.
+    EXPECT_EQ(shortcuts.setShortcut(kJoin.name, QKeySequence(QStringLiteral("Ctrl+Alt+K"))),
+              ShortcutError::UsedByOtherShortcut);
+    // Once the other program lets go, a retry takes it.
+    other.ungrab(positions.front().keycode, other.masks().grabMasks(bits));
+    EXPECT_EQ(shortcuts.setShortcut(kJoin.name, QKeySequence(QStringLiteral("Ctrl+Alt+J"))), std::nullopt);
+    tap(QStringLiteral("ctrl+alt+j"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return join.up == 1; }, 5000));
+
+    // What cannot be a global shortcut is refused and not stored.
+    EXPECT_EQ(shortcuts.setShortcut(kJoin.name, QKeySequence(QStringLiteral("Ctrl+X, Ctrl+S"))),
+              ShortcutError::Unsupported);
+    EXPECT_EQ(defaults_->stringValue(kJoin.name), QStringLiteral("Ctrl+Alt+J"));
+    // A key the layout does not have.
+    EXPECT_EQ(shortcuts.setShortcut(kJoin.name, QKeySequence(QStringLiteral("Ctrl+Л"))), ShortcutError::NotOnKeyboard);
+}
+
+TEST_F(GlobalShortcutsTest, TheShortcutFollowsALayoutChange) {
+    GlobalShortcuts shortcuts(defaults_.get(), display_.display());
+    shortcuts.declare(kToggle);
+    Counts toggle;
+    count(shortcuts, kToggle.name, toggle);
+
+    // Move "k" to a keycode that had nothing, as a new layout would.
+    xcb_connection_t* c = xcb_connect(display_.display().toLocal8Bit().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    X11Keyboard probe(display_.display());
+    const KeyboardMapping& map = probe.keyboardMapping();
+    const auto before = map.positionsOf(0x6b);
+    ASSERT_EQ(before.size(), 1u);
+    quint8 spare = 0;
+    for (int code = 255; code > map.minKeycode && !spare; --code) {
+        const auto symbols = map.keysymsOf(quint8(code));
+        if (!symbols.empty() && std::all_of(symbols.begin(), symbols.end(), [](quint32 s) { return s == 0; })) {
+            spare = quint8(code);
+        }
+    }
+    ASSERT_NE(spare, 0);
+    std::vector<xcb_keysym_t> row(map.keysymsPerKeycode, 0);
+    xcb_change_keyboard_mapping(c, 1, before.front().keycode, map.keysymsPerKeycode, row.data());
+    row[0] = 0x6b;
+    row[1] = 0x4b;
+    xcb_change_keyboard_mapping(c, 1, spare, map.keysymsPerKeycode, row.data());
+    xcb_flush(c);
+    QSignalSpy mapped(&probe, &X11Keyboard::keymapChanged);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mapped.count() >= 1; }, 5000));
+    QTest::qWait(100);
+    EXPECT_EQ(probe.keyboardMapping().positionsOf(0x6b), (std::vector<KeyPosition>{{spare, false}}));
+
+    tap(QStringLiteral("ctrl+alt+k"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toggle.up == 1; }, 5000)) << "not grabbed again on the new keycode";
+    EXPECT_EQ(shortcuts.error(kToggle.name), std::nullopt);
+    xcb_disconnect(c);
+}
+
+TEST_F(GlobalShortcutsTest, SuspendedAndDisabledShortcutsLetTheKeysThrough) {
+    GlobalShortcuts shortcuts(defaults_.get(), display_.display());
+    shortcuts.declare(kToggle);
+    shortcuts.declare(kJoin);
+    ASSERT_EQ(shortcuts.setShortcut(kJoin.name, QKeySequence(QStringLiteral("Ctrl+Alt+J"))), std::nullopt);
+    Counts toggle;
+    Counts join;
+    count(shortcuts, kToggle.name, toggle);
+    count(shortcuts, kJoin.name, join);
+
+    // While released, another program can grab the keys: they are free.
+    X11Keyboard other(display_.display());
+    const quint8 j = other.keyboardMapping().positionsOf(0x6a).front().keycode;
+    const std::vector<quint16> masks =
+        other.masks().grabMasks(other.masks().bitsOf(Qt::ControlModifier | Qt::AltModifier));
+    EXPECT_EQ(other.grab(j, masks), X11Keyboard::GrabResult::AlreadyTaken);
+
+    shortcuts.disable({kJoin.name});
+    EXPECT_FALSE(shortcuts.isEnabled(kJoin.name));
+    EXPECT_EQ(other.grab(j, masks), X11Keyboard::GrabResult::Grabbed);
+    other.ungrab(j, masks);
+    tap(QStringLiteral("ctrl+alt+j"));
+    tap(QStringLiteral("ctrl+alt+k"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.up == 1; }, 5000));
+    EXPECT_EQ(join.up, 0);
+    shortcuts.enable({kJoin.name});
+    tap(QStringLiteral("ctrl+alt+j"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return join.up == 1; }, 5000));
+
+    // A recorder records: everything is released, nested calls count.
+    shortcuts.suspend();
+    shortcuts.suspend();
+    EXPECT_TRUE(shortcuts.isSuspended());
+    tap(QStringLiteral("ctrl+alt+k"));
+    shortcuts.resume();
+    tap(QStringLiteral("ctrl+alt+k"));
+    EXPECT_EQ(toggle.up, 1);
+    shortcuts.resume();
+    shortcuts.resume();  // one too many changes nothing
+    EXPECT_FALSE(shortcuts.isSuspended());
+    tap(QStringLiteral("ctrl+alt+k"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.up == 2; }, 5000));
+    EXPECT_EQ(toggle.down, 2);
+}
+
+TEST_F(GlobalShortcutsTest, ShortcutsFollowThePreferences) {
+    // Removed by the user before this launch.
+    defaults_->setValue(kToggle.name, QString());
+    GlobalShortcuts shortcuts(defaults_.get(), display_.display());
+    shortcuts.declare(kToggle);
+    EXPECT_EQ(shortcuts.shortcut(kToggle.name), std::nullopt);
+    Counts toggle;
+    count(shortcuts, kToggle.name, toggle);
+    tap(QStringLiteral("ctrl+alt+k"));
+    EXPECT_EQ(toggle.up, 0);
+
+    // Another part of the program (the settings) stores a new one.
+    QSignalSpy changed(&shortcuts, &GlobalShortcuts::shortcutChanged);
+    defaults_->setValue(kToggle.name, QStringLiteral("Ctrl+Shift+L"));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(shortcuts.shortcut(kToggle.name), QKeySequence(QStringLiteral("Ctrl+Shift+L")));
+    tap(QStringLiteral("ctrl+shift+l"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.up == 1; }, 5000));
+
+    // Back to the default.
+    shortcuts.resetToDefault(kToggle.name);
+    EXPECT_FALSE(defaults_->hasStoredValue(kToggle.name));
+    EXPECT_EQ(shortcuts.shortcut(kToggle.name), kToggle.defaultShortcut);
+    tap(QStringLiteral("ctrl+shift+l"));
+    tap(QStringLiteral("ctrl+alt+k"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.up == 2; }, 5000));
+
+    // Removing it through the component stores an empty text.
+    EXPECT_EQ(shortcuts.setShortcut(kToggle.name, std::nullopt), std::nullopt);
+    EXPECT_EQ(defaults_->stringValue(kToggle.name), QString());
+    tap(QStringLiteral("ctrl+alt+k"));
+    EXPECT_EQ(toggle.up, 2);
+}
+
+TEST_F(GlobalShortcutsTest, ModifiersHeldAreReadFromTheServer) {
+    GlobalShortcuts shortcuts(defaults_.get(), display_.display());
+    EXPECT_EQ(shortcuts.queryModifiers(), Qt::NoModifier);
+    xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt")});
+    EXPECT_EQ(shortcuts.queryModifiers(), Qt::ControlModifier | Qt::AltModifier);
+    xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl+alt")});
+    EXPECT_EQ(shortcuts.queryModifiers(), Qt::NoModifier);
+}
+
+TEST(GlobalShortcutsWithoutDisplayTest, EveryShortcutSaysThereIsNoDisplay) {
+    log::LogCapture logs;
+    // The test environment has no DISPLAY.
+    GlobalShortcuts shortcuts(nullptr);
+    EXPECT_FALSE(shortcuts.isConnected());
+    shortcuts.declare(ShortcutName::togglePanel());
+    shortcuts.declare(ShortcutName::joinMeeting());
+    EXPECT_EQ(shortcuts.shortcut(kToggle.name), kToggle.defaultShortcut);
+    EXPECT_EQ(shortcuts.error(kToggle.name), ShortcutError::NoDisplay);
+    EXPECT_EQ(shortcuts.error(kJoin.name), std::nullopt);
+    EXPECT_EQ(shortcuts.queryModifiers(), Qt::NoModifier);
+    // Without preferences nothing is stored, but the choice holds.
+    EXPECT_EQ(shortcuts.setShortcut(kJoin.name, QKeySequence(QStringLiteral("Ctrl+Alt+J"))), ShortcutError::NoDisplay);
+    EXPECT_EQ(shortcuts.shortcut(kJoin.name), QKeySequence(QStringLiteral("Ctrl+Alt+J")));
+    EXPECT_EQ(shortcuts.setShortcut(QStringLiteral("noSuchName"), std::nullopt), ShortcutError::Unsupported);
+}
+
+}  // namespace
