@@ -18,6 +18,7 @@
 
 #include "platform/appearance/Appearance.h"
 #include "platform/appearance/PortalSettingsSource.h"
+#include "support/PrivateDisplay.h"
 #include "support/TestEnvironment.h"
 
 using namespace quillet;
@@ -65,38 +66,9 @@ class PortalTest : public testing::Test {
 protected:
     void SetUp() override {
         qDBusRegisterMetaType<NamespaceValues>();
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (program.isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
-
-        // A bus of our own: no service folders (nothing of the system can be
-        // started on it) and a socket in the test's private folder.
-        const QString config = test::privateRoot() + QStringLiteral("/bus.conf");
-        QFile file(config);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral(
-                       "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                       " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                       "<busconfig>\n"
-                       "  <type>session</type>\n"
-                       "  <listen>unix:dir=%1</listen>\n"
-                       "  <auth>EXTERNAL</auth>\n"
-                       "  <policy context=\"default\">\n"
-                       "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                       "    <allow eavesdrop=\"true\"/>\n"
-                       "    <allow own=\"*\"/>\n"
-                       "  </policy>\n"
-                       "</busconfig>\n")
-                       .arg(test::runtimeDir())
-                       .toUtf8());
-        file.close();
-
-        daemon_.start(program, {QStringLiteral("--config-file=") + config, QStringLiteral("--print-address"),
-                                QStringLiteral("--nofork")});
-        ASSERT_TRUE(daemon_.waitForStarted(5000));
-        QByteArray line;
-        while (!line.contains('\n') && daemon_.waitForReadyRead(5000)) line += daemon_.readAllStandardOutput();
-        address_ = QString::fromUtf8(line).trimmed();
-        ASSERT_FALSE(address_.isEmpty()) << "dbus-daemon printed no address";
+        bus_ = std::make_unique<test::PrivateBus>();
+        if (!bus_->isRunning()) GTEST_SKIP() << bus_->error().toStdString();
+        address_ = bus_->address();
 
         const QString suffix = QString::number(++connectionCount_);
         portalBus_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address_, QStringLiteral("portal") + suffix));
@@ -116,13 +88,7 @@ protected:
             clientBus_.reset();
             QDBusConnection::disconnectFromBus(name);
         }
-        if (daemon_.state() != QProcess::NotRunning) {
-            daemon_.terminate();
-            if (!daemon_.waitForFinished(3000)) {
-                daemon_.kill();
-                daemon_.waitForFinished(3000);
-            }
-        }
+        bus_.reset();
     }
 
     void startPortal() {
@@ -140,7 +106,7 @@ protected:
     }
 
     FakePortal portal;
-    QProcess daemon_;
+    std::unique_ptr<test::PrivateBus> bus_;
     QString address_;
     std::unique_ptr<QDBusConnection> portalBus_;
     std::unique_ptr<QDBusConnection> clientBus_;
