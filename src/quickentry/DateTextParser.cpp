@@ -30,8 +30,12 @@ struct Patterns {
         R"((?i)^\s*(?:remind\s+me(?:\s+to)?\s+|(?:reminder|task)\s*:\s*|to-?do\b\s*:?\s*))"));
     QRegularExpression forDuration = compile(QStringLiteral(
         R"((?i)\bfor\s+(\d+(?:\.\d+)?)\s*(minutes?|mins?|m|hours?|hrs?|h)\b)"));
+    // "at 3" must not stop before the minutes of "at 2:30am": taking "at 2"
+    // would leave ":" behind, and a time with minutes after "at" would not
+    // count as a time alone (it would neither move to tomorrow once passed
+    // nor go to the picked day).
     QRegularExpression time = compile(QStringLiteral(
-        R"((?i)\b\d{1,2}(:\d{2})?\s*(am|pm|a\.m\.|p\.m\.)|\b\d{1,2}:\d{2}\b|\bat\s+\d{1,2}\b|\bnoon\b|\bmidnight\b|\bmorning\b|\bafternoon\b|\bevening\b|\btonight\b)"));
+        R"((?i)\b\d{1,2}(:\d{2})?\s*(am|pm|a\.m\.|p\.m\.)|\b\d{1,2}:\d{2}\b|\bat\s+\d{1,2}\b(?!:\d)|\bnoon\b|\bmidnight\b|\bmorning\b|\bafternoon\b|\bevening\b|\btonight\b)"));
     QRegularExpression explicitDate = compile(QStringLiteral(
         R"((?i)\b(?:jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)[a-z]*\.?\b|\b\d{4}\b|\b\d{1,2}[\/.]\d{1,2}\b)"));
     QRegularExpression rangeStart = compile(QStringLiteral(R"((?i)\b\d{1,2}(?::\d{2})?\s*(?:[-–]|to\b)\s*)"));
