@@ -1,0 +1,190 @@
+#include "app/StatusIcon.h"
+
+#include "platform/format/DateFormatter.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <cmath>
+
+namespace quillet {
+namespace {
+
+using namespace statusicon;
+
+// With the camera, the page and the camera share a box of this size (points):
+// the page at its top left, the camera's bottom-right corner at the box's.
+constexpr qreal kVideoBoxSide = 21.0;
+constexpr qreal kVideoWidth = 11.5;
+constexpr qreal kVideoHeight = 6.0;
+constexpr qreal kVideoGap = 1.0;
+// Cleared around the development badge so that it stands off the band.
+constexpr qreal kBadgeGap = 0.75;
+
+// A coordinate where a line of `lineWidth` device pixels, centred on it,
+// covers whole pixels: on a pixel centre for odd widths, an edge for even.
+qreal snapped(qreal v, qreal lineWidth) {
+    const bool odd = int(std::lround(lineWidth)) % 2 == 1;
+    return odd ? std::floor(v) + 0.5 : std::round(v);
+}
+
+QPainterPath framePath(const StatusIconLayout& layout) {
+    QPainterPath path;
+    path.addRoundedRect(layout.frame, layout.cornerRadius, layout.cornerRadius);
+    return path;
+}
+
+// The camera: a rounded body and a lens that widens to the right.
+QPainterPath videoPath(const QRectF& r) {
+    QPainterPath path;
+    const qreal bodyWidth = r.width() * 0.66;
+    const qreal radius = r.height() * 0.2;
+    path.addRoundedRect(QRectF(r.left(), r.top(), bodyWidth, r.height()), radius, radius);
+    const qreal lensLeft = r.left() + bodyWidth + r.width() * 0.04;
+    QPolygonF lens;
+    lens << QPointF(lensLeft, r.top() + r.height() * 0.36) << QPointF(r.right(), r.top() + r.height() * 0.08)
+         << QPointF(r.right(), r.bottom() - r.height() * 0.08) << QPointF(lensLeft, r.bottom() - r.height() * 0.36);
+    lens << lens.first();
+    QPainterPath lensPath;
+    lensPath.addPolygon(lens);
+    return path.united(lensPath);
+}
+
+}  // namespace
+
+StatusIconLayout statusIconLayout(int pixelSize, bool showsVideo,
+                                  const std::optional<DevelopmentBuild::Badge>& badge) {
+    const qreal side = qMax(pixelSize, 1);
+    StatusIconLayout layout;
+    QPointF origin;  // the page box's top left, in pixels
+    if (showsVideo) {
+        // The shared box is square: the page at its top left, the camera's
+        // bottom-right corner at the box's, over the page's lower corner.
+        layout.scale = side / kVideoBoxSide;
+        const qreal s = layout.scale;
+        layout.video = QRectF(QPointF(std::round(side - kVideoWidth * s), std::round(side - kVideoHeight * s)),
+                              QPointF(side, side));
+        layout.videoGap = qMax(1.0, std::round(kVideoGap * s));
+    } else {
+        layout.scale = side / kBoxWidth;
+        origin = QPointF(0, (side - kBoxHeight * layout.scale) / 2);
+    }
+    const qreal s = layout.scale;
+    layout.lineWidth = qMax(1.0, std::round(kLineWidth * s));
+    layout.cornerRadius = kCornerRadius * s;
+
+    const qreal left = snapped(origin.x() + kFrame.left() * s, layout.lineWidth);
+    const qreal top = snapped(origin.y() + kFrame.top() * s, layout.lineWidth);
+    const qreal right = snapped(origin.x() + kFrame.right() * s, layout.lineWidth);
+    const qreal bottom = snapped(origin.y() + kFrame.bottom() * s, layout.lineWidth);
+    layout.frame = QRectF(QPointF(left, top), QPointF(right, bottom));
+
+    const qreal bandBottom = std::round(top + kBandHeight * s);
+    layout.band = QRectF(QPointF(left, top), QPointF(right, bandBottom));
+    layout.body = QRectF(QPointF(left, bandBottom), QPointF(right, bottom));
+    layout.dayPixelSize = kDayFontSize * s;
+    layout.dayRaise = kDayRaise * s;
+
+    if (badge) {
+        DevelopmentBuild::Badge scaled = *badge;
+        scaled.diameter *= s;
+        scaled.cornerRadius *= s;
+        scaled.trailingInset *= s;
+        scaled.topInset *= s;
+        layout.badge = scaled.frameIn(QSizeF(side, side));
+        layout.badgeGap = qMax(1.0, std::round(kBadgeGap * s));
+    }
+    return layout;
+}
+
+QColor statusIconInk(bool darkPanel) { return darkPanel ? QColor(Qt::white) : QColor(Qt::black); }
+
+QFont statusIconDayFont(qreal pixelSize) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setBold(true);
+    font.setPixelSize(qMax(1, int(std::lround(pixelSize))));
+    return font;
+}
+
+QString statusIconDayText(int day) { return QString::number(day); }
+
+int statusIconDay(const QDateTime& date, const format::CalendarContext& calendar) {
+    return calendar.fields(date).day;
+}
+
+void paintStatusIconDay(QPainter& painter, const StatusIconLayout& layout, int day, const QColor& ink) {
+    const QString text = statusIconDayText(day);
+    const QFont font = statusIconDayFont(layout.dayPixelSize);
+    const QFontMetricsF metrics(font);
+    // Centred by the digits' ink, the same for every day, so that fonts
+    // whose line box sits off the digits still centre them.
+    const QRectF digits = metrics.tightBoundingRect(QStringLiteral("0123456789"));
+    const qreal baseline = layout.body.center().y() - layout.dayRaise - (digits.top() + digits.bottom()) / 2;
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(QPointF(layout.body.center().x() - metrics.horizontalAdvance(text) / 2, baseline), text);
+    painter.restore();
+}
+
+void paintStatusIcon(QPainter& painter, const QSize& size, const StatusIconSpec& spec) {
+    const int side = qMin(size.width(), size.height());
+    const StatusIconLayout layout = statusIconLayout(side, spec.showsVideo, spec.badge);
+    const QColor ink = statusIconInk(spec.darkPanel);
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    const QPainterPath frame = framePath(layout);
+    painter.setPen(QPen(ink, layout.lineWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(frame);
+
+    painter.save();
+    painter.setClipPath(frame);
+    painter.fillRect(layout.band, ink);
+    painter.restore();
+
+    paintStatusIconDay(painter, layout, spec.day, ink);
+
+    if (layout.video) {
+        const QPainterPath camera = videoPath(*layout.video);
+        // Cut the camera free of the page, then draw it.
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.strokePath(camera, QPen(Qt::black, 2 * layout.videoGap, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.fillPath(camera, Qt::black);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.fillPath(camera, ink);
+    }
+
+    if (layout.badge && spec.badge) {
+        const qreal radius = spec.badge->cornerRadius * layout.scale;
+        const qreal gap = layout.badgeGap;
+        painter.setPen(Qt::NoPen);
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.setBrush(Qt::black);
+        painter.drawRoundedRect(layout.badge->adjusted(-gap, -gap, gap, gap), radius + gap, radius + gap);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setBrush(spec.badge->color);
+        painter.drawRoundedRect(*layout.badge, radius, radius);
+    }
+    painter.restore();
+}
+
+QImage statusIconImage(const StatusIconSpec& spec, int pixelSize) {
+    QImage image(pixelSize, pixelSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintStatusIcon(painter, image.size(), spec);
+    painter.end();
+    return image;
+}
+
+QString statusIconDescription(const QDateTime& date, const format::CalendarContext& calendar) {
+    return format::DateFormatter::fromStyles(format::DateStyle::Full, format::DateStyle::None, calendar).format(date);
+}
+
+}  // namespace quillet
