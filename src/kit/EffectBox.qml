@@ -47,9 +47,9 @@ Item {
         layer.enabled: root.drawsBlur
         layer.smooth: true
         layer.effect: FastBlur {
-            // FastBlur's radius reaches about twice as far as the
-            // Gaussian deviation the kit's radii stand for.
-            radius: Math.min(64, root.blur)
+            // The kit's radius r stands for a Gaussian of deviation r / 2,
+            // which FastBlur draws at about four times the deviation.
+            radius: Math.min(64, 2 * root.blur)
             transparentBorder: true
         }
     }

@@ -5,6 +5,35 @@
 
 namespace quillet {
 
+namespace {
+
+// A band along `edge` of `rect`, as wide as the item, as deep as a border.
+QPainterPath joinedEdgeBand(const QRectF& rect, Edge edge, double depth = 1.5) {
+    constexpr double far = 1e4;
+    QRectF band;
+    switch (edge) {
+    case Edge::None:
+        return {};
+    case Edge::Top:
+        band = QRectF(rect.left() - far, rect.top() - far, rect.width() + 2 * far, far + depth);
+        break;
+    case Edge::Bottom:
+        band = QRectF(rect.left() - far, rect.bottom() - depth, rect.width() + 2 * far, far + depth);
+        break;
+    case Edge::Leading:
+        band = QRectF(rect.left() - far, rect.top() - far, far + depth, rect.height() + 2 * far);
+        break;
+    case Edge::Trailing:
+        band = QRectF(rect.right() - depth, rect.top() - far, far + depth, rect.height() + 2 * far);
+        break;
+    }
+    QPainterPath path;
+    path.addRect(band);
+    return path;
+}
+
+}  // namespace
+
 MorphShapeItem::MorphShapeItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
     QQuickPaintedItem::setFillColor(Qt::transparent);
@@ -70,7 +99,10 @@ void MorphShapeItem::paint(QPainter* painter) {
     painter->fillPath(area, fill_);
     if (stroke_.alpha() > 0 && strokeWidth_ > 0) {
         // A border inside the outline: twice the width, half of it clipped.
-        painter->setClipPath(area);
+        // A joined edge continues into the container, so it has none.
+        QPainterPath clip = area;
+        if (shape_.joinedEdge != Edge::None) clip = clip.subtracted(joinedEdgeBand(rect, shape_.joinedEdge));
+        painter->setClipPath(clip);
         painter->strokePath(shape_.outline(rect), QPen(stroke_, 2 * strokeWidth_));
     }
 }

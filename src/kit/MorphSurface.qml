@@ -14,15 +14,15 @@ import Quillet.Kit
 //       seed: Qt.size(56, 28)
 //       anchor: Qt.AlignTop | Qt.AlignHCenter
 //       delegate: Component {
-//           Label { property var surfaceId; text: alert.title(surfaceId); padding: 10 }
+//           Label { required property var surfaceId; text: alert.title(surfaceId); padding: 10 }
 //       }
 //       onHidden: alert.pillDidHide()
 //   }
 //
-// The delegate is built once per shown identifier and laid out at its
-// implicit size; a `surfaceId` property on its root, when it has one, is
-// set to the identifier. Black surfaces show their content in a dark palette
-// (`contentDark` tells the delegate as well).
+// The delegate is built once per shown identifier, with that identifier as
+// its root's `surfaceId` (which the root must declare), and laid out at its
+// implicit size. Black surfaces show their content in a dark palette;
+// `contentDark` says whether the content stands on a dark surface.
 //
 // Glass: a tray panel cannot read what lies behind its window, so glass is
 // drawn as a translucent tint of the colour scheme with a fine border in the
@@ -300,13 +300,11 @@ Item {
             }
             if (!controller.presented || !root.delegate) return
             const holder = holderComponent.createObject(contentLayer, { surfaceId: controller.surfaceId })
-            const item = root.delegate.createObject(holder.body)
+            const item = root.delegate.createObject(holder.body, { surfaceId: controller.surfaceId })
             if (!item) {
                 holder.destroy()
                 return
             }
-            if ("surfaceId" in item) item.surfaceId = controller.surfaceId
-            if ("contentDark" in item) item.contentDark = Qt.binding(() => controller.contentDark)
             holder.item = item
             current = holder
             // Content there from the start is simply there; later content

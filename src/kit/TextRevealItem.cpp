@@ -193,13 +193,13 @@ void TextRevealItem::drawGlyph(QPainter* painter, const GlyphSlice& slice, QPoin
         return;
     }
     // Drawn into an image with room for the blur to spread, blurred there,
-    // then placed where the glyph goes.
-    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    // then placed where the glyph goes. A blurred glyph has no detail worth
+    // the screen's full resolution, so the image is at one pixel per point
+    // and scaled up smoothly on high-density screens.
     const double sigma = blur * kBlurDeviationPerRadius;
     const double margin = std::ceil(3 * sigma) + 1;
     const QRectF area = slice.bounds.adjusted(-margin, -margin, margin, margin);
-    QImage image((area.size() * ratio).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
+    QImage image(area.size().toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter glyphPainter(&image);
@@ -207,7 +207,8 @@ void TextRevealItem::drawGlyph(QPainter* painter, const GlyphSlice& slice, QPoin
         glyphPainter.setPen(color_);
         glyphPainter.drawGlyphRun(-area.topLeft(), run);
     }
-    gaussianBlur(image, sigma * ratio);
+    gaussianBlur(image, sigma);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->drawImage(area.topLeft() + offset, image);
 }
 

@@ -1,11 +1,11 @@
 #include "kit/ViewEffects.h"
 
-#include "kit/TextRevealTiming.h"
-
 #include <QJSEngine>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "kit/TextRevealTiming.h"
 
 namespace quillet {
 
