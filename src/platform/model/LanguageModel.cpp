@@ -67,10 +67,9 @@ GenerationTask LanguageModelSession::respond(const QString& prompt, const Genera
         return GenerationTask(state);
     }
     const GenerationRequest request{instructions_, prompt, schema, options};
-    std::weak_ptr<GenerationTask::State> weak = state;
-    state->id = backend_->start(request, [weak](GenerationResult result) {
-        if (auto s = weak.lock()) s->deliver(result);
-    });
+    // The backend keeps the state until it answers, so that a caller who
+    // drops the task still hears the result.
+    state->id = backend_->start(request, [state](GenerationResult result) { state->deliver(result); });
     return GenerationTask(state);
 }
 

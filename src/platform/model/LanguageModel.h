@@ -35,7 +35,7 @@ inline constexpr const char* kServerUrlKey = "languageModelServerURL";
 inline constexpr const char* kServerModelKey = "languageModelServerModel";
 
 // A request in flight. Copies refer to the same request; a default one
-// refers to none.
+// refers to none. Dropping every copy does not cancel the request.
 class GenerationTask {
 public:
     GenerationTask() = default;
