@@ -47,9 +47,10 @@ T.Button {
         color: control.foreground
     }
 
-    background: Rectangle {
+    // A rounded rectangle with continuous corners, drawn only while seen.
+    background: MorphShape {
         objectName: "hoverHighlight"
-        radius: 7
+        cornerRadius: 7
         // The secondary system fill.
         color: Qt.rgba(0.47, 0.47, 0.5, control.dark ? 0.32 : 0.16)
         opacity: control.highlightOpacity

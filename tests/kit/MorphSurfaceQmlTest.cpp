@@ -176,6 +176,15 @@ TEST_F(MorphSurfaceView, HidingShrinksToTheSeedFadesAndReportsHidden) {
     EXPECT_EQ(frame()->size(), QSizeF(120, 64));
 }
 
+TEST_F(MorphSurfaceView, TwiceTheSpeedReportsInHalfTheTime) {
+    ASSERT_TRUE(showSurface("timing.speed: 2"));
+    setId("wide");
+    advance(showMs() / 2 - 40);
+    EXPECT_TRUE(shownIds().isEmpty());
+    advance(60);
+    EXPECT_EQ(shownIds(), QStringList{"wide"});
+}
+
 TEST_F(MorphSurfaceView, ASolidSeedDoesNotFadeIn) {
     ASSERT_TRUE(showSurface("seedIsSolid: true"));
     setId("wide");
