@@ -63,6 +63,7 @@ CalendarStore::CalendarStore(Services services, QObject* parent)
     hiddenCalendarIDs_ = QSet<QString>(hidden.begin(), hidden.end());
     loadedRange_ = standardRange(scheduler_.clock().now(), calendar_());
     reminders_ = std::make_unique<ReminderStore>(eventStore_, loadedRange_.end, defaults_, scheduler_.clock(), calendar_);
+    reminders_->setScheduler(scheduler_);
 
     connect(&eventStore_, &store::EventStore::changed, this, &CalendarStore::storeChanged);
     dayChanges_ = std::make_unique<DayChangeSource>(scheduler_, calendar_);

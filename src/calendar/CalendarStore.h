@@ -28,6 +28,9 @@
 #include "calendar/CalendarChoice.h"
 #include "calendar/CalendarSource.h"
 #include "calendar/DayMaps.h"
+#include "calendar/EditableFields.h"
+#include "calendar/EventDraft.h"
+#include "calendar/SeriesEndSearch.h"
 #include "platform/format/CalendarValues.h"
 #include "platform/store/EventStore.h"
 #include "platform/store/StoreTypes.h"
@@ -37,6 +40,8 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QTimeZone>
+#include <QUrl>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,6 +54,9 @@ class EventFeed;
 class EventReader;
 class ReminderStore;
 class Scheduler;
+namespace workspace {
+class ApplicationLauncher;
+}
 
 class CalendarStore : public QObject {
     Q_OBJECT
@@ -140,6 +148,80 @@ public:
     // Today −45 to today +120 days in `calendar`, both ends starts of days.
     static format::DateInterval standardRange(const QDateTime& now, const format::CalendarContext& calendar);
 
+    // ---- event writes (CalendarStoreWrites.cpp, CalendarStoreEditSave.cpp) ----
+    // Every write commits at once and then reloads. The store's own errors
+    // are passed through unchanged; nothing is reloaded after a failure.
+    using DestinationError = quillet::DestinationError;
+
+    // A new event from a quick-entry draft (title, times, all-day, location,
+    // calendar, alert): in the draft's calendar, which must be writable, or
+    // without one in `defaultCalendar`.
+    CalendarResult<AgendaEvent> addEvent(const EventDraft& draft);
+    // A single copy of the occurrence at the same time in the same calendar
+    // (without repetition and guests), saved. The value is the saved copy.
+    CalendarResult<store::StoreEvent> duplicate(const AgendaEvent& event);
+    // Removes the occurrence, or with FutureEvents it and the later ones.
+    CalendarResult<void> deleteEvent(const AgendaEvent& event, store::Span span);
+    // Undoes an addition: removes the event with that identifier unless it
+    // is gone or was changed since (title, start, guests, repetition). True
+    // when it was removed.
+    CalendarResult<bool> removeEventIfUnchanged(const QString& identifier, const QString& title,
+                                                const QDateTime& start);
+    // Saves an event (redo of an undone addition saves a copy again). The
+    // value is the event as written, with the identifiers the store gave it.
+    CalendarResult<store::StoreEvent> save(const store::StoreEvent& event);
+    // The store event of an agenda occurrence: read from a one-second window
+    // of its calendar; none when the calendar or the occurrence is gone.
+    std::optional<store::StoreEvent> ekEvent(const AgendaEvent& event) const;
+    // A new, unsaved event with the source's title, locations, notes, URL,
+    // zone, times, availability and alarms; no calendar, repetition or guests.
+    static store::StoreEvent copyEvent(const store::StoreEvent& source);
+    // The calendar of `calendars` with that identifier; without an
+    // identifier the fallback. DestinationError when neither gives one.
+    static store::Expected<store::StoreCalendar, DestinationError> resolveCalendar(
+        const std::optional<QString>& id, const QList<store::StoreCalendar>& calendars,
+        const std::optional<store::StoreCalendar>& fallback);
+    // Where new events go: the writable calendar "defaultCalendarID" names,
+    // else the store's default, else the first writable calendar.
+    std::optional<store::StoreCalendar> defaultCalendar() const;
+    // The calendar application's link of the occurrence:
+    // "ical://ekevent[/<occurrence>]/<identifier>?method=show&options=more",
+    // the occurrence of a repeating event in UTC ("yyyyMMdd'T'HHmmss'Z'"), an
+    // all-day one at midnight in `userZone` with the same literal "Z". None
+    // for an empty identifier.
+    static std::optional<QUrl> calendarURL(const AgendaEvent& event, const QTimeZone& userZone);
+    static std::optional<QUrl> calendarURL(const AgendaEvent& event);
+    // Shows the occurrence in the calendar application. The desktop has no
+    // handler for the link and our files are never handed to another
+    // program, so this opens the application (see openCalendarApp).
+    static void showInCalendar(const AgendaEvent& event, const workspace::ApplicationLauncher& launcher);
+    static void showInCalendar(const AgendaEvent& event);
+    // Opens the desktop's default application for calendar data; does
+    // nothing when there is none.
+    static void openCalendarApp(const workspace::ApplicationLauncher& launcher);
+    static void openCalendarApp();
+
+    // Saves an editor's fields (or a move to another calendar) onto the
+    // occurrence with `span`, and calls `done` on the main thread with the
+    // saved occurrence or the error. An edit that rewrites the rule of a
+    // counted series for future events from a later occurrence first has
+    // the series' last occurrence searched on the reader's thread; then it
+    // fails with "Other changes arrived while saving. Try again." when the
+    // store changed meanwhile, and with "It has been deleted or changed
+    // elsewhere." when the series is gone or differs. Without a search the
+    // save is made, and `done` called, before saveEdit returns. `cancel` is
+    // looked at before the first step and after the search, never during the
+    // save. Nothing is written before the last step. A store destroyed while
+    // the search runs calls nothing.
+    using SaveEditDone = std::function<void(CalendarResult<AgendaEvent>)>;
+    void saveEdit(const EventFields& fields, const EventFields& original, const AgendaEvent& event, store::Span span,
+                  SaveEditDone done, const CancelFlag& cancel = {});
+    // The search a save of these fields onto `event` needs, or none.
+    CalendarResult<std::optional<SeriesEndSearch>> seriesEndSearch(const EventFields& fields,
+                                                                   const EventFields& original,
+                                                                   const store::StoreEvent& event,
+                                                                   store::Span span) const;
+
 signals:
     void accessChanged();
     void calendarGroupsChanged();
@@ -154,6 +236,15 @@ private:
     bool setLoadedRange(const format::DateInterval& range);
     void storeChanged();
     void dayChanged();
+    // For the event writes: the agenda value of a written event, and the
+    // apply-and-save step that ends an edit save.
+    AgendaEvent agendaEvent(const store::StoreEvent& event) const;
+    CalendarResult<AgendaEvent> applyAndSave(const EventFields& fields, const EventFields& original,
+                                             store::StoreEvent event, store::Span span,
+                                             const std::optional<EventFields::SeriesEnd>& seriesEnd);
+    void finishEdit(const EventFields& fields, const EventFields& original, const AgendaEvent& event,
+                    store::Span span, const SeriesEndSearch& search, qint64 generation,
+                    CalendarResult<EventFields::SeriesEnd> found, const SaveEditDone& done, const CancelFlag& cancel);
 
     store::EventStore& eventStore_;
     Scheduler& scheduler_;

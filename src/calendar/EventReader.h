@@ -20,6 +20,7 @@
 #include "calendar/AgendaQuery.h"
 #include "calendar/CancelFlag.h"
 #include "calendar/DayMaps.h"
+#include "calendar/SeriesEndSearch.h"
 #include "platform/format/CalendarContext.h"
 #include "platform/format/CalendarValues.h"
 #include "platform/store/EventStore.h"
@@ -60,6 +61,13 @@ public:
     // store was queried). Returns at once.
     void events(const AgendaQuery& query, const CancelFlag& cancel,
                 std::function<void(std::optional<EventsByDay>)> done);
+
+    // Searches the last occurrence of a counted series (see SeriesEndSearch.h)
+    // on the reader's thread with its connection, after every job asked for
+    // before it, and calls `done` on this object's thread with the result.
+    // Defined in EventReaderSeriesEnd.cpp.
+    void findSeriesEnd(const SeriesEndSearch& search, const CancelFlag& cancel,
+                       std::function<void(CalendarResult<EventFields::SeriesEnd>)> done);
 
     // Runs `work` on the reader's thread with its connection, after every job
     // asked for before it, and calls `done` with its result on this object's

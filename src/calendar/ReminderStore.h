@@ -20,6 +20,8 @@
 #include "calendar/CalendarAccess.h"
 #include "calendar/CalendarSource.h"
 #include "calendar/DayMaps.h"
+#include "calendar/EditableFields.h"
+#include "calendar/ReminderFields.h"
 #include "platform/store/StoreTypes.h"
 
 #include <QDateTime>
@@ -30,6 +32,7 @@
 #include <QString>
 #include <QUrl>
 #include <QUuid>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -37,6 +40,7 @@ namespace quillet {
 
 class Clock;
 class Defaults;
+class Scheduler;
 
 namespace store {
 class EventStore;
@@ -144,6 +148,54 @@ public:
     static void showInReminders(const QString& reminderID, const workspace::ApplicationLauncher& launcher);
     static void showInReminders(const QString& reminderID);
 
+    // ---- writes (ReminderStoreWrites.cpp) ----
+    // Every write commits at once. Saving and deleting change the local
+    // state at once (the agenda shows the result before the next fetch) and
+    // reload; an addition and its undo do neither.
+
+    // How long a just-completed reminder stays in its place, drawn as
+    // completed (its identifier is in `completedIDs`), before it leaves.
+    static constexpr std::chrono::milliseconds kLingerDuration{1500};
+    // Runs a change of `remindersByDay` so that views animate it. The views'
+    // side supplies it: the change under the kit's standard motion, or the
+    // short ease-in-out when motion is reduced (decided when it runs).
+    using AnimatedChange = std::function<void(const std::function<void()>& change)>;
+    // The animation of a completed reminder leaving; without one the change
+    // is made as it is.
+    void setLingerAnimation(AnimatedChange animate);
+    // The program's scheduler, for the wait of a completed reminder. A store
+    // without one (made by a tool) waits on a Qt timer.
+    void setScheduler(Scheduler& scheduler);
+
+    // The reminder with that identifier when it can be changed: it exists,
+    // the store can write it and its list accepts changes.
+    std::optional<store::StoreReminder> editableReminder(const QString& id) const;
+    // Removes the reminder; "It has been deleted or changed elsewhere." when
+    // it is gone or cannot be changed.
+    CalendarResult<void> deleteReminder(const QString& id);
+    // Writes what differs between `fields` and `original` onto the reminder
+    // and saves it; DestinationError for a list that no longer accepts
+    // changes (nothing is saved then).
+    CalendarResult<void> save(const ReminderFields& fields, const ReminderFields& original, const QString& id);
+    // A new reminder in the list `listID` (which must be writable) or, with
+    // none, in `defaultList`; due at `due` (with a time and an alarm at it
+    // when `hasTime`, else on its day) or undated. The new identifier.
+    CalendarResult<QString> add(const QString& title, const std::optional<QDateTime>& due, bool hasTime,
+                                const std::optional<QString>& listID);
+    // Undoes an addition: removes the reminder unless it is gone or its
+    // title or due instant changed since. True when it was removed.
+    CalendarResult<bool> removeReminderIfUnchanged(const QString& id, const QString& title,
+                                                   const std::optional<QDateTime>& due);
+    // Marks a reminder completed or not, following `replacements` to the
+    // reminder that stands for it now. A completed one lingers for
+    // kLingerDuration and then leaves (animated); an un-completed one shows
+    // again at once. False, with the system beep, when the reminder is gone,
+    // cannot be changed or the save fails.
+    bool setCompleted(const AgendaReminder& reminder, bool completed);
+    // Puts `reminder` (none: nothing) in place of the reminder `id` in the
+    // local state and rebuilds the days.
+    void replaceLocally(const QString& id, const std::optional<AgendaReminder>& reminder);
+
 signals:
     void accessChanged();
     void listGroupsChanged();
@@ -172,6 +224,11 @@ private:
     void applyFetch(qint64 generation, QList<AgendaReminder> reminders);
     void clear();
     CalendarAccess currentAccess() const;
+    // For the writes: the reminder store's Gregorian calendar, the agenda
+    // value of a written reminder, and the end of a completion's wait.
+    format::CalendarContext gregorian() const;
+    std::optional<AgendaReminder> agendaReminder(const store::StoreReminder& reminder) const;
+    void lingerEnded(const QString& id, const QUuid& token);
 
     store::EventStore& eventStore_;
     Defaults& defaults_;
@@ -192,6 +249,8 @@ private:
     Generations untickedGenerations_;
     qint64 fetchGeneration_ = 0;
     Replacements replacements_;
+    Scheduler* scheduler_ = nullptr;
+    AnimatedChange lingerAnimation_;
 };
 
 }  // namespace quillet
