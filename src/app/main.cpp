@@ -2,11 +2,13 @@
 
 #include <xcb/xcb.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <cstdio>
 
 #include "kit/Feedback.h"
+#include "kit/ReducedMotion.h"
 #include "kit/SingleInstance.h"
+#include "platform/appearance/Appearance.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/log/Log.h"
 
@@ -42,7 +44,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    QGuiApplication app(argc, argv);
+    // A QApplication, not a QGuiApplication: the XEmbed tray fallback
+    // (QSystemTrayIcon) needs Qt Widgets.
+    QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     static const quillet::log::Logger log(quillet::log::kAppSubsystem, "App");
 
@@ -53,6 +57,8 @@ int main(int argc, char** argv) {
     quillet::Defaults defaults(quillet::Defaults::standardFilePath());
     quillet::Feedback::setDefaults(&defaults);
     quillet::Feedback::prepare();
+    quillet::Appearance appearance(&defaults);
+    quillet::followReducedMotion(appearance);
     QObject::connect(&quillet::SingleInstance::shared(), &quillet::SingleInstance::reopenRequested, &app,
                      [] { log.notice("Re-opened by a second launch"); });
     return app.exec();
