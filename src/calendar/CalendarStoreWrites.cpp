@@ -24,7 +24,7 @@ const log::Logger& logger() {
 
 const QString kCalendarMimeType = QStringLiteral("text/calendar");
 // What may stay unencoded in a URL path besides letters, digits and "-._~".
-const QByteArray kPathAllowedPunctuation = QByteArrayLiteral("!$&'()*+,/:;=@");
+const QByteArray kPathAllowedPunctuation = QByteArrayLiteral("!$&'()*+,/:=@");
 const QString kOccurrenceFormat = QStringLiteral("yyyyMMdd'T'HHmmss'Z'");
 
 }  // namespace
