@@ -303,7 +303,7 @@ void SeriesEdit::dropRepetition() {
     item_.overrides.clear();
 }
 
-void SeriesEdit::followStart(const TimeValue& oldStart) {
+void SeriesEdit::followStart(const TimeValue& oldStart, bool untilFollows) {
     const auto now = start();
     if (!now || (now->instant == oldStart.instant && now->form == oldStart.form)) return;
     const TimeForm form = now->form;
@@ -326,6 +326,7 @@ void SeriesEdit::followStart(const TimeValue& oldStart) {
         changed = true;
         return line;
     });
+    if (!untilFollows) return;
     item_.master->rewrite("RRULE", [&](ContentLine& line, bool& changed) -> std::optional<ContentLine> {
         const QByteArray until = rulePart(line.value, "UNTIL");
         const auto v = until.isEmpty() ? std::nullopt : readUntil(zones_, until);

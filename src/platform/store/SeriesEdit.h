@@ -73,10 +73,11 @@ public:
     void dropRepetition();
 
     // The master's start moved from `oldStart` to its present DTSTART:
-    // RECURRENCE-IDs, EXDATEs and a date-time UNTIL move by the same
-    // wall-clock distance, in the master's present form, so that they keep
-    // naming the same instances.
-    void followStart(const TimeValue& oldStart);
+    // RECURRENCE-IDs, EXDATEs and (with `untilFollows`) a date-time UNTIL
+    // move by the same wall-clock distance, in the master's present form, so
+    // that they keep naming the same instances. A rule written by the same
+    // edit keeps the UNTIL its writer chose.
+    void followStart(const TimeValue& oldStart, bool untilFollows = true);
 
     // The new series from `occurrenceDate` on, as a document of its own
     // under `newUid`: the VCALENDAR's properties and VTIMEZONEs, the master

@@ -148,7 +148,7 @@ void editSeries(SeriesEdit& series, IcsComponent& master, const StoreEvent& even
         series.dropRepetition();
         return;
     }
-    if (touchesTimes(props)) series.followStart(oldStart);
+    if (touchesTimes(props)) series.followStart(oldStart, !props.contains(EventProperty::RecurrenceRules));
     writeOntoOverrides(series.item(), event, props, ctx);
     if (edited) {
         EventPropertySet own = props;
