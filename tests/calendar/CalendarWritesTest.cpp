@@ -5,10 +5,10 @@
 
 #include "calendar/CalendarStore.h"
 
+#include "calendar/CalendarWriteFixture.h"
 #include "calendar/MeetingLink.h"
 #include "calendar/PreferenceDefaults.h"
 #include "calendar/StoreFolder.h"
-#include "calendar/WriteFixtures.h"
 #include "platform/store/support/CompatTools.h"
 #include "platform/workspace/Launcher.h"
 #include "support/TestEnvironment.h"
@@ -24,63 +24,11 @@ namespace {
 using test::berlin;
 using test::KhalEvent;
 
-const QString kWork = QStringLiteral("Work");
-const QString kHome = QStringLiteral("Home");
-const QString kSubscribed = QStringLiteral("Subscribed");
+using test::kHome;
+using test::kSubscribed;
+using test::kWork;
 
-// Five Tuesdays from 3 March 2026, 09:00–10:00 in Berlin.
-const QString kWeeklyFive = QStringLiteral("RRULE:FREQ=WEEKLY;COUNT=5\r\n");
-
-class CalendarWritesTest : public test::StoreTest {
-protected:
-    void SetUp() override {
-        folder.collection(kWork, QStringLiteral("events"));
-        folder.collection(kHome, QStringLiteral("events"));
-        folder.collection(kSubscribed, QStringLiteral("events"));
-        folder.setReadOnly(kSubscribed);
-        folder.collection(QStringLiteral("Reminders"), QStringLiteral("reminders"));
-        tools.addCalendar(QStringLiteral("work"), folder.root() + u'/' + kWork);
-        tools.addCalendar(QStringLiteral("home"), folder.root() + u'/' + kHome);
-    }
-
-    CalendarStore& makeStore() {
-        calendars.reset();
-        if (!connection) connection = folder.open();
-        calendars = std::make_unique<CalendarStore>(CalendarStore::Services{*connection, time, defaults});
-        return *calendars;
-    }
-
-    // The agenda value of a stored occurrence.
-    AgendaEvent agendaOf(const QString& collection, const QString& uid, const QDateTime& start) {
-        connection->reset();
-        const std::optional<store::StoreEvent> event = test::occurrence(*connection, collection, uid, start);
-        EXPECT_TRUE(event.has_value()) << uid.toStdString();
-        if (!event) return {};
-        return AgendaEvent::fromStore(*event, *connection->calendar(collection), MeetingLink::linkPatterns());
-    }
-
-    void writeWeekly(const QString& collection, const QString& uid) {
-        test::writeRawItem(folder, collection, uid,
-                           test::berlinVevent(uid, QStringLiteral("Standup"), berlin(2026, 3, 3, 9), kWeeklyFive));
-    }
-
-    QList<KhalEvent> khal(const QStringList& calendarsShown = {}) {
-        return tools.khalList(QDate(2026, 3, 1), QDate(2026, 4, 30), calendarsShown);
-    }
-
-    static QStringList starts(const QList<KhalEvent>& events) {
-        QStringList out;
-        for (const KhalEvent& e : events) out << e.start;
-        return out;
-    }
-
-    void requireKhal() {
-        if (!test::CompatTools::khalInstalled()) GTEST_SKIP() << "khal is not installed";
-    }
-
-    test::CompatTools tools;
-    std::unique_ptr<CalendarStore> calendars;
-};
+class CalendarWritesTest : public test::CalendarWriteFixture {};
 
 EventDraft lunchDraft() {
     EventDraft draft;
@@ -95,7 +43,7 @@ EventDraft lunchDraft() {
 // ---- additions ---------------------------------------------------------------------------
 
 TEST_F(CalendarWritesTest, AddsAnEventFromADraftWithItsAlert) {
-    requireKhal();
+    QUILLET_REQUIRE_KHAL();
     CalendarStore& store = makeStore();
     const CalendarResult<AgendaEvent> added = store.addEvent(lunchDraft());
     ASSERT_TRUE(added.has_value()) << errorDescription(added.error()).toStdString();
@@ -120,7 +68,7 @@ TEST_F(CalendarWritesTest, AddsAnEventFromADraftWithItsAlert) {
 }
 
 TEST_F(CalendarWritesTest, AnAllDayDraftCoversItsDaysInKhal) {
-    requireKhal();
+    QUILLET_REQUIRE_KHAL();
     CalendarStore& store = makeStore();
     EventDraft draft;
     draft.title = QStringLiteral("Trip");
@@ -190,7 +138,7 @@ TEST_F(CalendarWritesTest, ResolvingACalendar) {
 // ---- duplicates ------------------------------------------------------------------------------
 
 TEST_F(CalendarWritesTest, DuplicatingAnOccurrenceMakesASingleCopy) {
-    requireKhal();
+    QUILLET_REQUIRE_KHAL();
     writeWeekly(kWork, QStringLiteral("standup"));
     CalendarStore& store = makeStore();
     const AgendaEvent second = agendaOf(kWork, QStringLiteral("standup"), berlin(2026, 3, 10, 9));
@@ -227,7 +175,7 @@ TEST_F(CalendarWritesTest, DuplicatingFailsForAReadOnlyOrAGoneEvent) {
 // ---- deletions -------------------------------------------------------------------------------------
 
 TEST_F(CalendarWritesTest, DeletingOneOccurrenceThenTheFutureOnes) {
-    requireKhal();
+    QUILLET_REQUIRE_KHAL();
     writeWeekly(kWork, QStringLiteral("standup"));
     CalendarStore& store = makeStore();
     ASSERT_TRUE(store.deleteEvent(agendaOf(kWork, QStringLiteral("standup"), berlin(2026, 3, 17, 9)),
@@ -258,7 +206,7 @@ TEST_F(CalendarWritesTest, DeletingAGoneOccurrenceSaysSo) {
 // ---- undo and redo of an addition --------------------------------------------------------------
 
 TEST_F(CalendarWritesTest, UndoRemovesAnUnchangedAdditionAndRedoSavesItAgain) {
-    requireKhal();
+    QUILLET_REQUIRE_KHAL();
     CalendarStore& store = makeStore();
     const CalendarResult<AgendaEvent> added = store.addEvent(lunchDraft());
     ASSERT_TRUE(added.has_value());
