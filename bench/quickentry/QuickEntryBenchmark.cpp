@@ -2,8 +2,9 @@
 // rule-based parser and the resolver without a language model, over the
 // phrases of phrases.txt (a few hundred lines of the kinds people type).
 //
-// BM_ParseAndResolve reports the time per phrase of the whole list; the
-// per-phrase median over the list is printed after the run.
+// BM_ParseAndResolve reports the mean time per phrase over the whole list;
+// after the runs, the median over the phrases of each phrase's best of 50
+// runs is printed (the figure held against the budget of 17 µs a phrase).
 
 #include <benchmark/benchmark.h>
 
@@ -54,10 +55,9 @@ void BM_ParseAndResolve(benchmark::State& state) {
         for (const QString& text : list) benchmark::DoNotOptimize(s.run(text));
     }
     state.SetItemsProcessed(state.iterations() * list.size());
-    state.counters["per_phrase_us"] =
-        benchmark::Counter(double(list.size()), benchmark::Counter::kIsIterationInvariantRate |
-                                                   benchmark::Counter::kInvert);
-    state.counters["per_phrase_us"] = state.counters["per_phrase_us"] * 1e6;
+    // Seconds per phrase (printed with an SI prefix: "12.1u" is 12.1 µs).
+    state.counters["per_phrase"] = benchmark::Counter(double(state.iterations() * list.size()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ParseAndResolve)->Unit(benchmark::kMillisecond);
 
