@@ -155,6 +155,14 @@ TEST(DateTextParser, TimesAloneAndTimesOnADay) {
     }
 }
 
+// Without a calendar the parser reads dates in the user's current one (the
+// tests run in Berlin, en_US).
+TEST(DateTextParser, DefaultReadsInTheUsersCalendar) {
+    const DateTextParser parser;
+    EXPECT_EQ(parser.parse("Lunch Fri 1pm", pinnedNow()), DateTextParser(test::berlin()).parse("Lunch Fri 1pm", pinnedNow()));
+    EXPECT_EQ(parser.parse("Lunch 5/12", pinnedNow()).start, local(2026, 5, 12));
+}
+
 // An "in" joined to the word before it by a hyphen is part of that word:
 // "Check-in 2 hours before" starts no two hours from now.
 TEST(DateTextParser, InAfterAHyphenIsNoRelativeStart) {
