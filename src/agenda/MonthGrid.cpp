@@ -17,9 +17,9 @@ MonthGridHost* MonthGrid::host() const {
     return host_;
 }
 
-void MonthGrid::setHost(QObject* host) { adoptHost(host, qobject_cast<MonthGridHost*>(host)); }
+void MonthGrid::setHostObject(QObject* host) { adoptHost(host, qobject_cast<MonthGridHost*>(host)); }
 
-void MonthGrid::setHost(MonthGridHost* host) { adoptHost(nullptr, host); }
+void MonthGrid::setHost(MonthGridHost* host) { adoptHost(dynamic_cast<QObject*>(host), host); }
 
 void MonthGrid::adoptHost(QObject* object, MonthGridHost* host) {
     if (object == hostObject_ && host == host_ && hostIsObject_ == (object != nullptr)) return;

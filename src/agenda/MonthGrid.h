@@ -46,7 +46,7 @@ class MonthGrid : public QObject {
 
     // ---- inputs ----
     // The app model (or any object implementing MonthGridHost).
-    Q_PROPERTY(QObject* host READ hostObject WRITE setHost NOTIFY hostChanged)
+    Q_PROPERTY(QObject* host READ hostObject WRITE setHostObject NOTIFY hostChanged)
     Q_PROPERTY(QDateTime displayedMonth READ displayedMonth WRITE setDisplayedMonth NOTIFY displayedMonthChanged)
     Q_PROPERTY(QDateTime selectedDate READ selectedDate WRITE setSelectedDate NOTIFY selectedDateChanged)
     Q_PROPERTY(QDateTime now READ now WRITE setNow NOTIFY nowChanged)
@@ -85,9 +85,9 @@ public:
     QObject* hostObject() const { return hostObject_; }
     MonthGridHost* host() const;
     // `host` must implement MonthGridHost (anything else counts as none).
-    void setHost(QObject* host);
-    // For C++ owners whose host is not a QObject of its own: `host` must
-    // outlive the grid, or be replaced first.
+    void setHostObject(QObject* host);
+    // A host that is a QObject is followed until it is destroyed; any other
+    // must outlive the grid or be replaced first.
     void setHost(MonthGridHost* host);
 
     QDateTime displayedMonth() const { return displayedMonth_; }

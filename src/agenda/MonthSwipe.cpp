@@ -117,7 +117,7 @@ void MonthSwipe::settle(bool cancelled) {
         // Where the pages would be a moment later decides, so a short flick
         // pages too.
         const double projected = offset_.target() + velocity_ * kProjectionSeconds;
-        if (pageWidth_ * kPagingFraction > std::abs(projected)) {
+        if (pageWidth_ / 3 > std::abs(projected)) {
             pages = 0;
         } else {
             pages = projected <= 0 ? +1 : -1;

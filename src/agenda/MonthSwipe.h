@@ -66,9 +66,8 @@ public:
     static constexpr double kReducedMotionThreshold = 40;
     // Beyond one page the pages move this much per point of travel.
     static constexpr double kRubberBand = 0.2;
-    // How far ahead a release looks, and the fraction of a page that pages.
+    // How far ahead a release looks; a third of a page there pages.
     static constexpr double kProjectionSeconds = 0.15;
-    static constexpr double kPagingFraction = 1.0 / 3.0;
     // Weight of the previous velocity when a new sample arrives.
     static constexpr double kVelocityMemory = 0.3;
 

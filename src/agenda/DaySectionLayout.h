@@ -1,0 +1,49 @@
+#pragma once
+
+// Which rows a day section shows, top to bottom, each with its identifier:
+// "No events" for an empty day; the all-day events; the overdue group; the
+// reminders without a time (or due before the day); then the timed events
+// and reminders with the now line among them. The header is not listed.
+
+#include "agenda/NowLine.h"
+#include "calendar/AgendaDay.h"
+#include "platform/format/CalendarContext.h"
+
+#include <QDateTime>
+#include <QLatin1String>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace quillet {
+
+// The row identifier of the overdue group's header.
+inline constexpr QLatin1String kOverdueRowID{"overdue-reminders"};
+// The identifier of the "No events" line (a text, never highlighted).
+inline constexpr QLatin1String kNoEventsRowID{"no-events"};
+
+struct DaySectionEntry {
+    enum class Kind {
+        noEvents,      // the "No events" text
+        allDayEvent,   // an AllDayRow
+        overdueGroup,  // the OverdueRow header
+        reminder,      // a ReminderRow, untimed or timed
+        event,         // an EventRow (timed)
+        nowLine,       // the NowIndicator
+    };
+
+    Kind kind = Kind::noEvents;
+    QString id;
+    std::optional<AgendaEvent> event;        // allDayEvent, event
+    std::optional<AgendaReminder> reminder;  // reminder
+
+    bool operator==(const DaySectionEntry&) const = default;
+};
+
+namespace DaySection {
+
+QList<DaySectionEntry> entries(const AgendaDay& day, const QDateTime& now, const format::CalendarContext& calendar);
+
+}  // namespace DaySection
+
+}  // namespace quillet

@@ -1,0 +1,86 @@
+#pragma once
+
+// An app model as far as the month grid sees it: it records every call in
+// order and, like the view's bindings, hands its state back to the grid.
+
+#include "agenda/MonthGrid.h"
+#include "agenda/MonthGridHost.h"
+#include "platform/app/FakeTime.h"
+
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+
+namespace quillet::test {
+
+class FakeMonthGridHost : public QObject, public MonthGridHost {
+    Q_OBJECT
+    Q_INTERFACES(quillet::MonthGridHost)
+public:
+    FakeMonthGridHost(FakeTime& time, format::CalendarContext calendar) : time_(time), calendar_(std::move(calendar)) {}
+
+    // The grid that the state is bound to.
+    void bind(MonthGrid* grid) {
+        grid_ = grid;
+        grid_->setHost(this);
+        grid_->setNow(time_.now());
+        grid_->setDisplayedMonth(displayedMonth);
+        grid_->setSelectedDate(selectedDate);
+    }
+
+    Scheduler& scheduler() const override { return time_; }
+    format::CalendarContext calendar() const override { return calendar_; }
+    QList<AgendaEvent> events(const QDateTime& day) const override { return eventsByDay.value(day); }
+    CalendarAccess reminderAccess() const override { return reminders; }
+
+    void setSelectedDate(const QDateTime& date) override {
+        calls << QStringLiteral("selectedDate ") + text(date);
+        selectedDate = date;
+        if (grid_) grid_->setSelectedDate(date);
+    }
+    void setPickedDay(const std::optional<QDateTime>& day) override {
+        calls << QStringLiteral("pickedDay ") + (day ? text(*day) : QStringLiteral("none"));
+    }
+    void clearHighlightedEvent() override { calls << QStringLiteral("highlight none"); }
+    void requestScroll(const QDateTime& target, bool animated) override {
+        calls << QStringLiteral("scroll %1 %2").arg(text(target), animated ? "animated" : "at once");
+    }
+    void showMonth(const QDateTime& containing) override {
+        calls << QStringLiteral("showMonth ") + text(containing);
+        setDisplayedMonth(calendar_.interval(format::Unit::Month, containing)->start);
+    }
+    void stepMonth(int months) override {
+        calls << QStringLiteral("stepMonth %1").arg(months);
+        setDisplayedMonth(*calendar_.adding(format::Unit::Month, months, displayedMonth));
+    }
+    void goToToday(bool animated) override {
+        calls << QStringLiteral("goToToday %1").arg(animated ? "animated" : "at once");
+        const QDateTime today = calendar_.startOfDay(time_.now());
+        selectedDate = today;
+        if (grid_) grid_->setSelectedDate(today);
+        setDisplayedMonth(calendar_.interval(format::Unit::Month, today)->start);
+    }
+    void newItem(const QDateTime& day, bool isReminder) override {
+        calls << QStringLiteral("newItem %1 %2").arg(text(day), isReminder ? "reminder" : "event");
+    }
+
+    void setDisplayedMonth(const QDateTime& month) {
+        displayedMonth = month;
+        if (grid_) grid_->setDisplayedMonth(month);
+    }
+
+    QString text(const QDateTime& t) const { return t.toTimeZone(calendar_.timeZone()).toString(Qt::ISODate); }
+
+    QDateTime displayedMonth;
+    QDateTime selectedDate;
+    QMap<QDateTime, QList<AgendaEvent>> eventsByDay;
+    CalendarAccess reminders = CalendarAccess::granted;
+    QStringList calls;
+
+private:
+    FakeTime& time_;
+    format::CalendarContext calendar_;
+    MonthGrid* grid_ = nullptr;
+};
+
+}  // namespace quillet::test
