@@ -1,0 +1,49 @@
+// The agenda's days and the one order of its rows.
+
+#include "app/AppModel.h"
+
+#include "calendar/CalendarStore.h"
+
+namespace quillet {
+
+QList<AgendaDay> AppModel::agendaDays() const {
+    const format::CalendarContext cal = calendar();
+    // The model's own "now": past midnight but before the clock's next tick
+    // the agenda still shows the previous day as today.
+    const QDateTime today = cal.startOfDay(now_);
+    QList<QDateTime> extra{today, selectedDate_};
+    if (pickedDay_) extra << *pickedDay_;
+
+    QList<AgendaDay> days = store_->days(store_->loadedRange(), extra, true);
+    for (AgendaDay& day : days) {
+        if (day.date != today) continue;
+        int overdue = 0;
+        for (const AgendaReminder& reminder : day.reminders)
+            if (reminder.due < today) ++overdue;
+        if (overdue < kOverdueGroupMinimum) return days;
+        day.overdueCount = overdue;
+        day.isOverdueCollapsed = !showsOverdueReminders_;
+        if (!showsOverdueReminders_)
+            day.reminders.removeIf([&](const AgendaReminder& reminder) { return reminder.due < today; });
+        return days;
+    }
+    return days;
+}
+
+QStringList AppModel::rowIDs(const AgendaDay& day) {
+    QStringList ids;
+    for (const AgendaEvent& event : day.allDay) ids << event.id;
+    if (day.overdueCount > 0) ids << kOverdueRowID;
+    for (const AgendaReminder& reminder : day.untimedReminders()) ids << reminder.id;
+    for (const AgendaItem& item : day.timedItems()) ids << item.id();
+    return ids;
+}
+
+std::optional<QString> AppModel::highlightedRowID() const {
+    if (!highlightedEventID_) return std::nullopt;
+    for (const AgendaDay& day : agendaDays())
+        if (rowIDs(day).contains(*highlightedEventID_)) return highlightedEventID_;
+    return std::nullopt;
+}
+
+}  // namespace quillet

@@ -1,0 +1,103 @@
+#pragma once
+
+// An app model over a real store folder, with the fake clock and scheduler,
+// a quick entry that records what the model asks of it, and captured beeps,
+// URLs, maps and clipboard texts.
+
+#include "app/AppModel.h"
+#include "app/QuickEntryPort.h"
+#include "calendar/CalendarStore.h"
+#include "calendar/EventFeed.h"
+#include "calendar/ReminderStore.h"
+#include "calendar/StoreFolder.h"
+#include "kit/UndoManager.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <memory>
+
+namespace quillet::test {
+
+class RecordingQuickEntry : public QuickEntryPort {
+public:
+    void setUndoManager(UndoManager* manager) override { manager_ = manager; }
+    UndoManager* undoManager() const override { return manager_; }
+    void clearUndoTokens() override { calls << QStringLiteral("clearUndoTokens"); }
+    bool isCommitting() const override { return committing; }
+    void textDidChange() override { calls << QStringLiteral("textDidChange"); }
+    void clearDayHint() override { calls << QStringLiteral("clearDayHint"); }
+    void prepare(const QDateTime& day, bool isReminder) override {
+        calls << QStringLiteral("prepare %1 %2").arg(day.toString(Qt::ISODate), isReminder ? "reminder" : "event");
+    }
+    std::optional<QuickEntryConfirmation> confirmation() const override { return std::nullopt; }
+    void undoConfirmation(const QUuid&) override { calls << QStringLiteral("undoConfirmation"); }
+    void prewarmLanguageModel() override { calls << QStringLiteral("prewarm"); }
+
+    bool committing = false;
+    QStringList calls;
+
+private:
+    UndoManager* manager_ = nullptr;
+};
+
+class AppModelTest : public StoreTest {
+protected:
+    void SetUp() override {
+        work = folder.collection(QStringLiteral("Work"), QStringLiteral("events"));
+        lists = folder.collection(QStringLiteral("Reminders"), QStringLiteral("reminders"));
+    }
+
+    AppModel& makeModel() {
+        model.reset();
+        if (!connection) connection = folder.open(false);
+        AppModel::Services services{*connection, time, defaults,
+                                    [this](CalendarStore&) {
+                                        auto entry = std::make_unique<RecordingQuickEntry>();
+                                        quick = entry.get();
+                                        return entry;
+                                    }};
+        services.openInWorkspace = [this](const QUrl& url, std::function<void(bool)> completion) {
+            opened << url.toString();
+            const bool ok = !refusedSchemes.contains(url.scheme());
+            time.after(std::chrono::milliseconds(0), [completion, ok] { completion(ok); });
+        };
+        services.openInMaps = [this](const QString& place, std::optional<double> lat, std::optional<double> lon) {
+            maps << QStringLiteral("%1|%2|%3").arg(place, lat ? QString::number(*lat) : "-",
+                                                   lon ? QString::number(*lon) : "-");
+        };
+        services.beep = [this] { ++beeps; };
+        services.eventDetailsText = [](const AgendaEvent& e) { return QStringLiteral("event ") + e.title; };
+        services.reminderDetailsText = [](const AgendaReminder& r) { return QStringLiteral("reminder ") + r.title; };
+        services.copyToClipboard = [this](const QString& text) { copied << text; };
+        model = std::make_unique<AppModel>(std::move(services));
+        settleStore();
+        return *model;
+    }
+
+    // Waits until the reload that is running has reached the agenda.
+    void settleStore() {
+        CalendarStore& store = model->store();
+        const qint64 wanted = store.feed().generation();
+        ASSERT_TRUE(waitFor([&] { return store.feed().revision() >= wanted; }));
+        ASSERT_TRUE(drainFetches(*connection));
+    }
+
+    // Writes a reminder list entry / event and reloads the model's store.
+    void reload() {
+        model->store().reload();
+        settleStore();
+    }
+
+    QString work;
+    QString lists;
+    std::unique_ptr<AppModel> model;
+    RecordingQuickEntry* quick = nullptr;
+    QStringList opened;
+    QStringList refusedSchemes;
+    QStringList maps;
+    QStringList copied;
+    int beeps = 0;
+};
+
+}  // namespace quillet::test
