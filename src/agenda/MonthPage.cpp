@@ -64,8 +64,10 @@ void MonthPage::rebuildCells() {
         emit bandRowChanged();
     }
     const int selected = in.selectedDate.isValid() ? int(days_.indexOf(in.selectedDate)) : -1;
-    if (selected != selectedIndex_) {
+    const bool selectionIsToday = selected >= 0 && days_[selected] == in.today;
+    if (selected != selectedIndex_ || selectionIsToday != isSelectionToday_) {
         selectedIndex_ = selected;
+        isSelectionToday_ = selectionIsToday;
         emit selectedIndexChanged();
     }
 }

@@ -41,6 +41,8 @@ class MonthPage : public QObject {
     // The cell of the selected day, -1 when it is not on this page; the
     // selection circle moves between cells by it.
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
+    // The selected day is today (its circle is red).
+    Q_PROPERTY(bool isSelectionToday READ isSelectionToday NOTIFY selectedIndexChanged)
     Q_PROPERTY(int hoveredIndex READ hoveredIndex NOTIFY hoveredIndexChanged)
 
 public:
@@ -51,6 +53,7 @@ public:
     DayCellModel* cells() const { return cells_; }
     int bandRow() const { return bandRow_; }
     int selectedIndex() const { return selectedIndex_; }
+    bool isSelectionToday() const { return isSelectionToday_; }
     int hoveredIndex() const;
     std::optional<QDateTime> hoveredDay() const { return hovered_; }
     // The days of the page, in grid order.
@@ -85,6 +88,7 @@ private:
     bool isDisplayed_ = false;
     int bandRow_ = -1;
     int selectedIndex_ = -1;
+    bool isSelectionToday_ = false;
     std::optional<QDateTime> hovered_;
     QList<QDateTime> days_;
     QString daysCalendarKey_;

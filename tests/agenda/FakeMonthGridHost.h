@@ -16,6 +16,10 @@ namespace quillet::test {
 class FakeMonthGridHost : public QObject, public MonthGridHost {
     Q_OBJECT
     Q_INTERFACES(quillet::MonthGridHost)
+    // What a view binds, as on the app model.
+    Q_PROPERTY(QDateTime displayedMonth MEMBER displayedMonth NOTIFY displayedMonthChanged)
+    Q_PROPERTY(QDateTime selectedDate MEMBER selectedDate NOTIFY selectedDateChanged)
+    Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
 public:
     FakeMonthGridHost(FakeTime& time, format::CalendarContext calendar) : time_(time), calendar_(std::move(calendar)) {}
 
@@ -35,8 +39,7 @@ public:
 
     void setSelectedDate(const QDateTime& date) override {
         calls << QStringLiteral("selectedDate ") + text(date);
-        selectedDate = date;
-        if (grid_) grid_->setSelectedDate(date);
+        select(date);
     }
     void setPickedDay(const std::optional<QDateTime>& day) override {
         calls << QStringLiteral("pickedDay ") + (day ? text(*day) : QStringLiteral("none"));
@@ -56,8 +59,7 @@ public:
     void goToToday(bool animated) override {
         calls << QStringLiteral("goToToday %1").arg(animated ? "animated" : "at once");
         const QDateTime today = calendar_.startOfDay(time_.now());
-        selectedDate = today;
-        if (grid_) grid_->setSelectedDate(today);
+        select(today);
         setDisplayedMonth(calendar_.interval(format::Unit::Month, today)->start);
     }
     void newItem(const QDateTime& day, bool isReminder) override {
@@ -65,9 +67,18 @@ public:
     }
 
     void setDisplayedMonth(const QDateTime& month) {
+        if (month == displayedMonth) return;
         displayedMonth = month;
         if (grid_) grid_->setDisplayedMonth(month);
+        emit displayedMonthChanged();
     }
+    void select(const QDateTime& date) {
+        if (date == selectedDate) return;
+        selectedDate = date;
+        if (grid_) grid_->setSelectedDate(date);
+        emit selectedDateChanged();
+    }
+    QDateTime now() const { return time_.now(); }
 
     QString text(const QDateTime& t) const { return t.toTimeZone(calendar_.timeZone()).toString(Qt::ISODate); }
 
@@ -76,6 +87,11 @@ public:
     QMap<QDateTime, QList<AgendaEvent>> eventsByDay;
     CalendarAccess reminders = CalendarAccess::granted;
     QStringList calls;
+
+signals:
+    void displayedMonthChanged();
+    void selectedDateChanged();
+    void nowChanged();
 
 private:
     FakeTime& time_;

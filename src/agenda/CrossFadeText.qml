@@ -1,0 +1,53 @@
+import QtQuick
+import Quillet.Kit
+
+// A plain text whose changes cross-fade with the standard motion.
+Item {
+    id: root
+
+    property string text
+    property font font
+    property color color
+
+    implicitWidth: Math.max(front.implicitWidth, back.opacity > 0 ? back.implicitWidth : 0)
+    implicitHeight: front.implicitHeight
+    width: implicitWidth
+    height: implicitHeight
+
+    readonly property motionAnimation motion: Motion.resolve(Motion.standard, Motion.reducedMotion)
+
+    property bool ready: false
+    Component.onCompleted: { front.text = text; ready = true }
+
+    onTextChanged: {
+        if (front.text === text) return
+        if (!ready || front.text === "") {
+            front.text = text
+            return
+        }
+        back.text = front.text
+        back.opacity = front.opacity
+        front.text = text
+        front.opacity = 0
+        fade.restart()
+    }
+
+    Text {
+        id: back
+        opacity: 0
+        textFormat: Text.PlainText
+        font: root.font
+        color: root.color
+    }
+    Text {
+        id: front
+        textFormat: Text.PlainText
+        font: root.font
+        color: root.color
+    }
+    ParallelAnimation {
+        id: fade
+        NumberAnimation { target: front; property: "opacity"; to: 1; duration: root.motion.durationMs; easing: root.motion.easing }
+        NumberAnimation { target: back; property: "opacity"; to: 0; duration: root.motion.durationMs; easing: root.motion.easing }
+    }
+}

@@ -1,0 +1,187 @@
+// The month grid's view on the offscreen platform: its layout, the page
+// stack's position while paging, clicks and buttons reaching the model, and
+// screenshots under /tmp/month-shots/.
+
+#include "AgendaTestValues.h"
+#include "FakeMonthGridHost.h"
+#include "agenda/MonthGrid.h"
+#include "agenda/MonthPage.h"
+#include "kit/QuickViewFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QQuickItem>
+#include <QtQml/qqmlextensionplugin.h>
+#include <chrono>
+
+Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
+
+namespace quillet {
+namespace {
+
+using namespace std::chrono_literals;
+using test::berlin;
+
+const QByteArray kScene = R"(
+import QtQuick
+import QtQuick.Window
+import Quillet.Agenda
+
+Window {
+    id: window
+    property QtObject fakeHost
+    property bool darkScene: false
+    width: 320
+    height: 290
+    color: darkScene ? "#1e1e22" : "#f3f3f5"
+    palette.window: darkScene ? "#1e1e22" : "#f3f3f5"
+    palette.windowText: darkScene ? "#ffffff" : "#000000"
+
+    MonthGridView {
+        objectName: "monthGrid"
+        x: 16
+        y: 14
+        width: 288
+        host: window.fakeHost
+        theme: "glass"
+    }
+}
+)";
+
+class MonthGridViewTest : public test::QuickViewTest {
+protected:
+    MonthGridViewTest() {
+        host.displayedMonth = berlin(2026, 3, 1);
+        host.selectedDate = berlin(2026, 3, 10);
+        host.eventsByDay[berlin(2026, 3, 10)] = {test::event("a", QColor(0xe5, 0x39, 0x35)),
+                                                 test::event("b", QColor(0x1e, 0x88, 0xe5)),
+                                                 test::event("c", QColor(0x43, 0xa0, 0x47))};
+        host.eventsByDay[berlin(2026, 3, 5)] = {test::event("d", QColor(0x8e, 0x24, 0xaa))};
+        host.eventsByDay[berlin(2026, 3, 17)] = {test::event("e", QColor(0x1e, 0x88, 0xe5)),
+                                                 test::event("f", QColor(0xfd, 0xa8, 0x35), true)};
+        host.eventsByDay[berlin(2026, 4, 2)] = {test::event("g", QColor(0x43, 0xa0, 0x47))};
+    }
+
+    QQuickWindow* showGrid(bool dark = false) {
+        QQuickWindow* shown = show(kScene, {{"fakeHost", QVariant::fromValue<QObject*>(&host)}, {"darkScene", dark}});
+        grid = find<QQuickItem>("monthGrid")->property("grid").value<MonthGrid*>();
+        return shown;
+    }
+    // Saves what the window shows as /tmp/month-shots/<name>.png.
+    QImage shot(const QString& name) {
+        const QString dir = QStringLiteral("/tmp/month-shots");
+        QDir().mkpath(dir);
+        const QImage image = grab();
+        EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+        return image;
+    }
+    // Runs the fake clock (the swipe's animations) and Qt's animations on
+    // together.
+    void run(std::chrono::milliseconds duration) {
+        for (auto left = duration; left > 0ms; left -= 16ms) {
+            time.advance(16ms);
+            advance(16);
+        }
+    }
+    QPointF centreOf(const char* name) {
+        QQuickItem* item = find(name);
+        EXPECT_TRUE(item) << name;
+        return item ? item->mapToScene(QPointF(item->width() / 2, item->height() / 2)) : QPointF();
+    }
+    double stackX() { return number("pageStack", "x"); }
+
+    FakeTime time{berlin(2026, 3, 5, 14)};
+    test::FakeMonthGridHost host{time, test::sundayCalendar()};
+    MonthGrid* grid = nullptr;
+};
+
+TEST_F(MonthGridViewTest, LaysOutTheMonthBetweenItsNeighbours) {
+    ASSERT_TRUE(showGrid());
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->displayedMonth(), berlin(2026, 3, 1));
+    EXPECT_EQ(value("weekday0", "text").toString(), QStringLiteral("Sun"));
+    EXPECT_EQ(value("weekday4", "color").value<QColor>(), QColor("#ff3b30")) << "today is a Thursday";
+    EXPECT_EQ(number("pageArea", "height"), 204);
+    EXPECT_EQ(grid->swipe()->pageWidth(), 300);
+    // The middle page at the area's left edge (the clip starts 12 to its left).
+    EXPECT_EQ(stackX(), 12 - 300);
+    EXPECT_TRUE(grid->swipe()->hasMonitor());
+    shot(QStringLiteral("march-light"));
+}
+
+TEST_F(MonthGridViewTest, ClickingADaySelectsIt) {
+    ASSERT_TRUE(showGrid());
+    // Thursday 19 March: row 3, column 4 of the displayed page.
+    const int index = int(grid->displayedPage()->days().indexOf(berlin(2026, 3, 19)));
+    QQuickItem* page = nullptr;
+    for (QQuickItem* item : find("pageStack")->childItems()) {
+        if (item->property("monthPage").value<MonthPage*>() == grid->displayedPage()) page = item;
+    }
+    ASSERT_TRUE(page);
+    const QPointF point = page->mapToScene(QPointF((index % 7 + 0.5) * page->width() / 7, (index / 7 + 0.5) * 34));
+    QTest::mouseMove(window.get(), point.toPoint());
+    settle();
+    EXPECT_EQ(grid->displayedPage()->hoveredIndex(), index);
+    advance(200);
+    shot(QStringLiteral("march-hover"));
+    QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, point.toPoint());
+    settle();
+    ASSERT_FALSE(host.calls.isEmpty());
+    EXPECT_EQ(host.calls.first(), QStringLiteral("selectedDate 2026-03-19T00:00:00+01:00"));
+    EXPECT_EQ(grid->displayedPage()->selectedIndex(), index);
+    advance(400);
+    shot(QStringLiteral("march-select-19"));
+}
+
+TEST_F(MonthGridViewTest, NextMonthSlidesOnePage) {
+    ASSERT_TRUE(showGrid());
+    QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centreOf("nextMonth").toPoint());
+    settle();
+    EXPECT_EQ(host.calls, QStringList{"stepMonth 1"});
+    EXPECT_EQ(grid->monthName(), QStringLiteral("April"));
+    // March is still in view until the slide starts.
+    EXPECT_EQ(stackX(), 12 - 300 + 300);
+    run(96ms);
+    const double mid = stackX();
+    EXPECT_LT(mid, 12);
+    EXPECT_GT(mid, 12 - 300);
+    shot(QStringLiteral("slide-to-april"));
+    run(1000ms);
+    EXPECT_EQ(stackX(), 12 - 300);
+    shot(QStringLiteral("april-light"));
+}
+
+TEST_F(MonthGridViewTest, ASwipeMovesThePages) {
+    ASSERT_TRUE(showGrid());
+    QTest::mouseMove(window.get(), centreOf("pageArea").toPoint());
+    settle();
+    MonthSwipe* swipe = grid->swipe();
+    ASSERT_TRUE(swipe->isHovering());
+    double t = 1;
+    for (int i = 0; i < 6; ++i) swipe->scroll(-25, 0, i == 0 ? MonthSwipe::Began : MonthSwipe::Changed, false, t += 0.05);
+    settle();
+    EXPECT_EQ(stackX(), 12 - 300 - 150);
+    shot(QStringLiteral("swipe-halfway"));
+    swipe->scroll(0, 0, MonthSwipe::Ended, false, t += 0.02);
+    run(1000ms);
+    EXPECT_EQ(host.calls, QStringList{"stepMonth 1"});
+    EXPECT_EQ(stackX(), 12 - 300);
+    EXPECT_EQ(grid->monthName(), QStringLiteral("April"));
+}
+
+TEST_F(MonthGridViewTest, DarkAndReducedMotion) {
+    MotionSingleton::instance()->setReducedMotion(true);
+    ASSERT_TRUE(showGrid(true));
+    EXPECT_EQ(grid->pages()->count(), 1);
+    EXPECT_EQ(stackX(), 12);
+    grid->goToToday();
+    settle();
+    advance(300);
+    shot(QStringLiteral("march-dark-today"));
+    EXPECT_EQ(grid->displayedPage()->isSelectionToday(), true);
+}
+
+}  // namespace
+}  // namespace quillet
