@@ -19,8 +19,9 @@ namespace quillet {
 //   the title as stored;
 //   the date ("Thursday, March 5"), for a timed event followed by ", " and
 //   the time span ("9:00 – 10:30 AM"); a span that ends on a later day
-//   names both dates ("Thursday, March 5, 11:00 PM – Friday, March 6,
-//   1:00 AM"), and an end before the start gives the start time alone;
+//   names both days in the locale's words ("Thursday, March 5 at 11:00 PM –
+//   Friday, March 6 at 1:00 AM"), and an end before the start gives the
+//   start time alone;
 //   the location, when there is one;
 //   the meeting link's address, when there is one.
 QString eventDetailsText(const AgendaEvent& event, const format::CalendarContext& calendar);
