@@ -125,71 +125,71 @@ Item {
                 Component {
                     id: lateForm
                     Item {
-                    implicitWidth: lateRow.implicitWidth
-                    implicitHeight: lateRow.implicitHeight
+                        implicitWidth: lateRow.implicitWidth
+                        implicitHeight: lateRow.implicitHeight
 
-                    // The red wash behind the whole padded row, in the
-                    // surface's capsule (the software renderer clips content
-                    // to a plain rectangle).
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: height / 2
-                        color: Qt.rgba(root.systemRed.r, root.systemRed.g, root.systemRed.b, 0.12)
-                    }
-
-                    Row {
-                        id: lateRow
-                        spacing: 12
-                        leftPadding: 20
-                        rightPadding: 12
-                        topPadding: 12
-                        bottomPadding: 12
-
-                        VideoGlyph {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 22
-                            height: 14
-                            color: root.systemRed
+                        // The red wash behind the whole padded row, in the
+                        // surface's capsule (the software renderer clips content
+                        // to a plain rectangle).
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: height / 2
+                            color: Qt.rgba(root.systemRed.r, root.systemRed.g, root.systemRed.b, 0.12)
                         }
-                        Column {
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 1
 
-                            RollingCount {
-                                objectName: "meetingPillCount"
-                                parts: root.alert.lateTextParts
-                                Accessible.name: root.alert.lateText
-                                font.pixelSize: 13
-                                font.weight: Font.DemiBold
-                                color: palette.windowText
+                        Row {
+                            id: lateRow
+                            spacing: 12
+                            leftPadding: 20
+                            rightPadding: 12
+                            topPadding: 12
+                            bottomPadding: 12
+
+                            VideoGlyph {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 22
+                                height: 14
+                                color: root.systemRed
                             }
-                            Text {
-                                objectName: "meetingPillSubtitle"
-                                width: Math.min(implicitWidth, 220)
-                                text: content.pill.lateSubtitle
-                                textFormat: Text.PlainText
-                                font.pixelSize: 12
-                                color: root.secondaryText
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
-                                horizontalAlignment: Text.AlignLeft
+                            Column {
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 1
+
+                                RollingCount {
+                                    objectName: "meetingPillCount"
+                                    parts: root.alert.lateTextParts
+                                    Accessible.name: root.alert.lateText
+                                    font.pixelSize: 13
+                                    font.weight: Font.DemiBold
+                                    color: palette.windowText
+                                }
+                                Text {
+                                    objectName: "meetingPillSubtitle"
+                                    width: Math.min(implicitWidth, 220)
+                                    text: content.pill.lateSubtitle
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 12
+                                    color: root.secondaryText
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                    horizontalAlignment: Text.AlignLeft
+                                }
+                            }
+                            PillButton {
+                                objectName: "meetingPillDismiss"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: root.alert.dismissText
+                                onClicked: root.alert.dismiss(content.pill)
+                            }
+                            PillButton {
+                                objectName: "meetingPillJoin"
+                                anchors.verticalCenter: parent.verticalCenter
+                                prominent: true
+                                tint: root.systemRed
+                                text: root.alert.joinText
+                                onClicked: root.alert.join(content.pill)
                             }
                         }
-                        PillButton {
-                            objectName: "meetingPillDismiss"
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: root.alert.dismissText
-                            onClicked: root.alert.dismiss(content.pill)
-                        }
-                        PillButton {
-                            objectName: "meetingPillJoin"
-                            anchors.verticalCenter: parent.verticalCenter
-                            prominent: true
-                            tint: root.systemRed
-                            text: root.alert.joinText
-                            onClicked: root.alert.join(content.pill)
-                        }
-                    }
                     }
                 }
             }
