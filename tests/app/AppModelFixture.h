@@ -75,19 +75,17 @@ protected:
         return *model;
     }
 
-    // Waits until the reload that is running has reached the agenda.
+    // Reloads and waits until that reload has reached the agenda (the
+    // results of earlier loads are dropped, so the next completed load is
+    // this one) and the reminders.
     void settleStore() {
         CalendarStore& store = model->store();
-        const qint64 wanted = store.feed().generation();
-        ASSERT_TRUE(waitFor([&] { return store.feed().revision() >= wanted; }));
+        const qint64 before = store.feed().revision();
+        store.reload();
+        ASSERT_TRUE(waitFor([&] { return store.feed().revision() > before; }));
         ASSERT_TRUE(drainFetches(*connection));
     }
-
-    // Writes a reminder list entry / event and reloads the model's store.
-    void reload() {
-        model->store().reload();
-        settleStore();
-    }
+    void reload() { settleStore(); }
 
     QString work;
     QString lists;
