@@ -1,6 +1,8 @@
 #include "app/AppModel.h"
 
 #include "calendar/CalendarStore.h"
+#include "calendar/EventFeed.h"
+#include "calendar/ReminderStore.h"
 #include "editing/EventSaveOperation.h"
 #include "kit/UndoManager.h"
 #include "platform/app/Clock.h"
@@ -53,6 +55,14 @@ AppModel::AppModel(Services services, QObject* parent)
     store_ = std::make_unique<CalendarStore>(
         CalendarStore::Services{services_.eventStore, services_.scheduler, services_.defaults, calendar_});
     quickEntry_ = services_.makeQuickEntry(*store_);
+
+    for (auto signal : {&AppModel::nowChanged, &AppModel::selectedDateChanged, &AppModel::pickedDayChanged,
+                        &AppModel::showsOverdueRemindersChanged})
+        connect(this, signal, this, &AppModel::agendaChanged);
+    connect(store_.get(), &CalendarStore::loadedRangeChanged, this, &AppModel::agendaChanged);
+    connect(&store_->feed(), &EventFeed::eventsByDayChanged, this, &AppModel::agendaChanged);
+    connect(&store_->reminders(), &ReminderStore::remindersByDayChanged, this, &AppModel::agendaChanged);
+    connect(&store_->reminders(), &ReminderStore::completedIDsChanged, this, &AppModel::agendaChanged);
 
     const format::CalendarContext cal = calendar();
     selectedDate_ = cal.startOfDay(currentTime());

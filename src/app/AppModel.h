@@ -197,6 +197,9 @@ public:
     void show(const AgendaEvent& event, bool asDetail);
 
     // ---- agenda days and rows (AppModelAgenda.cpp) ----
+    // Computed afresh on every read; `agendaChanged` tells when any of its
+    // inputs changed (the model's now, selected and picked days, the overdue
+    // group, the loaded range, the events and the reminders).
     QList<AgendaDay> agendaDays() const;
     static QStringList rowIDs(const AgendaDay& day);
     std::optional<QString> highlightedRowID() const;
@@ -264,6 +267,7 @@ signals:
     void closedAtChanged();
     void showsOverdueRemindersChanged();
     void pendingDeletionChanged();
+    void agendaChanged();
 
 private:
     void setDisplayedMonth(const QDateTime& month);

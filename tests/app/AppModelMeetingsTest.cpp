@@ -122,5 +122,44 @@ TEST_F(AppModelMeetingsTest, MapsTakeCoordinatesOnlyAsAPair) {
     EXPECT_EQ(dismissed, 2) << "nothing to show: the panel stays";
 }
 
+struct PickCase {
+    const char* name;
+    qint64 sinceStartMs;  // now minus the meeting's start
+    std::optional<MeetingAlert> alert;
+};
+
+class AppModelPickTest : public AppModelMeetingsTest, public testing::WithParamInterface<PickCase> {};
+
+TEST_P(AppModelPickTest, TheAlertKindFollowsTheTimeSinceTheStart) {
+    const PickCase c = GetParam();
+    folder.writeEvent(work, {"m", "Meet", berlin(2026, 3, 10, 10, 20), berlin(2026, 3, 10, 11), false, kZoom});
+    time.advance(std::chrono::milliseconds(20 * 60'000 + c.sinceStartMs));
+    makeModel();
+    const std::optional<MeetingAlertChoice> choice = model->currentMeetingAlert();
+    EXPECT_EQ(choice ? std::optional(choice->alert) : std::nullopt, c.alert);
+    EXPECT_TRUE(model->meetingToJoin()) << "joinable whatever the alert";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, AppModelPickTest,
+                         testing::Values(PickCase{"before_300", -301'000, std::nullopt},
+                                         PickCase{"at_minus_300", -300'000, MeetingAlert::approaching()},
+                                         PickCase{"at_start", 0, MeetingAlert::starting()},
+                                         PickCase{"at_119_9", 119'900, MeetingAlert::starting()},
+                                         PickCase{"at_120", 120'000, MeetingAlert::late(2)},
+                                         PickCase{"at_599_9", 599'900, MeetingAlert::late(9)},
+                                         PickCase{"at_600", 600'000, std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppModelMeetingsTest, AMeetingStartingSoonBeatsOneThatStartedEarlier) {
+    folder.writeEvent(work, {"a", "Started", berlin(2026, 3, 10, 9, 57), berlin(2026, 3, 10, 11), false, kZoom});
+    folder.writeEvent(work, {"b", "Soon", berlin(2026, 3, 10, 10, 1), berlin(2026, 3, 10, 11), false, kZoom});
+    makeModel();
+    ASSERT_TRUE(model->currentMeetingAlert());
+    EXPECT_EQ(model->currentMeetingAlert()->event.title, "Soon");
+    model->markMeetingHandled(eventNamed("Soon"));
+    EXPECT_EQ(model->currentMeetingAlert()->event.title, "Started");
+    EXPECT_EQ(model->currentMeetingAlert()->alert, MeetingAlert::late(3));
+}
+
 }  // namespace
 }  // namespace quillet

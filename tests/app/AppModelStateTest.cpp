@@ -281,6 +281,18 @@ TEST_F(AppModelStateTest, TheOverdueMarkerWithoutAGroupIsNoRow) {
     EXPECT_FALSE(m.isOverdueRowHighlighted());
 }
 
+TEST_F(AppModelStateTest, TheAgendaTellsWhenItsInputsChange) {
+    AppModel& m = makeModel();
+    QSignalSpy agenda(&m, &AppModel::agendaChanged);
+    m.setPickedDay(berlin(2026, 3, 20));
+    m.setShowsOverdueReminders(true);
+    time.advance(60s);
+    EXPECT_EQ(agenda.count(), 3);
+    m.stepMonth(8);
+    EXPECT_EQ(agenda.count(), 4) << "the loaded range grew";
+    settleStore();
+}
+
 // ---- scrolling and months ------------------------------------------------------------------
 
 TEST_F(AppModelStateTest, ScrollReportsWaitForTheRequestedScroll) {
