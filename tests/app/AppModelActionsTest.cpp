@@ -159,13 +159,14 @@ TEST_F(AppModelActionsTest, DeletingAReminderAndAFailure) {
 // ---- duplicate, undo, redo ----------------------------------------------------------------
 
 TEST_F(AppModelActionsTest, ADuplicateCanBeUndoneAndRedone) {
-    model->duplicate(eventNamed("Alpha"));
+    const AgendaEvent original = eventNamed("Alpha");
+    model->duplicate(original);
     settleStore();
     ASSERT_EQ(eventsNamed("Alpha").size(), 2);
     EXPECT_EQ(undo.undoActionName(), "Duplicate");
     const std::optional<QString> copyID = model->highlightedEventID();
     ASSERT_TRUE(copyID);
-    EXPECT_NE(*copyID, eventNamed("Alpha").id == *copyID ? QString() : *copyID);
+    EXPECT_NE(*copyID, original.id);
     EXPECT_TRUE(model->highlightedRowID()) << "the copy is a row of the agenda";
 
     ASSERT_TRUE(undo.undo());
@@ -175,7 +176,8 @@ TEST_F(AppModelActionsTest, ADuplicateCanBeUndoneAndRedone) {
     ASSERT_TRUE(undo.redo());
     settleStore();
     EXPECT_EQ(eventsNamed("Alpha").size(), 2);
-    EXPECT_TRUE(model->highlightedRowID());
+    EXPECT_NE(model->highlightedEventID(), original.id);
+    EXPECT_TRUE(model->highlightedRowID()) << "the re-created copy is highlighted";
     ASSERT_TRUE(undo.undo());
     settleStore();
     EXPECT_EQ(eventsNamed("Alpha").size(), 1);
