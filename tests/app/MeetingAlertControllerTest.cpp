@@ -28,12 +28,7 @@ protected:
     // Makes the controller and starts the model's minute clock.
     void start() {
         controller = std::make_unique<MeetingAlertController>(
-            model, defaults, time, feedback, [this](MeetingAlertController&) {
-                ++panelsMade;
-                auto made = std::make_unique<FakePanel>();
-                panel = made.get();
-                return made;
-            });
+            model, defaults, time, feedback, fakePanels(panel, Qt::AlignTop | Qt::AlignHCenter, &panelsMade));
         model.controller = controller.get();
         time.every(60s, [this] { model.setNow(time.now()); });
     }

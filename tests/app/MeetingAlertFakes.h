@@ -9,6 +9,8 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 
 #include "AgendaEventFixture.h"
 #include "app/MeetingAlertController.h"
@@ -119,5 +121,18 @@ public:
     int orderedOut = 0;
     std::optional<Qt::Alignment> alignment = Qt::AlignTop | Qt::AlignHCenter;
 };
+
+// A window factory that makes fake windows and keeps the last one in `made`.
+inline MeetingAlertPanelFactory fakePanels(FakePanel*& made, std::optional<Qt::Alignment> alignment =
+                                                                  Qt::AlignTop | Qt::AlignHCenter,
+                                           int* count = nullptr) {
+    return [&made, alignment, count](MeetingAlertController&) {
+        auto panel = std::make_unique<FakePanel>();
+        panel->alignment = alignment;
+        made = panel.get();
+        if (count) ++*count;
+        return panel;
+    };
+}
 
 }  // namespace quillet::test

@@ -39,13 +39,8 @@ protected:
     // window's size.
     QQuickWindow* showPill(const QList<AgendaEvent>& meetings, bool dark = false) {
         model.setEvents(meetings);
-        controller = std::make_unique<MeetingAlertController>(
-            model, defaults, time, feedback, [this](MeetingAlertController&) {
-                auto made = std::make_unique<FakePanel>();
-                made->alignment = alignment;
-                panel = made.get();
-                return made;
-            });
+        controller =
+            std::make_unique<MeetingAlertController>(model, defaults, time, feedback, fakePanels(panel, alignment));
         model.controller = controller.get();
         time.every(60s, [this] { model.setNow(time.now()); });
         return show(R"(

@@ -1,0 +1,196 @@
+#include "app/MeetingAlertWindow.h"
+
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QRegion>
+#include <QScreen>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "app/MeetingPillPlacement.h"
+#include "platform/log/Log.h"
+
+#if QT_CONFIG(xcb)
+#include <QtGui/qguiapplication_platform.h>
+#endif
+
+namespace quillet {
+namespace {
+
+const log::Logger& alertLog() {
+    static const log::Logger logger(log::kAppSubsystem, "MeetingAlert");
+    return logger;
+}
+
+xcb_connection_t* x11Connection() {
+#if QT_CONFIG(xcb)
+    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
+        return x11->connection();
+    }
+#endif
+    return nullptr;
+}
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name), nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// Asks the window manager to keep `window` on every desktop and off the
+// taskbar and pager. Set before each mapping: a manager reads these when
+// the window maps and may drop them when it is withdrawn. Qt keeps states
+// it finds on an unmapped window and adds its own (above, for stays-on-top).
+void markAsOnEveryDesktop(xcb_connection_t* c, xcb_window_t window) {
+    const xcb_atom_t stateAtom = internAtom(c, "_NET_WM_STATE");
+    std::vector<xcb_atom_t> states;
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, stateAtom, XCB_ATOM_ATOM, 0, 64), nullptr),
+        &std::free);
+    if (reply && reply->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        states.assign(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4);
+    }
+    for (const char* name : {"_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
+        const xcb_atom_t wanted = internAtom(c, name);
+        if (std::find(states.begin(), states.end(), wanted) == states.end()) states.push_back(wanted);
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, stateAtom, XCB_ATOM_ATOM, 32, uint32_t(states.size()),
+                        states.data());
+    const uint32_t allDesktops = 0xFFFFFFFF;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, internAtom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32,
+                        1, &allDesktops);
+    xcb_flush(c);
+}
+
+// A capsule (or circle) filling `rect`.
+QRegion capsule(const QRect& rect) {
+    if (rect.isEmpty()) return {};
+    const int d = std::min(rect.width(), rect.height());
+    QRegion region(QRect(rect.topLeft(), QSize(d, d)), QRegion::Ellipse);
+    region += QRegion(QRect(rect.right() + 1 - d, rect.top(), d, d), QRegion::Ellipse);
+    if (rect.width() > d) region += QRect(rect.left() + d / 2, rect.top(), rect.width() - d, d);
+    if (rect.height() > d) region += QRect(rect.left(), rect.top() + d / 2, d, rect.height() - d);
+    return region;
+}
+
+}  // namespace
+
+MeetingAlertWindow::MeetingAlertWindow(MeetingAlertController& controller, QQmlEngine& engine, AnchorSource anchor)
+    : controller_(controller), anchor_(std::move(anchor)) {
+    setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+             Qt::NoDropShadowWindowHint);
+    // Mapped without asking for activation, so the window manager does not
+    // hand it the focus either.
+    setProperty("_q_showWithoutActivating", true);
+    setColor(Qt::transparent);
+    QSurfaceFormat surface = format();
+    surface.setAlphaBufferSize(8);
+    setFormat(surface);
+    const QSize size = kMeetingAlertWindowSize.toSize();
+    resize(size);
+    setMinimumSize(size);
+    setMaximumSize(size);
+    setTitle(QStringLiteral("Quillet"));
+
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Quillet/App/MeetingPill.qml")));
+    QObject* made = component.createWithInitialProperties({{QStringLiteral("alert"), QVariant::fromValue(&controller)}});
+    if (auto* item = qobject_cast<QQuickItem*>(made)) {
+        QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+        pill_.reset(item);
+        pill_->setParentItem(contentItem());
+        pill_->setSize(QSizeF(size));
+        if (auto* surfaceItem = pill_->property("surface").value<QQuickItem*>()) {
+            surfaceFrame_ = surfaceItem->property("surface").value<QQuickItem*>();
+        }
+    } else {
+        delete made;
+        alertLog().error("Meeting pill failed to load: %s", component.errorString());
+    }
+    if (surfaceFrame_) {
+        for (auto changed : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged,
+                             &QQuickItem::heightChanged}) {
+            connect(surfaceFrame_, changed, this, &MeetingAlertWindow::updateShape);
+        }
+    }
+    updateShape();
+
+    const auto screensChanged = [this] { controller_.anchorMoved(); };
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this, screensChanged](QScreen* screen) {
+        followScreen(screen);
+        screensChanged();
+    });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, screensChanged);
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, screensChanged);
+    for (QScreen* screen : QGuiApplication::screens()) followScreen(screen);
+}
+
+MeetingAlertWindow::~MeetingAlertWindow() {
+    // The pill goes before the window's scene does.
+    pill_.reset();
+}
+
+MeetingAlertPanelFactory MeetingAlertWindow::factory(QQmlEngine& engine, AnchorSource anchor) {
+    return [&engine, anchor = std::move(anchor)](MeetingAlertController& controller) {
+        return std::unique_ptr<MeetingAlertPanel>(new MeetingAlertWindow(controller, engine, anchor));
+    };
+}
+
+void MeetingAlertWindow::followScreen(QScreen* screen) {
+    connect(screen, &QScreen::geometryChanged, this, [this] { controller_.anchorMoved(); });
+    connect(screen, &QScreen::availableGeometryChanged, this, [this] { controller_.anchorMoved(); });
+}
+
+std::optional<Qt::Alignment> MeetingAlertWindow::place() {
+    QList<ScreenArea> areas;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const ScreenArea area{screen->geometry(), screen->availableGeometry()};
+        if (screen == QGuiApplication::primaryScreen()) {
+            areas.prepend(area);
+        } else {
+            areas.append(area);
+        }
+    }
+    if (areas.isEmpty()) return std::nullopt;
+    const PanelAnchor anchor = (anchor_ ? anchor_() : std::nullopt).value_or(fallbackPanelAnchor(areas.first()));
+    const MeetingPillPlacement placement = placeMeetingPill(anchor, screenForAnchor(anchor, areas), size());
+    setPosition(placement.topLeft.toPoint());
+    return placement.pillAlignment;
+}
+
+void MeetingAlertWindow::orderFront() {
+    if (!QQuickWindow::isVisible()) {
+        prepareForMapping();
+        show();
+    }
+    raise();
+}
+
+void MeetingAlertWindow::orderOut() { hide(); }
+
+void MeetingAlertWindow::prepareForMapping() {
+    xcb_connection_t* connection = x11Connection();
+    if (!connection) return;
+    markAsOnEveryDesktop(connection, xcb_window_t(winId()));
+}
+
+QRegion MeetingAlertWindow::pillRegion() const {
+    if (!surfaceFrame_) return {};
+    const QRectF frame = surfaceFrame_->mapRectToScene(QRectF(QPointF(), surfaceFrame_->size()));
+    // A point of room for the outline's soft edge.
+    return capsule(frame.toAlignedRect().adjusted(-1, -1, 1, 1)).intersected(QRect(QPoint(), size()));
+}
+
+void MeetingAlertWindow::updateShape() {
+    const QRegion region = pillRegion();
+    // An empty mask would mean no shape at all: the whole clear window.
+    setMask(region.isEmpty() ? QRegion(0, 0, 1, 1) : region);
+}
+
+}  // namespace quillet

@@ -1,0 +1,94 @@
+// The alert window on an X server of the test's own with a window manager:
+// it maps under the tray item, on every desktop, off the taskbar and pager,
+// above other windows, without taking the focus, and cut to the pill.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QScopeGuard>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "support/PrivateDisplay.h"
+
+namespace {
+
+using quillet::test::PrivateDisplay;
+using quillet::test::runToEnd;
+
+QString run(const QString& tool, const QStringList& arguments, const QProcessEnvironment& env) {
+    QByteArray output;
+    runToEnd(QStandardPaths::findExecutable(tool), arguments, env, 10000, &output);
+    return QString::fromUtf8(output);
+}
+
+int number(const QString& text, const QString& label) {
+    const QRegularExpression pattern(QRegularExpression::escape(label) + QStringLiteral(":?\\s+(-?\\d+)"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : -99999;
+}
+
+TEST(MeetingAlertX11, TheWindowMapsUnderTheTrayItemOnEveryDesktopWithoutFocus) {
+    for (const char* tool : {"xprop", "xwininfo"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << tool << " is missing";
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) GTEST_SKIP() << "openbox is missing";
+    PrivateDisplay display(PrivateDisplay::Options{QStringLiteral("1280x800x24"), true});
+    if (!display.isRunning()) GTEST_SKIP() << display.error().toStdString();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    display.apply(env);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    QProcess probe;
+    const auto stop = qScopeGuard([&] {
+        probe.kill();
+        probe.waitForFinished(3000);
+    });
+    probe.setProcessEnvironment(env);
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    probe.start(QStringLiteral(MEETING_ALERT_PROBE), {});
+    ASSERT_TRUE(probe.waitForStarted(5000));
+    QString line;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (probe.canReadLine()) line = QString::fromUtf8(probe.readLine()).trimmed();
+            return !line.isEmpty() || probe.state() == QProcess::NotRunning;
+        },
+        20000));
+    ASSERT_TRUE(line.startsWith(QStringLiteral("window "))) << line.toStdString();
+    const QString id = QString::number(line.mid(7).toULongLong());
+
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id, QStringLiteral("-shape")}, env);
+    EXPECT_TRUE(info.contains(QStringLiteral("Map State: IsViewable"))) << info.toStdString();
+    // 480 wide, centred under x = 640, 6 below the top edge.
+    EXPECT_EQ(number(info, QStringLiteral("Absolute upper-left X")), 400) << info.toStdString();
+    EXPECT_EQ(number(info, QStringLiteral("Absolute upper-left Y")), 6) << info.toStdString();
+    EXPECT_EQ(number(info, QStringLiteral("Width")), 480);
+    EXPECT_EQ(number(info, QStringLiteral("Height")), 90);
+    // Cut to the pill: the bounding shape is narrower than the window.
+    const QRegularExpressionMatch shape =
+        QRegularExpression(QStringLiteral("Window shape extents:\\s+(\\d+)x(\\d+)")).match(info);
+    ASSERT_TRUE(shape.hasMatch()) << info.toStdString();
+    EXPECT_GT(shape.captured(1).toInt(), 56);
+    EXPECT_LT(shape.captured(1).toInt(), 480);
+    EXPECT_LT(shape.captured(2).toInt(), 90);
+
+    const QString props = run(QStringLiteral("xprop"),
+                              {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE"), QStringLiteral("_NET_WM_DESKTOP"),
+                               QStringLiteral("WM_HINTS")},
+                              env);
+    for (const char* state : {"_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
+                              "_NET_WM_STATE_ABOVE"}) {
+        EXPECT_TRUE(props.contains(QString::fromLatin1(state))) << state << "\n" << props.toStdString();
+    }
+    EXPECT_TRUE(props.contains(QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295"))) << props.toStdString();
+    EXPECT_TRUE(props.contains(QStringLiteral("Client accepts input or input focus: False"))) << props.toStdString();
+
+    const QString active = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")}, env);
+    EXPECT_FALSE(active.contains(QStringLiteral("0x") + QString::number(id.toULongLong(), 16) + QLatin1Char('\n')))
+        << active.toStdString();
+}
+
+}  // namespace
