@@ -66,6 +66,11 @@ class AppModel : public QObject {
     Q_PROPERTY(bool isPanelOpen READ isPanelOpen NOTIFY isPanelOpenChanged)
     Q_PROPERTY(bool showsOverdueReminders READ showsOverdueReminders WRITE setShowsOverdueReminders NOTIFY
                    showsOverdueRemindersChanged)
+    // For the views: an invalid date, an empty text or -1 stand for none.
+    Q_PROPERTY(QDateTime pickedDay READ pickedDayValue NOTIFY pickedDayChanged)
+    Q_PROPERTY(int routeKind READ routeKindValue NOTIFY routeChanged)
+    Q_PROPERTY(QString highlightedEventID READ highlightedEventIDText NOTIFY highlightedEventIDChanged)
+    Q_PROPERTY(bool hasPendingDeletion READ hasPendingDeletion NOTIFY pendingDeletionChanged)
 
 public:
     // The overdue group's row.
@@ -170,10 +175,10 @@ public:
     bool hasUnsavedEdits() const { return hasUnsavedEdits_; }
     void setHasUnsavedEdits(bool value);
     int titleFocusRequest() const { return titleFocusRequest_; }
-    void requestTitleFocus();
+    Q_INVOKABLE void requestTitleFocus();
     const QDateTime& now() const { return now_; }
     int focusRequest() const { return focusRequest_; }
-    void requestFocus();
+    Q_INVOKABLE void requestFocus();
     const std::optional<ScrollRequest>& scrollRequest() const { return scrollRequest_; }
     const QSet<QString>& handledMeetingIDs() const { return handledMeetingIDs_; }
     bool isPanelOpen() const { return isPanelOpen_; }
@@ -188,12 +193,16 @@ public:
     bool showsOverdueReminders() const { return showsOverdueReminders_; }
     void setShowsOverdueReminders(bool shows);
     const std::optional<PendingDeletion>& pendingDeletion() const { return pendingDeletion_; }
+    QDateTime pickedDayValue() const { return pickedDay_.value_or(QDateTime()); }
+    int routeKindValue() const { return int(route_.kind()); }
+    QString highlightedEventIDText() const { return highlightedEventID_.value_or(QString()); }
+    bool hasPendingDeletion() const { return pendingDeletion_.has_value(); }
     // The wall-clock wait of the minute clock (0 when none is pending).
     TimerToken clockToken() const { return clockToken_; }
 
     // ---- screens (AppModel.cpp) ----
-    void backToAgenda();
-    void closeEditor();
+    Q_INVOKABLE void backToAgenda();
+    Q_INVOKABLE void closeEditor();
     void show(const AgendaEvent& event, bool asDetail);
 
     // ---- agenda days and rows (AppModelAgenda.cpp) ----
@@ -205,36 +214,36 @@ public:
     std::optional<QString> highlightedRowID() const;
 
     // ---- highlight, navigation, scrolling (AppModelNavigation.cpp) ----
-    void agendaDidScroll(const QDateTime& date);
+    Q_INVOKABLE void agendaDidScroll(const QDateTime& date);
     void finishScroll(const ScrollRequest& request);
-    void goToToday(bool animated);
-    void showMonth(const QDateTime& containing);
-    void stepMonth(int months);
+    Q_INVOKABLE void goToToday(bool animated);
+    Q_INVOKABLE void showMonth(const QDateTime& containing);
+    Q_INVOKABLE void stepMonth(int months);
     void ensureDisplayedMonthLoaded();
-    void moveHighlight(int step);
+    Q_INVOKABLE void moveHighlight(int step);
     bool isOverdueRowHighlighted() const;
     std::optional<AgendaEvent> highlightedEvent() const;
     std::optional<AgendaReminder> highlightedReminder() const;
-    void newItem(const QDateTime& day, bool isReminder);
+    Q_INVOKABLE void newItem(const QDateTime& day, bool isReminder);
     void reveal(const QuickEntryConfirmation& confirmation);
 
     // ---- panel open, close, reset (AppModelPanel.cpp) ----
-    void panelDidOpen();
-    void panelDidClose();
+    Q_INVOKABLE void panelDidOpen();
+    Q_INVOKABLE void panelDidClose();
     void resetPanelState();
 
     // ---- item actions and undo (AppModelActions.cpp) ----
     void open(const AgendaEvent& event);
     void edit(const AgendaEvent& event, bool opensDetails);
     void edit(const AgendaReminder& reminder, bool focusesTitle);
-    void editCurrent();
+    Q_INVOKABLE void editCurrent();
     void requestDeletion(const PendingDeletion& item);
     void confirmDeletion(EditAnswer answer);
-    void toggleOverdueReminders();
+    Q_INVOKABLE void toggleOverdueReminders();
     void duplicate(const AgendaEvent& event);
     void move(const AgendaEvent& event, const QString& calendarID);
     void setCompleted(const AgendaReminder& reminder, bool completed);
-    bool copyCurrentItem();
+    Q_INVOKABLE bool copyCurrentItem();
     void registerUndoOfAddedEvent(const store::StoreEvent& event);
 
     // ---- meetings (AppModelMeetings.cpp) ----
@@ -245,7 +254,7 @@ public:
     void openMeetingLink(const MeetingLink& link);
     std::optional<MeetingAlertChoice> currentMeetingAlert() const;
     std::optional<AgendaEvent> meetingToJoin() const;
-    void joinCurrentMeeting();
+    Q_INVOKABLE void joinCurrentMeeting();
     void openInMaps(const QString& place, std::optional<double> latitude, std::optional<double> longitude);
 
 signals:

@@ -51,6 +51,11 @@ TEST_F(AppModelStateTest, StartsOnTodaysAgendaWithItsMonth) {
     EXPECT_FALSE(m.isPanelOpen());
     EXPECT_FALSE(m.eventSave().isSaving());
     EXPECT_EQ(m.eventSave().generation(), 0);
+    // What the views read.
+    EXPECT_FALSE(m.property("pickedDay").toDateTime().isValid());
+    EXPECT_EQ(m.property("routeKind").toInt(), int(Route::Kind::agenda));
+    EXPECT_EQ(m.property("highlightedEventID").toString(), QString());
+    EXPECT_FALSE(m.property("hasPendingDeletion").toBool());
 }
 
 TEST_F(AppModelStateTest, WritingTheSameRouteKeepsTheSaveAndTheQuestion) {
