@@ -75,6 +75,32 @@ TEST_F(AppModelActionsTest, ReadOnlyEventsOpenInTheDetailEditableOnesInTheEditor
     EXPECT_FALSE(undo.canUndo()) << "an editor empties the undo history";
 }
 
+TEST_F(AppModelActionsTest, AnEditorSessionCarriesTheStoredEventsFacts) {
+    const std::optional<EventEditSession> series =
+        EventEditSession::make(eventsNamed("Series").at(1), model->store(), false, true);
+    ASSERT_TRUE(series);
+    EXPECT_TRUE(series->isRepeating);
+    EXPECT_FALSE(series->isDetached);
+    EXPECT_FALSE(series->hasGuests);
+    EXPECT_TRUE(series->focusesTitle);
+    EXPECT_EQ(series->original.title, "Series");
+    QStringList calendars;
+    for (const CalendarChoice& choice : series->calendars) calendars << choice.id;
+    EXPECT_TRUE(calendars.contains("Work"));
+    EXPECT_TRUE(calendars.contains(home));
+    EXPECT_FALSE(calendars.contains(shared)) << "read-only calendars take no events";
+
+    const std::optional<EventEditSession> alpha = EventEditSession::make(eventNamed("Alpha"), model->store(), true, false);
+    ASSERT_TRUE(alpha);
+    EXPECT_FALSE(alpha->isRepeating);
+    EXPECT_TRUE(alpha->opensDetails);
+
+    const std::optional<ReminderEditSession> reminder =
+        ReminderEditSession::make(*task(), model->store().reminders(), true, time.now());
+    ASSERT_TRUE(reminder);
+    EXPECT_EQ(reminder->original.title, "Task");
+}
+
 TEST_F(AppModelActionsTest, TheEditShortcutFollowsTheScreen) {
     const AgendaEvent alpha = eventNamed("Alpha");
     model->setRoute(Route::detail(alpha));
