@@ -414,6 +414,18 @@ TEST_F(QuickEntryModelTest, AnAdditionCanBeUndoneAndRedone) {
     EXPECT_TRUE(reader()->events({berlin(2026, 3, 13), berlin(2026, 3, 14), std::nullopt}).empty());
 }
 
+TEST_F(QuickEntryModelTest, AllDayItemsAreUndoneToo) {
+    for (const QString& text : {QStringLiteral("Offsite Fri"), QStringLiteral("Offsite Mon to Wed"),
+                                QStringLiteral("remind me to pay rent Fri")}) {
+        const std::optional<Confirmation> added = add(text);
+        ASSERT_TRUE(added) << text.toStdString();
+        EXPECT_TRUE(added->isAllDay) << text.toStdString();
+        EXPECT_TRUE(model->undoAdd(*added)) << text.toStdString();
+        EXPECT_FALSE(model->errorMessage()) << text.toStdString();
+        EXPECT_FALSE(eventOnDisk(added->eventIdentifier) || reminderOnDisk(added->eventIdentifier));
+    }
+}
+
 TEST_F(QuickEntryModelTest, AReminderRedoRecordsItsReplacement) {
     UndoManager& undo = undoManager();
     const std::optional<Confirmation> added = add(QStringLiteral("remind me to call mom tomorrow 6pm"));
