@@ -141,6 +141,10 @@ CalendarResult<void> CalendarStore::deleteEvent(const AgendaEvent& event, store:
 
 CalendarResult<bool> CalendarStore::removeEventIfUnchanged(const QString& identifier, const QString& title,
                                                            const QDateTime& start) {
+    // Decide on the file as it is now, not on what this connection read
+    // before: another program may have changed the event within the moment
+    // before its change notice arrives, and that edit must not be deleted.
+    eventStore_.reset();
     const std::optional<store::StoreEvent> event = eventStore_.event(identifier);
     if (!event) return false;
     // The store has no title for a SUMMARY that is absent or empty.

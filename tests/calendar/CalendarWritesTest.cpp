@@ -251,9 +251,9 @@ TEST_F(CalendarWritesTest, UndoKeepsAnAdditionChangedElsewhere) {
         const CalendarResult<AgendaEvent> added = store.addEvent(lunchDraft());
         ASSERT_TRUE(added.has_value());
         const QString uid = added->eventIdentifier.section(u'/', 1);
-        // Another program rewrites the file.
+        // Another program rewrites the file just before the undo, before
+        // any change notice has arrived.
         test::writeRawItem(folder, added->calendarID, uid, test::vevent(uid, c.summary, c.start, c.extra));
-        connection->reset();
         const CalendarResult<bool> removed =
             store.removeEventIfUnchanged(added->eventIdentifier, QStringLiteral("Lunch"), berlin(2026, 3, 13, 13));
         ASSERT_TRUE(removed.has_value()) << c.name;
