@@ -1,8 +1,11 @@
 // A meeting alert in a program of its own on a real X display: a meeting
-// starts at once, so the pill's window shows. Prints "window <id>" once the
-// window is exposed, then waits to be ended.
+// starts at once, so the pill's window shows. Once the window is exposed it
+// prints "window <id>" and "join <x> <y>" (the Join button's centre on the
+// screen), then "action <what>" for each call the pill makes of the model,
+// and waits to be ended.
 
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -17,6 +20,18 @@
 
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+
+namespace {
+
+QQuickItem* findJoin(QQuickItem* item) {
+    if (item->objectName() == QLatin1String("meetingPillJoin")) return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findJoin(child)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace quillet;
@@ -47,9 +62,23 @@ int main(int argc, char** argv) {
         // Let the pill grow before the shape is read.
         QTimer::singleShot(1500, [window] {
             std::printf("window %llu\n", static_cast<unsigned long long>(window->winId()));
+            if (QQuickItem* join = findJoin(window->contentItem())) {
+                const QPoint centre = window->mapToGlobal(
+                    join->mapToScene(QPointF(join->width() / 2, join->height() / 2)).toPoint());
+                std::printf("join %d %d\n", centre.x(), centre.y());
+            }
             std::fflush(stdout);
         });
     });
     poll.start(20);
+    QTimer actions;
+    qsizetype reported = 0;
+    QObject::connect(&actions, &QTimer::timeout, [&] {
+        for (; reported < model.actions.size(); ++reported) {
+            std::printf("action %s\n", qPrintable(model.actions[reported]));
+        }
+        std::fflush(stdout);
+    });
+    actions.start(20);
     return app.exec();
 }

@@ -1,6 +1,7 @@
 // The alert window on an X server of the test's own with a window manager:
 // it maps under the tray item, on every desktop, off the taskbar and pager,
-// above other windows, without taking the focus, and cut to the pill.
+// above other windows, without taking the focus, and cut to the pill; and
+// a first click on Join acts at once.
 
 #include <gtest/gtest.h>
 
@@ -50,13 +51,18 @@ TEST(MeetingAlertX11, TheWindowMapsUnderTheTrayItemOnEveryDesktopWithoutFocus) {
     probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     probe.start(QStringLiteral(MEETING_ALERT_PROBE), {});
     ASSERT_TRUE(probe.waitForStarted(5000));
-    QString line;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            if (probe.canReadLine()) line = QString::fromUtf8(probe.readLine()).trimmed();
-            return !line.isEmpty() || probe.state() == QProcess::NotRunning;
-        },
-        20000));
+    // The next line the probe prints.
+    const auto nextLine = [&probe] {
+        QString line;
+        const bool got = QTest::qWaitFor(
+            [&] {
+                if (probe.canReadLine()) line = QString::fromUtf8(probe.readLine()).trimmed();
+                return !line.isEmpty() || probe.state() == QProcess::NotRunning;
+            },
+            20000);
+        return got ? line : QString();
+    };
+    const QString line = nextLine();
     ASSERT_TRUE(line.startsWith(QStringLiteral("window "))) << line.toStdString();
     const QString id = QString::number(line.mid(7).toULongLong());
 
@@ -86,9 +92,23 @@ TEST(MeetingAlertX11, TheWindowMapsUnderTheTrayItemOnEveryDesktopWithoutFocus) {
     EXPECT_TRUE(props.contains(QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295"))) << props.toStdString();
     EXPECT_TRUE(props.contains(QStringLiteral("Client accepts input or input focus: False"))) << props.toStdString();
 
-    const QString active = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")}, env);
-    EXPECT_FALSE(active.contains(QStringLiteral("0x") + QString::number(id.toULongLong(), 16) + QLatin1Char('\n')))
-        << active.toStdString();
+    const QString activeWindow = QStringLiteral("0x") + QString::number(id.toULongLong(), 16) + QLatin1Char('\n');
+    const auto active = [&] {
+        return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")}, env);
+    };
+    EXPECT_FALSE(active().contains(activeWindow)) << active().toStdString();
+
+    // One click on Join joins, although the window is not active, and does
+    // not make it active.
+    const QStringList join = nextLine().split(QLatin1Char(' '));
+    ASSERT_EQ(join.size(), 3);
+    ASSERT_EQ(join[0], QStringLiteral("join"));
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "xdotool is missing";
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), join[1], join[2], QStringLiteral("click"), QStringLiteral("1")}, env);
+    EXPECT_EQ(nextLine(), QStringLiteral("action mark Standup"));
+    EXPECT_EQ(nextLine(), QStringLiteral("action dismiss panel"));
+    EXPECT_EQ(nextLine(), QStringLiteral("action open https://zoom.us/j/123456"));
+    EXPECT_FALSE(active().contains(activeWindow)) << active().toStdString();
 }
 
 }  // namespace
