@@ -119,6 +119,7 @@ MeetingAlertWindow::MeetingAlertWindow(MeetingAlertController& controller, QQmlE
             connect(surfaceFrame_, changed, this, &MeetingAlertWindow::updateShape);
         }
     }
+    if (pill_) connect(pill_.get(), SIGNAL(helpAreaChanged()), this, SLOT(updateShape()));
     updateShape();
 
     const auto screensChanged = [this] { controller_.anchorMoved(); };
@@ -184,7 +185,10 @@ QRegion MeetingAlertWindow::pillRegion() const {
     if (!surfaceFrame_) return {};
     const QRectF frame = surfaceFrame_->mapRectToScene(QRectF(QPointF(), surfaceFrame_->size()));
     // A point of room for the outline's soft edge.
-    return capsule(frame.toAlignedRect().adjusted(-1, -1, 1, 1)).intersected(QRect(QPoint(), size()));
+    QRegion region = capsule(frame.toAlignedRect().adjusted(-1, -1, 1, 1));
+    const QRectF help = pill_->mapRectToScene(pill_->property("helpArea").toRectF());
+    if (!help.isEmpty()) region += help.toAlignedRect();
+    return region.intersected(QRect(QPoint(), size()));
 }
 
 void MeetingAlertWindow::updateShape() {

@@ -44,13 +44,15 @@ public:
     void orderOut() override;
 
     QQuickItem* pill() const { return pill_.get(); }
-    // The region the window is cut to: the pill's outline, in window
-    // coordinates (empty while no pill is laid out).
+    // The region the window is cut to: the pill's outline and a help tag
+    // that shows, in window coordinates (empty while no pill is laid out).
     QRegion pillRegion() const;
+
+private slots:
+    void updateShape();
 
 private:
     void followScreen(QScreen* screen);
-    void updateShape();
     void prepareForMapping();
 
     MeetingAlertController& controller_;

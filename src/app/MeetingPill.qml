@@ -18,6 +18,9 @@ Item {
     required property MeetingAlertController alert
 
     readonly property alias surface: surface
+    // Where a help tag shows, in the pill's coordinates; empty while none
+    // does. The window keeps this area in its shape.
+    property rect helpArea: Qt.rect(0, 0, 0, 0)
     readonly property bool darkMode: surface.contentDark
     readonly property color systemRed: darkMode ? "#ff453a" : "#ff3b30"
     readonly property color secondaryText: Qt.rgba(palette.windowText.r, palette.windowText.g,
@@ -97,10 +100,19 @@ Item {
                             small: true
                             circular: true
                             Accessible.name: root.alert.dismissText
-                            ToolTip.text: root.alert.dismissText
-                            ToolTip.visible: hovered
-                            ToolTip.delay: 800
                             onClicked: root.alert.dismiss(content.pill)
+                            ToolTip {
+                                id: closeTip
+                                text: root.alert.dismissText
+                                visible: parent.hovered
+                                delay: 800
+                                onOpenedChanged: Qt.callLater(report)
+                                function report() {
+                                    root.helpArea = opened && background
+                                        ? root.mapFromItem(background, 0, 0, background.width, background.height)
+                                        : Qt.rect(0, 0, 0, 0)
+                                }
+                            }
                             contentItem: Item {
                                 implicitWidth: 8
                                 implicitHeight: 8
@@ -206,6 +218,8 @@ Item {
         property bool circular: false
         property color tint: root.systemRed
 
+        // The pointer over a button shows, whatever the desktop's default.
+        hoverEnabled: true
         readonly property real size: small ? 22 : 26
         implicitWidth: circular ? size : Math.max(size * 2, implicitContentWidth + leftPadding + rightPadding)
         implicitHeight: size

@@ -140,6 +140,45 @@ TEST_F(MeetingAlertWindowTest, IsCutToThePillSoTheRestLetsClicksThrough) {
     EXPECT_TRUE(window->grabWindow().save(folder + QStringLiteral("/window.png")));
 }
 
+TEST_F(MeetingAlertWindowTest, AHelpTagOnTheCloseButtonStaysInsideTheShape) {
+    start({meetingAt(QStringLiteral("Standup"), QTime(10, 0))});
+    MeetingAlertWindow* window = alertWindow();
+    ASSERT_TRUE(window);
+    animate(1000);
+    QQuickItem* close = QuickViewTest::findItem(window->contentItem(), QStringLiteral("meetingPillClose"));
+    ASSERT_TRUE(close);
+    const QPoint centre = close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint();
+    QTest::mouseMove(window, centre);
+    animate(16);
+    EXPECT_TRUE(close->property("hovered").toBool());
+    // The tag waits for its delay, then comes in.
+    QRectF help;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            animate(16);
+            help = window->pill()->property("helpArea").toRectF();
+            return !help.isEmpty();
+        },
+        5000));
+    const QRect tag = help.toAlignedRect();
+    EXPECT_TRUE(window->mask().contains(tag.center())) << tag.x() << "," << tag.y();
+    EXPECT_TRUE(window->mask().contains(centre));
+    const QString folder = QStringLiteral("/tmp/pill-shots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window->grabWindow().save(folder + QStringLiteral("/window-help.png")));
+
+    // Leaving the button takes the tag, and its area, away.
+    QTest::mouseMove(window, QPoint(2, window->height() - 2));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            animate(16);
+            return window->pill()->property("helpArea").toRectF().isEmpty();
+        },
+        5000));
+    EXPECT_EQ(window->mask(), window->pillRegion());
+    EXPECT_FALSE(window->mask().contains(tag.center()));
+}
+
 TEST_F(MeetingAlertWindowTest, GoesOnceThePillHasShrunkAwayAndComesBackForTheNext) {
     const AgendaEvent first = meetingAt(QStringLiteral("First"), QTime(10, 0));
     start({first});
