@@ -111,7 +111,7 @@ MeetingAlertWindow::MeetingAlertWindow(MeetingAlertController& controller, QQmlE
         }
     } else {
         delete made;
-        alertLog().error("Meeting pill failed to load: %s", component.errorString());
+        alertLog().error("Meeting pill failed to load: %s", log::pub(component.errorString()));
     }
     if (surfaceFrame_) {
         for (auto changed : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged,

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Templates as T
 import Quillet.Kit
 import Quillet.App
 
@@ -95,6 +94,7 @@ Item {
                             onClicked: root.alert.join(content.pill)
                         }
                         PillButton {
+                            id: closeButton
                             objectName: "meetingPillClose"
                             anchors.verticalCenter: parent.verticalCenter
                             small: true
@@ -104,7 +104,7 @@ Item {
                             ToolTip {
                                 id: closeTip
                                 text: root.alert.dismissText
-                                visible: parent.hovered
+                                visible: closeButton.hovered
                                 delay: 800
                                 onOpenedChanged: Qt.callLater(report)
                                 function report() {
@@ -170,6 +170,7 @@ Item {
                                 RollingCount {
                                     objectName: "meetingPillCount"
                                     parts: root.alert.lateTextParts
+                                    Accessible.role: Accessible.StaticText
                                     Accessible.name: root.alert.lateText
                                     font.pixelSize: 13
                                     font.weight: Font.DemiBold
