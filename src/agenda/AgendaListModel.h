@@ -1,0 +1,128 @@
+#pragma once
+
+// The agenda list's rows, flattened: for each day a header, then the rows of
+// its section (the "No events" line, all-day events, the overdue group,
+// reminders, timed events and the now line). Every row carries the texts it
+// shows, computed once per update.
+//
+// `update` takes the whole new list of days and changes the model by
+// identity: days are matched by date and rows by identifier, so a clock tick
+// or a store change becomes a few inserts, removes, moves and data changes,
+// never a reset; the view keeps its scroll position and its delegates.
+
+#include "agenda/DaySectionLayout.h"
+#include "calendar/AgendaDay.h"
+#include "platform/format/CalendarContext.h"
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace quillet {
+
+struct AgendaListRow {
+    enum class Kind {
+        dayHeader,
+        noEvents,
+        allDayEvent,
+        overdueGroup,
+        reminder,
+        event,
+        nowLine,
+    };
+
+    Kind kind = Kind::dayHeader;
+    // Unique within the list: what a row is matched by across updates.
+    QString key;
+    // The identifier that the highlight and "scroll to row" use; empty for a
+    // header.
+    QString rowID;
+    QDateTime day;  // the start of the section's day
+
+    QString title;           // day title, item title, overdue count text, "No events"
+    QString subtitle;        // day subtitle, the item's second line (may be empty)
+    QString timeText;        // start time, reminder time, all-day span label
+    QString endTimeText;     // a timed event's end
+    QString statusText;      // accessibility value
+    QString accessibleName;  // accessibility label
+    QColor color;            // the item's calendar or list colour
+    bool isToday = false;    // header: the title is red
+    double opacity = 1.0;
+    bool isStruckThrough = false;
+    bool subtitleIsAccented = false;  // event colour (running) or red (overdue reminder)
+    bool showsJoinButton = false;
+    bool isJoinProminent = false;
+    bool isOverdue = false;
+    bool isCollapsed = false;  // the overdue group
+
+    bool operator==(const AgendaListRow&) const = default;
+};
+
+// The flattened rows for `days`, in display order, with unique keys.
+// `now` is the app model's minute clock; `clockNow` the clock's present moment
+// (the day titles "Today", "Tomorrow", "Yesterday" follow it).
+QList<AgendaListRow> agendaListRows(const QList<AgendaDay>& days, const QDateTime& now, const QDateTime& clockNow,
+                                    const format::CalendarContext& calendar);
+
+class AgendaListModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role {
+        kindRole = Qt::UserRole + 1,
+        keyRole,
+        rowIDRole,
+        dayRole,
+        titleRole,
+        subtitleRole,
+        timeTextRole,
+        endTimeTextRole,
+        statusTextRole,
+        accessibleNameRole,
+        colorRole,
+        isTodayRole,
+        opacityRole,
+        isStruckThroughRole,
+        subtitleIsAccentedRole,
+        showsJoinButtonRole,
+        isJoinProminentRole,
+        isOverdueRole,
+        isCollapsedRole,
+    };
+    Q_ENUM(Role)
+
+    explicit AgendaListModel(format::CalendarContext calendar, QObject* parent = nullptr);
+
+    void update(const QList<AgendaDay>& days, const QDateTime& now, const QDateTime& clockNow);
+    // Applies an already built list of rows (keys must be unique).
+    void updateRows(const QList<AgendaListRow>& rows);
+
+    const QList<AgendaListRow>& rows() const { return rows_; }
+    int count() const { return int(rows_.size()); }
+    // The list position of a row identifier (first match) or of a day's
+    // header; -1 when there is none.
+    Q_INVOKABLE int indexOfRowID(const QString& rowID) const;
+    Q_INVOKABLE int indexOfDay(const QDateTime& day) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void countChanged();
+
+private:
+    void removeMissing(const QList<AgendaListRow>& next);
+    void moveCommon(const QList<AgendaListRow>& next);
+    void insertNew(const QList<AgendaListRow>& next);
+    void refreshChanged(const QList<AgendaListRow>& next);
+    qsizetype positionOfKey(const QString& key) const;
+
+    format::CalendarContext calendar_;
+    QList<AgendaListRow> rows_;
+};
+
+}  // namespace quillet

@@ -1,0 +1,251 @@
+#include "agenda/AgendaListModel.h"
+
+#include "AgendaRowFixtures.h"
+
+#include <QAbstractItemModelTester>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace quillet {
+namespace {
+
+using namespace quillet::test;
+using Kind = AgendaListRow::Kind;
+
+// What a model emitted during one update.
+struct Changes {
+    int insertedRows = 0;
+    int removedRows = 0;
+    int moves = 0;
+    int changedRows = 0;
+    int resets = 0;
+    bool operator==(const Changes&) const = default;
+};
+
+void PrintTo(const Changes& c, std::ostream* os) {
+    *os << "{inserted " << c.insertedRows << ", removed " << c.removedRows << ", moves " << c.moves << ", changed "
+        << c.changedRows << ", resets " << c.resets << "}";
+}
+
+Changes record(AgendaListModel& model, const std::function<void()>& action) {
+    Changes changes;
+    QList<QMetaObject::Connection> connections{
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                         [&](const QModelIndex&, int first, int last) { changes.insertedRows += last - first + 1; }),
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved,
+                         [&](const QModelIndex&, int first, int last) { changes.removedRows += last - first + 1; }),
+        QObject::connect(&model, &QAbstractItemModel::rowsMoved, [&] { ++changes.moves; }),
+        QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                         [&](const QModelIndex& a, const QModelIndex& b) { changes.changedRows += b.row() - a.row() + 1; }),
+        QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++changes.resets; }),
+    };
+    action();
+    for (const auto& connection : connections) QObject::disconnect(connection);
+    return changes;
+}
+
+// Today is Thursday 5 March 2026 in Berlin.
+const QDateTime kToday = dayStart(2026, 3, 5);
+const QDateTime kTomorrow = dayStart(2026, 3, 6);
+const QDateTime kLater = dayStart(2026, 3, 7);
+
+AgendaEvent withID(AgendaEvent event, const QString& id) {
+    event.id = id;
+    return event;
+}
+
+const AgendaEvent kBreakfast = withID(timedEvent("Breakfast", wall(2026, 3, 5, 8, 0), 15), "e-breakfast");
+const AgendaEvent kLunch = withID(timedEvent("Lunch", wall(2026, 3, 5, 12, 30), 60), "e-lunch");
+const AgendaEvent kReview = withID(timedEvent("Review", wall(2026, 3, 6, 15, 0), 30), "e-review");
+const AgendaReminder kCall = reminder("Call", wall(2026, 3, 5, 10, 0), true);
+
+AgendaDay day(const QDateTime& date, QList<AgendaEvent> timed, QList<AgendaReminder> reminders = {}) {
+    AgendaDay d;
+    d.date = date;
+    d.timed = std::move(timed);
+    d.reminders = std::move(reminders);
+    return d;
+}
+
+QList<AgendaDay> baseDays() {
+    return {day(kToday, {kBreakfast, kLunch}, {kCall}), day(kTomorrow, {kReview})};
+}
+
+struct UpdateCase {
+    const char* name;
+    QList<AgendaDay> before;
+    QDateTime nowBefore;
+    QList<AgendaDay> after;
+    QDateTime nowAfter;
+    Changes expected;
+};
+
+QList<UpdateCase> updateCases() {
+    const QDateTime nine = wall(2026, 3, 5, 9, 0);
+    QList<UpdateCase> cases;
+
+    cases.append({"a tick without visible change emits nothing", baseDays(), nine, baseDays(),
+                  wall(2026, 3, 5, 9, 1), {}});
+
+    // The reminder at 10:00 passes the line: the line moves once and the
+    // reminder, now overdue, changes; nothing else is touched.
+    cases.append({"a tick moves the now line", baseDays(), wall(2026, 3, 5, 9, 59), baseDays(),
+                  wall(2026, 3, 5, 10, 1), {0, 0, 1, 1, 0}});
+
+    {
+        QList<AgendaDay> after = baseDays();
+        after[1].timed.append(withID(timedEvent("Dinner", wall(2026, 3, 6, 19, 0), 90), "e-dinner"));
+        cases.append({"an event added", baseDays(), nine, after, nine, {1, 0, 0, 0, 0}});
+    }
+    {
+        QList<AgendaDay> after = baseDays();
+        after[0].timed.removeFirst();
+        cases.append({"an event removed", baseDays(), nine, after, nine, {0, 1, 0, 0, 0}});
+    }
+    {
+        // Lunch moves to tomorrow afternoon: one move, and its times change.
+        QList<AgendaDay> after = baseDays();
+        after[0].timed.removeLast();
+        after[1].timed.append(withID(timedEvent("Lunch", wall(2026, 3, 6, 16, 0), 60), "e-lunch"));
+        cases.append({"an event moved to another day", baseDays(), nine, after, nine, {0, 0, 1, 1, 0}});
+    }
+    {
+        QList<AgendaDay> after = baseDays();
+        after[1].timed[0].title = QStringLiteral("Design review");
+        cases.append({"a title change", baseDays(), nine, after, nine, {0, 0, 0, 1, 0}});
+    }
+    {
+        // The header and its "No events" line, in one insert of two rows.
+        QList<AgendaDay> after = baseDays();
+        after.append(day(kLater, {}));
+        cases.append({"a day appearing", baseDays(), nine, after, nine, {2, 0, 0, 0, 0}});
+    }
+    {
+        // Yesterday leaves the top of the list.
+        QList<AgendaDay> before = baseDays();
+        before.prepend(day(dayStart(2026, 3, 4), {}));
+        cases.append({"a day leaving", before, nine, baseDays(), nine, {0, 2, 0, 0, 0}});
+    }
+    {
+        // Midnight: the now line leaves the old day for the new one, and
+        // both headers change their title and colour.
+        cases.append({"the day turns", baseDays(), wall(2026, 3, 5, 23, 59), baseDays(), wall(2026, 3, 6, 0, 1),
+                      {1, 1, 0, 2, 0}});
+    }
+    return cases;
+}
+
+void PrintTo(const UpdateCase& c, std::ostream* os) { *os << c.name; }
+
+class AgendaListModelUpdates : public testing::TestWithParam<UpdateCase> {};
+
+TEST_P(AgendaListModelUpdates, ChangeByIdentityWithoutReset) {
+    const UpdateCase& c = GetParam();
+    AgendaListModel model(rowCalendar());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.update(c.before, c.nowBefore, c.nowBefore);
+    const Changes changes = record(model, [&] { model.update(c.after, c.nowAfter, c.nowAfter); });
+    EXPECT_EQ(changes, c.expected);
+    EXPECT_EQ(model.rows(), agendaListRows(c.after, c.nowAfter, c.nowAfter, rowCalendar()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AgendaListModelUpdates, testing::ValuesIn(updateCases()),
+                         [](const testing::TestParamInfo<UpdateCase>& info) {
+                             QString name = QString::fromLatin1(info.param.name);
+                             name.replace(QLatin1Char(' '), QLatin1Char('_'));
+                             return name.toStdString();
+                         });
+
+TEST(AgendaListRows, FlattenDaysWithTextsAndUniqueKeys) {
+    const QDateTime nine = wall(2026, 3, 5, 9, 0);
+    AgendaDay today = day(kToday, {kBreakfast, kLunch}, {kCall});
+    today.overdueCount = 2;
+    today.isOverdueCollapsed = true;
+    today.allDay.append(allDayEvent("Trip", {2026, 3, 5}, 2));
+    AgendaDay tomorrow = day(kTomorrow, {kReview});
+    tomorrow.allDay.append(allDayEvent("Trip", {2026, 3, 5}, 2));
+    const QList<AgendaListRow> rows = agendaListRows({today, tomorrow}, nine, nine, rowCalendar());
+
+    QList<std::pair<Kind, QString>> shape;
+    for (const AgendaListRow& row : rows) shape.append({row.kind, row.title});
+    const QList<std::pair<Kind, QString>> expected{
+        {Kind::dayHeader, "Today"},        {Kind::allDayEvent, "Trip"}, {Kind::overdueGroup, "2 overdue reminders"},
+        {Kind::event, "Breakfast"},        {Kind::nowLine, ""},         {Kind::reminder, "Call"},
+        {Kind::event, "Lunch"},            {Kind::dayHeader, "Tomorrow"}, {Kind::allDayEvent, "Trip"},
+        {Kind::event, "Review"},
+    };
+    EXPECT_EQ(shape, expected);
+
+    QSet<QString> keys;
+    for (const AgendaListRow& row : rows) keys.insert(row.key);
+    EXPECT_EQ(keys.size(), rows.size());
+
+    EXPECT_TRUE(rows[0].isToday);
+    EXPECT_EQ(rows[0].subtitle, "March 5");
+    EXPECT_FALSE(rows[7].isToday);
+    EXPECT_EQ(rows[1].timeText, "day 1/2");
+    EXPECT_EQ(rows[8].timeText, "day 2/2");
+    EXPECT_TRUE(rows[2].isCollapsed);
+    EXPECT_EQ(rows[3].timeText, QStringView(u"8:00\u202FAM").toString());  // ICU puts a narrow space before AM
+    EXPECT_EQ(rows[3].opacity, 0.5);
+    EXPECT_EQ(rows[5].timeText, QStringView(u"10:00\u202FAM").toString());
+    EXPECT_EQ(rows[5].subtitle, "Errands");
+    EXPECT_EQ(rows[6].rowID, "e-lunch");
+    EXPECT_EQ(rows[6].opacity, 1.0);
+}
+
+TEST(AgendaListModel, FindsRowsAndDays) {
+    const QDateTime nine = wall(2026, 3, 5, 9, 0);
+    AgendaListModel model(rowCalendar());
+    model.update(baseDays(), nine, nine);
+    // Today, Breakfast, now, Call, Lunch, Tomorrow, Review.
+    EXPECT_EQ(model.indexOfDay(kTomorrow), 5);
+    EXPECT_EQ(model.indexOfDay(kLater), -1);
+    EXPECT_EQ(model.indexOfRowID("e-review"), 6);
+    EXPECT_EQ(model.indexOfRowID("missing"), -1);
+    EXPECT_EQ(model.data(model.index(6), AgendaListModel::titleRole).toString(), "Review");
+    EXPECT_EQ(model.roleNames().value(AgendaListModel::rowIDRole), "rowID");
+}
+
+// Random reorderings, removals and additions: the model always ends equal to
+// the new list, and the moves never exceed the rows that left their order.
+TEST(AgendaListModel, ReachesAnyNewOrder) {
+    QRandomGenerator random(1234);
+    auto rowsOf = [](const QList<int>& keys) {
+        QList<AgendaListRow> rows;
+        for (int key : keys) {
+            AgendaListRow row;
+            row.kind = Kind::event;
+            row.key = row.rowID = QString::number(key);
+            row.title = QStringLiteral("Event %1").arg(key);
+            rows.append(row);
+        }
+        return rows;
+    };
+    for (int round = 0; round < 200; ++round) {
+        QList<int> before;
+        for (int k = 0; k < 12; ++k) {
+            if (random.bounded(3) != 0) before.append(k);
+        }
+        QList<int> after = before;
+        std::shuffle(after.begin(), after.end(), std::mt19937(random.generate()));
+        after.erase(std::remove_if(after.begin(), after.end(), [&](int) { return random.bounded(4) == 0; }),
+                    after.end());
+        for (int k = 12; k < 16; ++k) {
+            if (random.bounded(2) == 0) after.insert(random.bounded(after.size() + 1), k);
+        }
+        AgendaListModel model(rowCalendar());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.updateRows(rowsOf(before));
+        int common = 0;
+        for (int key : after) common += before.contains(key) ? 1 : 0;
+        const Changes changes = record(model, [&] { model.updateRows(rowsOf(after)); });
+        ASSERT_EQ(model.rows(), rowsOf(after)) << "round " << round;
+        EXPECT_LE(changes.moves, std::max(0, common - 1));
+        EXPECT_EQ(changes.resets, 0);
+        EXPECT_EQ(changes.changedRows, 0);
+    }
+}
+
+}  // namespace
+}  // namespace quillet
