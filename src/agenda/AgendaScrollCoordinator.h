@@ -1,0 +1,165 @@
+#pragma once
+
+// The agenda list's side of scrolling, kept apart from the list view so that
+// it can be driven by scripted events. The view reports its scroll phase, the
+// geometry of its sections and rows, and the end of each scroll animation; it
+// executes the `scrollTo` commands. The coordinator tells a scroll that the
+// list started itself from one the user made: while its own scroll runs,
+// visibility changes are not reported as the user's, and a request counts as
+// done only when its scrolling is over.
+
+#include "kit/Motion.h"
+#include "platform/format/CalendarContext.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <functional>
+#include <optional>
+
+namespace quillet {
+
+// A request to scroll to the section of `target`'s day; every request has a
+// fresh id, so two for the same day still differ.
+struct AgendaScrollRequest {
+    QUuid id;
+    QDateTime target;
+    bool animated = false;
+    bool operator==(const AgendaScrollRequest&) const = default;
+};
+
+enum class AgendaScrollPhase { idle, tracking, interacting, decelerating, animating };
+
+// Where the sections and rows lie in the list's content, and which part of it
+// is visible. Only laid-out items need to be listed; an item that is missing
+// cannot be scrolled to.
+struct AgendaScrollLayout {
+    struct Section {
+        QDateTime day;  // the start of the section's day
+        double top = 0;
+        double height = 0;
+        bool operator==(const Section&) const = default;
+    };
+    struct Row {
+        QString id;
+        double top = 0;
+        double height = 0;
+        bool operator==(const Row&) const = default;
+    };
+
+    double viewportTop = 0;  // the content position at the top edge
+    double viewportHeight = 0;
+    double contentHeight = 0;
+    QList<Section> sections;  // in list order
+    QList<Row> rows;          // in list order
+
+    bool operator==(const AgendaScrollLayout&) const = default;
+};
+
+namespace AgendaScroll {
+
+// The fraction of a section that must be inside the viewport for it to count
+// as visible.
+inline constexpr double kVisibilityThreshold = 0.2;
+
+// The days of the sections of which at least a fifth is inside the viewport,
+// in list order. A section without height never counts.
+QList<QDateTime> visibleDays(const AgendaScrollLayout& layout);
+
+// The content position that brings [top, top + height) into view with the
+// least movement: none when it is wholly visible already; the row's top when
+// it lies above or does not fit; else its bottom at the viewport's bottom.
+std::optional<double> leastMovement(double viewportTop, double viewportHeight, double top, double height);
+
+// The content position that puts `top` at the viewport's top, kept within the
+// content's scroll range.
+double clampedTop(const AgendaScrollLayout& layout, double top);
+
+}  // namespace AgendaScroll
+
+class AgendaScrollCoordinator : public QObject {
+    Q_OBJECT
+
+public:
+    // Runs a task in a later turn of the main thread's run loop; by default a
+    // queued call on this object.
+    using Post = std::function<void(std::function<void()>)>;
+
+    explicit AgendaScrollCoordinator(format::CalendarContext calendar, QObject* parent = nullptr);
+
+    void setPost(Post post);
+    void setReduceMotion(bool reduce) { reduceMotion_ = reduce; }
+    bool reduceMotion() const { return reduceMotion_; }
+
+    // ---- reports from the view ----
+    // The list is shown: it opens on `selectedDate`'s day without animation
+    // (not on the pending request's target), finishes the pending request in
+    // a later turn, and brings the highlighted row into view.
+    void shown(const QDateTime& selectedDate, const std::optional<AgendaScrollRequest>& pending,
+               const std::optional<QString>& highlightedID);
+    // The model's scroll request changed; none does nothing. The request is
+    // performed in a later turn.
+    void scrollRequestChanged(const std::optional<AgendaScrollRequest>& request);
+    // The model's highlighted row changed; none does nothing.
+    void highlightChanged(const std::optional<QString>& rowID);
+    void phaseChanged(AgendaScrollPhase phase);
+    // The view moved or laid out again; the visible days are worked out from
+    // it and reported when their set changed.
+    void layoutChanged(const AgendaScrollLayout& layout);
+    // The days at least a fifth visible, whenever that set changes.
+    void visibleDaysChanged(const QList<QDateTime>& days);
+    // The animation that `scrollTo` started with this ticket has logically
+    // reached its end.
+    void animationFinished(int ticket);
+
+    // ---- state, for the view and for tests ----
+    bool isProgrammaticScroll() const { return isProgrammaticScroll_; }
+    AgendaScrollPhase phase() const { return phase_; }
+    const std::optional<AgendaScrollRequest>& currentScroll() const { return currentScroll_; }
+    const std::optional<AgendaScrollRequest>& endsWhenIdle() const { return endsWhenIdle_; }
+    const std::optional<QDateTime>& topDay() const { return topDay_; }
+    const AgendaScrollLayout& layout() const { return layout_; }
+
+signals:
+    // Move the content to `y`: at once when `animation` is none, else with
+    // it, then call `animationFinished(ticket)` (also when nothing moved).
+    void scrollTo(double y, const std::optional<quillet::MotionAnimation>& animation, int ticket);
+    // The user scrolled: this day's section is the earliest one visible.
+    void didScroll(const QDateTime& day);
+    // The list performed this request; the model clears it if it still
+    // holds it.
+    void finished(const quillet::AgendaScrollRequest& request);
+
+private:
+    void perform(const AgendaScrollRequest& request);
+    // Returns the ticket of the scroll started, or none when no section of
+    // the day is laid out (nothing moves).
+    std::optional<int> scrollToDay(const QDateTime& day, const std::optional<MotionAnimation>& animation);
+    void scrollToRow(const QString& rowID, const std::optional<MotionAnimation>& animation);
+    // An animated request's scrolling reached its end: complete it now, or
+    // when the user has let go of the list.
+    void animationEnded(const AgendaScrollRequest& request);
+    void complete(const std::optional<AgendaScrollRequest>& request);
+    int issue(double y, const std::optional<MotionAnimation>& animation);
+
+    format::CalendarContext calendar_;
+    Post post_;
+    bool reduceMotion_ = false;
+
+    bool isProgrammaticScroll_ = false;
+    AgendaScrollPhase phase_ = AgendaScrollPhase::idle;
+    std::optional<AgendaScrollRequest> endsWhenIdle_;
+    std::optional<AgendaScrollRequest> currentScroll_;
+    std::optional<QDateTime> topDay_;
+
+    AgendaScrollLayout layout_;
+    std::optional<QList<QDateTime>> lastVisibleDays_;
+    int nextTicket_ = 1;
+    // Animated requests waiting for their animation, by ticket.
+    QHash<int, AgendaScrollRequest> animating_;
+};
+
+}  // namespace quillet

@@ -1,0 +1,306 @@
+#include "agenda/AgendaScrollCoordinator.h"
+
+#include "AgendaRowFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace quillet {
+namespace {
+
+using namespace quillet::test;
+using Phase = AgendaScrollPhase;
+
+// ---- geometry rules ----
+
+struct MovementCase {
+    double rowTop;
+    double rowHeight;
+    std::optional<double> expected;
+};
+
+class LeastMovement : public testing::TestWithParam<MovementCase> {};
+
+TEST_P(LeastMovement, BringsTheRowIntoViewWithTheLeastScrolling) {
+    // The viewport shows 100 … 400.
+    const MovementCase& c = GetParam();
+    EXPECT_EQ(AgendaScroll::leastMovement(100, 300, c.rowTop, c.rowHeight), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LeastMovement,
+                         testing::Values(MovementCase{150, 40, std::nullopt},   // inside
+                                         MovementCase{100, 300, std::nullopt},  // exactly filling it
+                                         MovementCase{80, 40, 80.0},            // cut at the top
+                                         MovementCase{0, 40, 0.0},              // wholly above
+                                         MovementCase{380, 40, 120.0},          // cut at the bottom
+                                         MovementCase{900, 40, 640.0},          // far below
+                                         MovementCase{50, 500, 50.0},           // taller than the view
+                                         MovementCase{100, 500, std::nullopt})); // taller, top already shown
+
+struct VisibilityCase {
+    const char* name;
+    double viewportTop;
+    QList<int> expectedDays;  // days of March 2026
+};
+
+class VisibleDays : public testing::TestWithParam<VisibilityCase> {};
+
+AgendaScrollLayout fiveDays() {
+    // Five sections of 200 from 1 March, a 300 tall viewport, the 240 of
+    // space after the last section and 8 of padding.
+    AgendaScrollLayout layout;
+    layout.viewportHeight = 300;
+    layout.contentHeight = 5 * 200 + 240 + 8;
+    for (int i = 0; i < 5; ++i) layout.sections.append({dayStart(2026, 3, 1 + i), 200.0 * i, 200});
+    layout.rows = {{"a", 20, 30}, {"b", 230, 30}, {"c", 430, 30}, {"d", 830, 30}};
+    return layout;
+}
+
+TEST_P(VisibleDays, CountSectionsAtLeastAFifthVisible) {
+    AgendaScrollLayout layout = fiveDays();
+    layout.viewportTop = GetParam().viewportTop;
+    QList<QDateTime> expected;
+    for (int day : GetParam().expectedDays) expected.append(dayStart(2026, 3, day));
+    EXPECT_EQ(AgendaScroll::visibleDays(layout), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VisibleDays,
+                         testing::Values(VisibilityCase{"top", 0, {1, 2}},
+                                         // 40 of the first section (exactly a fifth) still counts
+                                         VisibilityCase{"a fifth", 160, {1, 2, 3}},
+                                         VisibilityCase{"less than a fifth", 170, {2, 3}},
+                                         VisibilityCase{"past the end", 1100, {}}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+// ---- the handshake, driven step by step ----
+
+struct Command {
+    double y;
+    std::optional<MotionAnimation> animation;
+    int ticket;
+};
+
+class ScrollHandshake : public testing::Test {
+protected:
+    ScrollHandshake() : coordinator(rowCalendar()) {
+        coordinator.setPost([this](std::function<void()> task) { posted.append(std::move(task)); });
+        QObject::connect(&coordinator, &AgendaScrollCoordinator::scrollTo,
+                         [this](double y, const std::optional<MotionAnimation>& animation, int ticket) {
+                             commands.append({y, animation, ticket});
+                         });
+        QObject::connect(&coordinator, &AgendaScrollCoordinator::didScroll,
+                         [this](const QDateTime& day) { reported.append(day); });
+        QObject::connect(&coordinator, &AgendaScrollCoordinator::finished,
+                         [this](const AgendaScrollRequest& request) { finished.append(request); });
+        coordinator.layoutChanged(fiveDays());
+        coordinator.shown(dayStart(2026, 3, 1), std::nullopt, std::nullopt);
+        runTurn();
+        commands.clear();
+        reported.clear();
+    }
+
+    // Runs the tasks posted so far, as the next turn of the run loop would.
+    void runTurn() {
+        const QList<std::function<void()>> tasks = std::exchange(posted, {});
+        for (const auto& task : tasks) task();
+    }
+
+    // The view moved its content to `top`.
+    void scrolledTo(double top) {
+        AgendaScrollLayout layout = fiveDays();
+        layout.viewportTop = top;
+        coordinator.layoutChanged(layout);
+    }
+
+    static AgendaScrollRequest request(int day, bool animated) {
+        return {QUuid::createUuid(), wall(2026, 3, day, 15, 30), animated};
+    }
+
+    AgendaScrollCoordinator coordinator;
+    QList<std::function<void()>> posted;
+    QList<Command> commands;
+    QList<QDateTime> reported;
+    QList<AgendaScrollRequest> finished;
+};
+
+TEST_F(ScrollHandshake, UserScrollingReportsTheEarliestVisibleDay) {
+    coordinator.phaseChanged(Phase::interacting);
+    scrolledTo(170);  // the first section shows less than a fifth
+    coordinator.phaseChanged(Phase::decelerating);
+    scrolledTo(450);
+    EXPECT_EQ(reported, (QList<QDateTime>{dayStart(2026, 3, 2), dayStart(2026, 3, 3)}));
+    scrolledTo(460);  // the same days: no report
+    EXPECT_EQ(reported.size(), 2);
+}
+
+TEST_F(ScrollHandshake, AnimatedRequestWithholdsReportsUntilItIsDone) {
+    const AgendaScrollRequest r = request(4, true);
+    coordinator.scrollRequestChanged(r);
+    EXPECT_TRUE(commands.isEmpty());  // performed in the next turn
+    runTurn();
+    ASSERT_EQ(commands.size(), 1);
+    EXPECT_EQ(commands[0].y, 600);
+    EXPECT_EQ(commands[0].animation, Motion::gentle());
+    EXPECT_TRUE(coordinator.isProgrammaticScroll());
+    EXPECT_EQ(coordinator.topDay(), dayStart(2026, 3, 4));
+
+    coordinator.phaseChanged(Phase::animating);
+    scrolledTo(300);
+    scrolledTo(600);
+    coordinator.phaseChanged(Phase::idle);
+    EXPECT_TRUE(reported.isEmpty());
+    EXPECT_TRUE(finished.isEmpty());
+
+    coordinator.animationFinished(commands[0].ticket);
+    EXPECT_EQ(finished, QList<AgendaScrollRequest>{r});
+    EXPECT_FALSE(coordinator.isProgrammaticScroll());
+    scrolledTo(650);  // the same two days as at 600: no report
+    EXPECT_TRUE(reported.isEmpty());
+    scrolledTo(770);  // the fourth day drops below a fifth
+    EXPECT_EQ(reported, QList<QDateTime>{dayStart(2026, 3, 5)});
+}
+
+TEST_F(ScrollHandshake, NewerRequestTakesOver) {
+    const AgendaScrollRequest first = request(2, true);
+    const AgendaScrollRequest second = request(5, true);
+    coordinator.scrollRequestChanged(first);
+    runTurn();
+    coordinator.scrollRequestChanged(second);
+    runTurn();
+    ASSERT_EQ(commands.size(), 2);
+    EXPECT_EQ(commands[1].y, 800);
+
+    coordinator.animationFinished(commands[0].ticket);
+    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_TRUE(coordinator.isProgrammaticScroll());
+    coordinator.animationFinished(commands[1].ticket);
+    EXPECT_EQ(finished, QList<AgendaScrollRequest>{second});
+    EXPECT_EQ(coordinator.currentScroll(), second);  // kept after completion
+}
+
+TEST_F(ScrollHandshake, GrabbingTheListDefersCompletionUntilIdle) {
+    const AgendaScrollRequest r = request(3, true);
+    coordinator.scrollRequestChanged(r);
+    runTurn();
+    coordinator.phaseChanged(Phase::interacting);
+    coordinator.animationFinished(commands[0].ticket);
+    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_EQ(coordinator.endsWhenIdle(), r);
+    scrolledTo(500);
+    EXPECT_TRUE(reported.isEmpty());  // still its own scroll
+
+    coordinator.phaseChanged(Phase::decelerating);
+    EXPECT_TRUE(finished.isEmpty());
+    coordinator.phaseChanged(Phase::idle);
+    EXPECT_EQ(finished, QList<AgendaScrollRequest>{r});
+    EXPECT_EQ(coordinator.endsWhenIdle(), std::nullopt);
+    EXPECT_FALSE(coordinator.isProgrammaticScroll());
+}
+
+TEST_F(ScrollHandshake, JumpFinishesInALaterTurnWhateverThePhase) {
+    const AgendaScrollRequest r = request(2, false);
+    coordinator.phaseChanged(Phase::tracking);
+    coordinator.scrollRequestChanged(r);
+    runTurn();
+    ASSERT_EQ(commands.size(), 1);
+    EXPECT_EQ(commands[0].y, 200);
+    EXPECT_EQ(commands[0].animation, std::nullopt);
+    EXPECT_TRUE(finished.isEmpty());
+    runTurn();
+    EXPECT_EQ(finished, QList<AgendaScrollRequest>{r});
+    EXPECT_FALSE(coordinator.isProgrammaticScroll());
+}
+
+TEST_F(ScrollHandshake, DayWithoutSectionIsStillCompleted) {
+    for (bool animated : {false, true}) {
+        finished.clear();
+        const AgendaScrollRequest r = request(20, animated);
+        coordinator.scrollRequestChanged(r);
+        runTurn();
+        runTurn();
+        EXPECT_TRUE(commands.isEmpty());
+        EXPECT_EQ(finished, QList<AgendaScrollRequest>{r}) << "animated " << animated;
+        EXPECT_FALSE(coordinator.isProgrammaticScroll());
+    }
+}
+
+TEST_F(ScrollHandshake, ReducedMotionUsesTheShortEaseInOut) {
+    coordinator.setReduceMotion(true);
+    coordinator.scrollRequestChanged(request(3, true));
+    runTurn();
+    coordinator.highlightChanged(QStringLiteral("d"));
+    ASSERT_EQ(commands.size(), 2);
+    EXPECT_EQ(commands[0].animation, Motion::reducedMotionSubstitute());
+    EXPECT_EQ(commands[1].animation, Motion::reducedMotionSubstitute());
+}
+
+TEST_F(ScrollHandshake, HighlightScrollsTheLeast) {
+    coordinator.highlightChanged(QStringLiteral("c"));  // 430 … 460 below a view of 0 … 300
+    ASSERT_EQ(commands.size(), 1);
+    EXPECT_EQ(commands[0].y, 160);
+    EXPECT_EQ(commands[0].animation, Motion::quick());
+    coordinator.highlightChanged(QStringLiteral("b"));  // already visible at 160 … 460
+    coordinator.highlightChanged(std::nullopt);
+    coordinator.highlightChanged(QStringLiteral("nobody"));
+    EXPECT_EQ(commands.size(), 1);
+    coordinator.highlightChanged(QStringLiteral("a"));
+    ASSERT_EQ(commands.size(), 2);
+    EXPECT_EQ(commands[1].y, 20);
+}
+
+TEST(ClampedTop, ScrollsStayWithinTheContent) {
+    AgendaScrollLayout layout = fiveDays();
+    EXPECT_EQ(AgendaScroll::clampedTop(layout, 1000), 948);
+    EXPECT_EQ(AgendaScroll::clampedTop(layout, -5), 0);
+    layout.contentHeight = 100;  // shorter than the view
+    EXPECT_EQ(AgendaScroll::clampedTop(layout, 40), 0);
+}
+
+TEST_F(ScrollHandshake, AbsentRequestDoesNothing) {
+    coordinator.scrollRequestChanged(std::nullopt);
+    runTurn();
+    EXPECT_TRUE(commands.isEmpty());
+    EXPECT_FALSE(coordinator.isProgrammaticScroll());
+}
+
+TEST_F(ScrollHandshake, ShowingWithPendingRequestOpensOnTheSelectedDay) {
+    const AgendaScrollRequest pending = request(5, true);
+    coordinator.shown(wall(2026, 3, 2, 9, 0), pending, QStringLiteral("d"));
+    ASSERT_EQ(commands.size(), 2);
+    EXPECT_EQ(commands[0].y, 200);  // the selected day, not the request's
+    EXPECT_EQ(commands[0].animation, std::nullopt);
+    EXPECT_EQ(commands[1].y, 560);  // "d" at 830 … 860, seen from 200 … 500
+    EXPECT_EQ(commands[1].animation, std::nullopt);
+    EXPECT_TRUE(coordinator.isProgrammaticScroll());
+    runTurn();
+    EXPECT_EQ(finished, QList<AgendaScrollRequest>{pending});
+    EXPECT_FALSE(coordinator.isProgrammaticScroll());
+}
+
+TEST_F(ScrollHandshake, ShowingWithoutRequestSetsAndClearsTheFlag) {
+    coordinator.shown(dayStart(2026, 3, 3), std::nullopt, std::nullopt);
+    EXPECT_TRUE(coordinator.isProgrammaticScroll());
+    scrolledTo(400);
+    EXPECT_TRUE(reported.isEmpty());
+    runTurn();
+    EXPECT_FALSE(coordinator.isProgrammaticScroll());
+    EXPECT_TRUE(finished.isEmpty());
+    scrolledTo(10);
+    EXPECT_EQ(reported, QList<QDateTime>{dayStart(2026, 3, 1)});
+}
+
+TEST_F(ScrollHandshake, ReportsDuringAnimatingPhaseAreDropped) {
+    coordinator.phaseChanged(Phase::animating);
+    scrolledTo(400);
+    EXPECT_TRUE(reported.isEmpty());
+    coordinator.visibleDaysChanged({});
+    coordinator.phaseChanged(Phase::idle);
+    coordinator.visibleDaysChanged({});  // an empty report changes nothing
+    EXPECT_TRUE(reported.isEmpty());
+}
+
+}  // namespace
+}  // namespace quillet
