@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "kit/Feedback.h"
-#include "kit/ReducedMotion.h"
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "app/AppDelegate.h"
 #include "kit/SingleInstance.h"
-#include "platform/appearance/Appearance.h"
-#include "platform/defaults/Defaults.h"
 #include "platform/log/Log.h"
+
+Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
 
 namespace {
 
@@ -54,12 +56,7 @@ int main(int argc, char** argv) {
     quillet::SingleInstance::enforce();
     log.notice("Launching %s", quillet::log::pub(QStringLiteral("Quillet")));
 
-    quillet::Defaults defaults(quillet::Defaults::standardFilePath());
-    quillet::Feedback::setDefaults(&defaults);
-    quillet::Feedback::prepare();
-    quillet::Appearance appearance(&defaults);
-    quillet::followReducedMotion(appearance);
-    QObject::connect(&quillet::SingleInstance::shared(), &quillet::SingleInstance::reopenRequested, &app,
-                     [] { log.notice("Re-opened by a second launch"); });
+    quillet::AppDelegate delegate;
+    delegate.launch(app.arguments());
     return app.exec();
 }

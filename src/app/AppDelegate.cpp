@@ -1,0 +1,83 @@
+#include "app/AppDelegate.h"
+
+#include <QQmlEngine>
+#include <QTimer>
+
+#include "app/AppModel.h"
+#include "app/QuickEntryModelPort.h"
+#include "app/StatusItemController.h"
+#include "calendar/PreferenceDefaults.h"
+#include "kit/Feedback.h"
+#include "kit/ReducedMotion.h"
+#include "kit/SingleInstance.h"
+#include "platform/app/Clock.h"
+#include "platform/app/SystemScheduler.h"
+#include "platform/appearance/Appearance.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/hotkeys/GlobalShortcuts.h"
+#include "platform/log/Log.h"
+#include "platform/model/LanguageModel.h"
+#include "platform/store/EventStore.h"
+
+namespace quillet {
+namespace {
+
+const log::Logger& appLog() {
+    static const log::Logger logger(log::kAppSubsystem, "App");
+    return logger;
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
+
+AppDelegate::~AppDelegate() {
+    // The controller and the model refer to everything below them.
+    statusItemController_.reset();
+    model_.reset();
+}
+
+void AppDelegate::launch(const QStringList& arguments) {
+    defaults_ = std::make_unique<Defaults>(Defaults::standardFilePath());
+    registerDefaults(*defaults_);
+    Feedback::setDefaults(defaults_.get());
+    Feedback::prepare();
+    appearance_ = std::make_unique<Appearance>(defaults_.get());
+    followReducedMotion(*appearance_);
+
+    clock_ = std::make_unique<SystemClock>();
+    scheduler_ = std::make_unique<SystemScheduler>(*clock_);
+    store::StoreOptions options;
+    options.root = store::EventStore::resolveRoot(
+        defaults_->stringValue(QStringLiteral("calendarStorePath")).value_or(QString()));
+    eventStore_ = std::make_unique<store::EventStore>(options);
+    languageModel_ = std::make_unique<model::LanguageModel>();
+    languageModel_->followPreferences(*defaults_);
+
+    AppModel::Services services{*eventStore_, *scheduler_, *defaults_, [this](CalendarStore& store) {
+                                    return std::make_unique<QuickEntryModelPort>(QuickEntryModel::Services{
+                                        store, *scheduler_, *defaults_, *languageModel_});
+                                }};
+    model_ = std::make_unique<AppModel>(std::move(services));
+
+    engine_ = std::make_unique<QQmlEngine>();
+    shortcuts_ = std::make_unique<GlobalShortcuts>(defaults_.get());
+    statusItemController_ = std::make_unique<StatusItemController>(
+        StatusItemController::Services{*model_, *defaults_, *scheduler_, *engine_, shortcuts_.get()});
+
+    connect(&SingleInstance::shared(), &SingleInstance::reopenRequested, this, [this] {
+        appLog().notice("Re-opened by a second launch");
+        handleReopen();
+    });
+    if (arguments.contains(QString::fromLatin1(kShowPanelOnLaunch))) {
+        QTimer::singleShot(kShowPanelDelayMs, this, [this] {
+            if (statusItemController_) statusItemController_->showPanel();
+        });
+    }
+}
+
+void AppDelegate::handleReopen() {
+    if (statusItemController_) statusItemController_->showPanel();
+}
+
+}  // namespace quillet

@@ -1,0 +1,141 @@
+#include "app/CalendarPanel.h"
+
+#include <QKeyEvent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QVariantAnimation>
+
+#include "app/AppModel.h"
+#include "app/PanelKeys.h"
+#include "app/X11DesktopState.h"
+#include "calendar/CalendarStore.h"
+#include "kit/UndoManager.h"
+#include "platform/format/DateFormatter.h"
+
+namespace quillet {
+
+QString panelDateTitle(const QDateTime& now) {
+    return format::formatDate(now, QStringLiteral("EEEEMMMMd"));
+}
+
+QStringList panelEventLines(const AppModel& model, int limit) {
+    QStringList lines;
+    const QDateTime now = model.now();
+    for (const AgendaEvent& event : model.store().events(now)) {
+        if (lines.size() >= limit) break;
+        if (event.isCancelled || (!event.isAllDay && event.end <= now)) continue;
+        const QString when = event.isAllDay ? QStringLiteral("All day")
+                                            : format::formatDate(event.start, QStringLiteral("jm"));
+        lines << when + QStringLiteral("  ") + event.title;
+    }
+    return lines;
+}
+
+CalendarPanel::CalendarPanel(AppModel& model, QQmlEngine* engine, QWindow* parent)
+    : QQuickView(engine, parent), model_(model) {
+    setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setTitle(QStringLiteral("Quillet"));
+    setColor(Qt::transparent);
+    setResizeMode(QQuickView::SizeRootObjectToView);
+    setSource(QUrl(QStringLiteral("qrc:/Quillet/App/PanelRoot.qml")));
+    connect(this, &QWindow::activeChanged, this, [this] {
+        if (!isActive() && ordered_ && isVisible()) emit resignedActive();
+    });
+    refreshContent();
+}
+
+CalendarPanel::~CalendarPanel() {
+    if (animation_) animation_->stop();
+}
+
+void CalendarPanel::refreshContent() {
+    QQuickItem* root = rootObject();
+    if (!root) return;
+    root->setProperty("dateTitle", panelDateTitle(model_.now()));
+    root->setProperty("eventLines", panelEventLines(model_, kListedEvents));
+}
+
+void CalendarPanel::setPanelFrame(const QRectF& frame) {
+    setGeometry(frame.toAlignedRect());
+}
+
+void CalendarPanel::setPanelOpacity(qreal opacity) {
+    setOpacity(opacity);
+}
+
+void CalendarPanel::activatePanel() {
+    ordered_ = true;
+    refreshContent();
+    if (!isVisible()) markOnEveryDesktop(*this);
+    show();
+    raise();
+    requestActivate();
+}
+
+void CalendarPanel::animatePanel(const PanelAnimation& animation) {
+    if (animation_) animation_->stop();
+    auto* run = new QVariantAnimation(this);
+    const qreal fromOpacity = opacity();
+    const QRectF fromFrame = geometry();
+    run->setStartValue(0.0);
+    run->setEndValue(1.0);
+    run->setDuration(int(animation.duration.count()));
+    run->setEasingCurve(animation.easing);
+    connect(run, &QVariantAnimation::valueChanged, this, [this, fromOpacity, fromFrame, animation](const QVariant& v) {
+        const qreal t = v.toReal();
+        setOpacity(fromOpacity + (animation.opacity - fromOpacity) * t);
+        if (animation.frame) {
+            const QRectF& to = *animation.frame;
+            setGeometry(QRectF(fromFrame.x() + (to.x() - fromFrame.x()) * t, fromFrame.y() + (to.y() - fromFrame.y()) * t,
+                               fromFrame.width() + (to.width() - fromFrame.width()) * t,
+                               fromFrame.height() + (to.height() - fromFrame.height()) * t)
+                            .toAlignedRect());
+        }
+    });
+    animation_ = run;
+    run->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void CalendarPanel::orderOutPanel() {
+    ordered_ = false;
+    if (animation_) animation_->stop();
+    hide();
+}
+
+bool CalendarPanel::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event))) return true;
+    return QQuickView::event(event);
+}
+
+// Edit commands that no focused field takes go to the highlighted item or
+// the app's undo history.
+bool CalendarPanel::handleKey(QKeyEvent* key) {
+    const std::optional<EditAction> action =
+        panelEditAction(PanelKeyPress{key->key(), key->modifiers()});
+    if (!action) return false;
+    QQuickItem* focus = activeFocusItem();
+    const QString kind = focus ? QString::fromLatin1(focus->metaObject()->className()) : QString();
+    EditFocus state;
+    state.isTextField = kind.contains(QLatin1String("TextInput")) || kind.contains(QLatin1String("TextEdit"));
+    if (state.isTextField) {
+        state.hasSelection = !focus->property("selectedText").toString().isEmpty();
+        state.canUndo = focus->property("canUndo").toBool();
+        state.canRedo = focus->property("canRedo").toBool();
+    }
+    switch (editTarget(*action, state)) {
+    case EditTarget::focusedField:
+        return false;
+    case EditTarget::selectedItem:
+        return model_.copyCurrentItem();
+    case EditTarget::undoManager:
+        if (UndoManager* undo = model_.undoManager()) {
+            if (*action == EditAction::undo) undo->undo();
+            else if (*action == EditAction::redo) undo->redo();
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+}  // namespace quillet

@@ -1,0 +1,58 @@
+#pragma once
+
+// The panel window that drops down from the tray item: a frameless tool
+// window above the others, on every desktop, that closes when it stops being
+// the active window. Its frame and opacity are driven by
+// CalendarPanelPresentation; its keys go through a window-level filter.
+
+#include "app/CalendarPanelPresentation.h"
+
+#include <QPointer>
+#include <QQuickView>
+#include <QStringList>
+
+class QVariantAnimation;
+
+namespace quillet {
+
+class AppModel;
+
+class CalendarPanel : public QQuickView, public PanelPresentationHost {
+    Q_OBJECT
+public:
+    CalendarPanel(AppModel& model, QQmlEngine* engine, QWindow* parent = nullptr);
+    ~CalendarPanel() override;
+
+    // Puts today's date and the next events into the content.
+    void refreshContent();
+
+    // PanelPresentationHost
+    void setPanelFrame(const QRectF& frame) override;
+    void setPanelOpacity(qreal opacity) override;
+    void activatePanel() override;
+    void animatePanel(const PanelAnimation& animation) override;
+    void orderOutPanel() override;
+
+    // How many upcoming events the content lists.
+    static constexpr int kListedEvents = 5;
+
+signals:
+    // The window was active and stopped being so while shown.
+    void resignedActive();
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    bool handleKey(QKeyEvent* key);
+
+    AppModel& model_;
+    QPointer<QVariantAnimation> animation_;
+    bool ordered_ = false;  // between activatePanel and orderOutPanel
+};
+
+// The content's texts: the date title and the lines under it.
+QString panelDateTitle(const QDateTime& now);
+QStringList panelEventLines(const AppModel& model, int limit);
+
+}  // namespace quillet

@@ -1,0 +1,256 @@
+#include "app/StatusItemController.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/AppModel.h"
+#include "app/CalendarPanel.h"
+#include "app/MenuBarStyle.h"
+#include "app/PanelSize.h"
+#include "app/StatusIcon.h"
+#include "app/StatusTitle.h"
+#include "calendar/CalendarStore.h"
+#include "kit/DevelopmentBuild.h"
+#include "kit/MotionSingleton.h"
+#include "platform/app/Clock.h"
+#include "platform/app/Scheduler.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/hotkeys/GlobalShortcuts.h"
+#include "platform/log/Log.h"
+#include "platform/tray/TrayItem.h"
+#include "platform/tray/TrayMenu.h"
+
+namespace quillet {
+namespace {
+
+const log::Logger& panelLog() {
+    static const log::Logger logger(log::kAppSubsystem, "Panel");
+    return logger;
+}
+
+const QString kMenuBarStyleKey = QStringLiteral("menuBarStyle");
+
+ScreenArea areaOf(const QScreen& screen) {
+    return ScreenArea{screen.geometry(), screen.availableGeometry()};
+}
+
+QList<ScreenArea> screenAreas() {
+    QList<ScreenArea> areas;
+    for (const QScreen* screen : QGuiApplication::screens()) areas << areaOf(*screen);
+    return areas;
+}
+
+TrayIcon iconFor(StatusIconSpec spec) {
+    return TrayIcon::fromPainter([spec](QPainter& painter, const QSize& size) { paintStatusIcon(painter, size, spec); });
+}
+
+}  // namespace
+
+StatusItemController::StatusItemController(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
+    tray_ = std::make_unique<TrayItem>(QStringLiteral("quillet"));
+    menu_ = new TrayMenu(this);
+    tray_->setName(DevelopmentBuild::accessibilityLabel(QStringLiteral("Quillet")));
+    tray_->setMenu(menu_);
+
+    connect(tray_.get(), &TrayItem::activated, this, [this](QPoint, Qt::KeyboardModifiers modifiers) {
+        handleClick(StatusClick{StatusClick::Kind::primary, modifiers});
+    });
+    connect(tray_.get(), &TrayItem::secondaryActivated, this,
+            [this](QPoint) { handleClick(StatusClick{StatusClick::Kind::middle, {}}); });
+    connect(tray_.get(), &TrayItem::contextMenuRequested, this,
+            [this](QPoint) { handleClick(StatusClick{StatusClick::Kind::context, {}}); });
+    // The host draws the menu itself: close the panel under it and keep the
+    // join hot key from acting while it is open.
+    connect(tray_.get(), &TrayItem::menuAboutToShow, this, [this] {
+        hidePanel();
+        refreshMenu();
+        if (services_.shortcuts) services_.shortcuts->disable({ShortcutName::joinMeeting().name});
+    });
+    connect(tray_.get(), &TrayItem::menuClosed, this, [this] {
+        if (services_.shortcuts) services_.shortcuts->enable({ShortcutName::joinMeeting().name});
+    });
+
+    if (GlobalShortcuts* keys = services_.shortcuts) {
+        keys->declare(ShortcutName::togglePanel());
+        keys->declare(ShortcutName::joinMeeting());
+        keys->setKeyUpHandler(ShortcutName::togglePanel().name, [this] { handleClick(StatusClick{}); });
+        keys->setKeyUpHandler(ShortcutName::joinMeeting().name, [this] { joinMeeting(); });
+        connect(keys, &GlobalShortcuts::shortcutChanged, this, &StatusItemController::refreshMenu);
+    }
+
+    AppModel& model = services_.model;
+    model.setDismissPanel([this] { hidePanel(); });
+    connect(&model, &AppModel::nowChanged, this, &StatusItemController::refresh);
+    connect(&model, &AppModel::agendaChanged, this, &StatusItemController::refresh);
+    connect(&services_.defaults, &Defaults::changed, this, [this](const QString& key) {
+        if (key == kMenuBarStyleKey) refresh();
+    });
+    refresh();
+}
+
+StatusItemController::~StatusItemController() {
+    services_.model.setDismissPanel([] {});
+}
+
+bool StatusItemController::isPanelShown() const {
+    return presentation_ && presentation_->isOpen();
+}
+
+void StatusItemController::handleClick(const StatusClick& click) {
+    switch (dispatchStatusClick(click)) {
+    case StatusClickAction::toggle:
+        togglePanel();
+        break;
+    case StatusClickAction::showMenu:
+        hidePanel();
+        refreshMenu();
+        tray_->popUpMenu(tray_->anchor() ? tray_->anchor()->point : QPoint());
+        break;
+    case StatusClickAction::joinMeeting:
+        joinMeeting();
+        break;
+    }
+}
+
+void StatusItemController::togglePanel() {
+    if (isPanelShown()) hidePanel();
+    else showPanel();
+}
+
+void StatusItemController::showPanel() {
+    // A click on the item takes the focus from the panel before it arrives
+    // here; without the guard that click would close and re-open the panel.
+    if (!guard_.allowsShow(services_.scheduler.clock().monotonicNow())) return;
+    if (isPanelShown()) return;
+    CalendarPanel& panel = ensurePanel();
+    const PanelAnchor anchor = currentAnchor();
+    const ScreenArea screen = screenForAnchor(anchor, screenAreas());
+    const PanelPlacement placement = placePanel(anchor, screen, storedPanelSize(services_.defaults));
+    const bool reduceMotion = services_.reduceMotion ? services_.reduceMotion()
+                                                     : MotionSingleton::instance()->reducedMotion();
+    panelLog().notice("Showing panel");
+    panel.refreshContent();
+    presentation_->show(placement.frame, reduceMotion, placement.opensUpwards);
+    services_.model.panelDidOpen();
+}
+
+void StatusItemController::hidePanel() {
+    if (!isPanelShown()) return;
+    panelLog().notice("Hiding panel");
+    presentation_->hide();
+    services_.model.panelDidClose();
+}
+
+void StatusItemController::panelResignedActive() {
+    if (!isPanelShown()) return;
+    panelLog().notice("Panel resigned key; closing");
+    guard_.noteFocusLossDismissal(services_.scheduler.clock().monotonicNow());
+    hidePanel();
+}
+
+void StatusItemController::joinMeeting() {
+    hidePanel();
+    services_.model.joinCurrentMeeting();
+}
+
+CalendarPanel& StatusItemController::ensurePanel() {
+    if (!panel_) {
+        panel_ = std::make_unique<CalendarPanel>(services_.model, &services_.engine);
+        presentation_ = std::make_unique<CalendarPanelPresentation>(*panel_, services_.scheduler);
+        connect(panel_.get(), &CalendarPanel::resignedActive, this, &StatusItemController::panelResignedActive);
+    }
+    return *panel_;
+}
+
+PanelAnchor StatusItemController::currentAnchor() const {
+    if (const std::optional<TrayAnchor> anchor = tray_->anchor()) {
+        if (anchor->source == TrayAnchor::Source::IconGeometry) return PanelAnchor::around(QRectF(anchor->geometry));
+        return PanelAnchor::at(QPointF(anchor->point));
+    }
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return fallbackPanelAnchor(primary ? areaOf(*primary) : ScreenArea{});
+}
+
+void StatusItemController::refresh() {
+    AppModel& model = services_.model;
+    const QDateTime now = model.now();
+    StatusItemInputs inputs;
+    inputs.now = now;
+    inputs.style = menuBarStyleOrDefault(services_.defaults.stringValue(kMenuBarStyleKey));
+    if (const std::optional<MeetingAlertChoice> alert = model.currentMeetingAlert();
+        alert && alert->alert.kind == MeetingAlert::Kind::approaching) {
+        inputs.approachingMeeting = alert->event;
+    }
+    inputs.nextEvent = model.store().nextEvent(now);
+    inputs.joinableMeetings = model.store().joinableMeetings(now);
+    const StatusItemContent content = statusItemContent(inputs);
+
+    StatusIconSpec spec{statusIconDay(now, model.calendar()), content.showsVideo, false, DevelopmentBuild::badge()};
+    StatusIconSpec dark = spec;
+    dark.darkPanel = true;
+    tray_->setIcons(iconFor(spec), iconFor(dark));
+    const QString description = statusIconDescription(now, model.calendar());
+    tray_->setTitle(content.title.value_or(QString()));
+    tray_->setToolTip(content.title ? *content.title : description);
+    if (panel_ && isPanelShown()) panel_->refreshContent();
+    refreshMenu();
+}
+
+QList<StatusMenuEntry> StatusItemController::menuEntries() const {
+    const AppModel& model = services_.model;
+    StatusMenuInputs inputs;
+    inputs.now = model.now();
+    inputs.joinableMeetings = model.store().joinableMeetings(inputs.now);
+    inputs.meetingToJoin = model.meetingToJoin();
+    if (services_.shortcuts) {
+        inputs.joinMeetingShortcut =
+            services_.shortcuts->shortcut(ShortcutName::joinMeeting().name).value_or(QKeySequence());
+    }
+    return statusMenuEntries(inputs);
+}
+
+void StatusItemController::refreshMenu() {
+    std::vector<TrayMenuItem> items;
+    for (const StatusMenuEntry& entry : menuEntries()) {
+        if (entry.kind == StatusMenuEntry::Kind::separator) {
+            items.push_back(TrayMenuItem::separatorItem());
+            continue;
+        }
+        TrayMenuItem item = TrayMenuItem::action(entry.label);
+        item.subtitle = entry.subtitle;
+        item.shortcut = entry.shortcut;
+        item.enabled = entry.enabled;
+        switch (entry.kind) {
+        case StatusMenuEntry::Kind::join:
+            item.onTriggered = [this, event = entry.event] {
+                hidePanel();
+                if (event && event->meetingLink) {
+                    services_.model.markMeetingHandled(*event);
+                    services_.model.openMeetingLink(*event->meetingLink);
+                }
+            };
+            break;
+        case StatusMenuEntry::Kind::settings:
+            item.enabled = entry.enabled && bool(services_.openSettings);
+            item.onTriggered = services_.openSettings;
+            break;
+        case StatusMenuEntry::Kind::openCalendar:
+            item.enabled = entry.enabled && bool(services_.openCalendar);
+            item.onTriggered = services_.openCalendar;
+            break;
+        case StatusMenuEntry::Kind::quit:
+            item.onTriggered = services_.quit ? services_.quit : [] { QCoreApplication::quit(); };
+            break;
+        case StatusMenuEntry::Kind::installUpdate:
+        case StatusMenuEntry::Kind::checkForUpdates:
+        case StatusMenuEntry::Kind::separator:
+            break;  // no updater yet: the entries come disabled
+        }
+        items.push_back(std::move(item));
+    }
+    menu_->setItems(std::move(items));
+}
+
+}  // namespace quillet

@@ -1,0 +1,78 @@
+#pragma once
+
+// The tray item and everything it opens: it keeps the icon, title, tooltip
+// and menu in step with the app model and the preferences, turns clicks and
+// the global hot keys into panel toggles, menus and joins, and creates the
+// panel window on first use.
+
+#include "app/CalendarPanelPresentation.h"
+#include "app/PanelPlacement.h"
+#include "app/ReopenGuard.h"
+#include "app/StatusClick.h"
+#include "app/StatusMenu.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class QQmlEngine;
+
+namespace quillet {
+
+class AppModel;
+class CalendarPanel;
+class Defaults;
+class GlobalShortcuts;
+class Scheduler;
+class TrayItem;
+class TrayMenu;
+
+class StatusItemController : public QObject {
+    Q_OBJECT
+public:
+    struct Services {
+        AppModel& model;
+        Defaults& defaults;
+        Scheduler& scheduler;
+        QQmlEngine& engine;
+        GlobalShortcuts* shortcuts = nullptr;  // none: no global hot keys
+        std::function<void()> openSettings = {};  // none: "Settings…" is disabled
+        std::function<void()> openCalendar = {};  // none: "Open Calendar" is disabled
+        std::function<void()> quit = {};         // default: QCoreApplication::quit
+        std::function<bool()> reduceMotion = {};  // default: the program's reduced-motion setting
+    };
+
+    explicit StatusItemController(Services services, QObject* parent = nullptr);
+    ~StatusItemController() override;
+
+    TrayItem& trayItem() const { return *tray_; }
+    TrayMenu& menu() const { return *menu_; }
+    CalendarPanel* panel() const { return panel_.get(); }  // none until first shown
+    bool isPanelShown() const;
+    const ReopenGuard& reopenGuard() const { return guard_; }
+
+    void handleClick(const StatusClick& click);
+    void togglePanel();
+    void showPanel();
+    void hidePanel();
+    // Reads the model and preferences again and updates the tray item.
+    void refresh();
+
+    QList<StatusMenuEntry> menuEntries() const;
+
+private:
+    void refreshMenu();
+    void panelResignedActive();
+    void joinMeeting();
+    CalendarPanel& ensurePanel();
+    PanelAnchor currentAnchor() const;
+
+    Services services_;
+    std::unique_ptr<TrayItem> tray_;
+    TrayMenu* menu_ = nullptr;  // owned by this
+    std::unique_ptr<CalendarPanel> panel_;
+    std::unique_ptr<CalendarPanelPresentation> presentation_;
+    ReopenGuard guard_;
+};
+
+}  // namespace quillet
