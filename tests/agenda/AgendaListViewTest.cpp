@@ -1,0 +1,115 @@
+// The agenda list's view on the offscreen platform: its rows on a fixture
+// day, updates that keep delegates and the scroll position, and screenshots
+// under /tmp/agenda-shots/.
+
+#include "AgendaRowFixtures.h"
+#include "agenda/AgendaListModel.h"
+#include "kit/QuickViewFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QQuickItem>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
+
+namespace quillet {
+namespace {
+
+using namespace quillet::test;
+
+const QByteArray kScene = R"(
+import QtQuick
+import QtQuick.Window
+import Quillet.Agenda
+
+Window {
+    property QtObject rows
+    width: 340
+    height: 460
+    color: "#f3f3f5"
+    palette.window: "#f3f3f5"
+    palette.windowText: "#000000"
+
+    AgendaListView {
+        objectName: "agendaList"
+        anchors.fill: parent
+        listModel: rows
+    }
+}
+)";
+
+AgendaEvent withID(AgendaEvent event, const QString& id) {
+    event.id = id;
+    return event;
+}
+
+QList<AgendaDay> fixtureDays() {
+    AgendaDay today;
+    today.date = dayStart(2026, 3, 5);
+    today.allDay = {withID(allDayEvent("Conference", {2026, 3, 4}, 3), "e-conference")};
+    AgendaEvent standup = withID(timedEvent("Standup", wall(2026, 3, 5, 9, 30), 15), "e-standup");
+    standup.meetingLink = zoomLink();
+    AgendaEvent html = withID(timedEvent("<b>Not bold</b>", wall(2026, 3, 5, 14, 0), 60), "e-html");
+    html.location = QStringLiteral("Room <i>4</i>");
+    today.timed = {withID(timedEvent("Breakfast", wall(2026, 3, 5, 8, 0), 30), "e-breakfast"), standup, html};
+    today.reminders = {reminder("Pay rent", wall(2026, 3, 2, 0, 0), false), reminder("Call mum", wall(2026, 3, 5, 11, 0), true),
+                       reminder("Buy milk", dayStart(2026, 3, 5), false)};
+    today.overdueCount = 1;
+    AgendaDay tomorrow;
+    tomorrow.date = dayStart(2026, 3, 6);
+    tomorrow.timed = {withID(timedEvent("Review", wall(2026, 3, 6, 15, 0), 30), "e-review")};
+    AgendaDay saturday;
+    saturday.date = dayStart(2026, 3, 7);
+    return {today, tomorrow, saturday};
+}
+
+class AgendaListViewTest : public QuickViewTest {
+protected:
+    AgendaListViewTest() : rows(rowCalendar()) { rows.update(fixtureDays(), kNow, kNow); }
+
+    QImage shot(const QString& name) {
+        const QString dir = QStringLiteral("/tmp/agenda-shots");
+        QDir().mkpath(dir);
+        const QImage image = grab();
+        EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+        return image;
+    }
+
+    const QDateTime kNow = wall(2026, 3, 5, 9, 20);
+    AgendaListModel rows;
+};
+
+TEST_F(AgendaListViewTest, ShowsTheDaysRows) {
+    ASSERT_TRUE(show(kScene, {{"rows", QVariant::fromValue<QObject*>(&rows)}}));
+    for (const char* name : {"agendaRow-e-conference", "agendaRow-overdue-reminders", "agendaRow-e-breakfast",
+                             "agendaRow-now", "agendaRow-e-standup", "agendaRow-e-html"}) {
+        EXPECT_TRUE(find(name)) << name;
+    }
+    // The now line stands between the breakfast that is over and the standup.
+    EXPECT_LT(find("agendaRow-e-breakfast")->y(), find("agendaRow-now")->y());
+    EXPECT_LT(find("agendaRow-now")->y(), find("agendaRow-e-standup")->y());
+    shot(QStringLiteral("agenda-list"));
+}
+
+TEST_F(AgendaListViewTest, UpdatesKeepDelegatesAndScrollPosition) {
+    ASSERT_TRUE(show(kScene, {{"rows", QVariant::fromValue<QObject*>(&rows)}}));
+    auto* list = find("agendaList");
+    list->setProperty("contentY", 60);
+    settle();
+    QQuickItem* standup = find("agendaRow-e-standup");
+    ASSERT_TRUE(standup);
+
+    QList<AgendaDay> days = fixtureDays();
+    days[0].timed[2].title = QStringLiteral("Planning");
+    rows.update(days, wall(2026, 3, 5, 9, 21), wall(2026, 3, 5, 9, 21));
+    settle();
+    EXPECT_EQ(list->property("contentY").toDouble(), 60);
+    EXPECT_EQ(find("agendaRow-e-standup"), standup);
+    shot(QStringLiteral("agenda-list-scrolled"));
+}
+
+}  // namespace
+}  // namespace quillet
