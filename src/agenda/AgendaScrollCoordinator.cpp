@@ -91,6 +91,43 @@ void AgendaScrollCoordinator::visibleDaysChanged(const QList<QDateTime>& days) {
     emit didScroll(*std::min_element(days.begin(), days.end()));
 }
 
+void AgendaScrollCoordinator::reportPhase(int phase) {
+    if (phase < int(AgendaScrollPhase::idle) || phase > int(AgendaScrollPhase::animating)) return;
+    phaseChanged(AgendaScrollPhase(phase));
+}
+
+void AgendaScrollCoordinator::reportItems(double viewportTop, double viewportHeight, double contentHeight,
+                                          const QVariantList& items) {
+    AgendaScrollLayout layout;
+    layout.viewportTop = viewportTop;
+    layout.viewportHeight = viewportHeight;
+    layout.contentHeight = contentHeight;
+    QList<AgendaScrollLayout::Row> rows;
+    for (const QVariant& value : items) {
+        const QVariantMap item = value.toMap();
+        const QDateTime day = item.value(QStringLiteral("day")).toDateTime();
+        const QString rowID = item.value(QStringLiteral("rowID")).toString();
+        const double top = item.value(QStringLiteral("top")).toDouble();
+        const double bottom = top + item.value(QStringLiteral("height")).toDouble();
+        auto section = std::find_if(layout.sections.begin(), layout.sections.end(),
+                                    [&](const AgendaScrollLayout::Section& s) { return s.day == day; });
+        if (section == layout.sections.end()) {
+            layout.sections.append({day, top, bottom - top});
+        } else {
+            const double sectionBottom = std::max(section->top + section->height, bottom);
+            section->top = std::min(section->top, top);
+            section->height = sectionBottom - section->top;
+        }
+        if (!rowID.isEmpty()) rows.append({rowID, top, bottom - top});
+    }
+    // Delegates come in creation order, not list order.
+    std::sort(layout.sections.begin(), layout.sections.end(),
+              [](const auto& a, const auto& b) { return a.top < b.top; });
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.top < b.top; });
+    layout.rows = rows;
+    layoutChanged(layout);
+}
+
 void AgendaScrollCoordinator::animationFinished(int ticket) {
     const auto found = animating_.constFind(ticket);
     if (found == animating_.constEnd()) return;
@@ -156,6 +193,7 @@ int AgendaScrollCoordinator::issue(double y, const std::optional<MotionAnimation
     // the view's next layout report brings the real position.
     layout_.viewportTop = y;
     emit scrollTo(y, animation, ticket);
+    emit scrollCommand(y, animation.has_value(), animation.value_or(MotionAnimation{}), ticket);
     return ticket;
 }
 

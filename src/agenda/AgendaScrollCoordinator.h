@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QString>
 #include <QUuid>
+#include <QVariantList>
 #include <functional>
 #include <optional>
 
@@ -115,6 +116,16 @@ public:
     // reached its end.
     void animationFinished(int ticket);
 
+    // ---- the same reports in the forms that QML hands over ----
+    // `phase` is an AgendaScrollPhase as an integer.
+    Q_INVOKABLE void reportPhase(int phase);
+    // The laid-out delegates, each a map of "day" (date), "rowID" (string,
+    // empty for a day header), "top" and "height" in content coordinates. A
+    // section spans from its header to the bottom of its day's last row.
+    Q_INVOKABLE void reportItems(double viewportTop, double viewportHeight, double contentHeight,
+                                 const QVariantList& items);
+    Q_INVOKABLE void reportAnimationFinished(int ticket) { animationFinished(ticket); }
+
     // ---- state, for the view and for tests ----
     bool isProgrammaticScroll() const { return isProgrammaticScroll_; }
     AgendaScrollPhase phase() const { return phase_; }
@@ -127,6 +138,9 @@ signals:
     // Move the content to `y`: at once when `animation` is none, else with
     // it, then call `animationFinished(ticket)` (also when nothing moved).
     void scrollTo(double y, const std::optional<quillet::MotionAnimation>& animation, int ticket);
+    // The same command for QML: `animated` false means a jump (then
+    // `animation` is meaningless).
+    void scrollCommand(double y, bool animated, const quillet::MotionAnimation& animation, int ticket);
     // The user scrolled: this day's section is the earliest one visible.
     void didScroll(const QDateTime& day);
     // The list performed this request; the model clears it if it still

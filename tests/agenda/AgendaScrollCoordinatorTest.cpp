@@ -304,3 +304,32 @@ TEST_F(ScrollHandshake, ReportsDuringAnimatingPhaseAreDropped) {
 
 }  // namespace
 }  // namespace quillet
+
+namespace quillet {
+namespace {
+
+TEST(ReportItems, GroupsDelegatesIntoSectionsAndRows) {
+    AgendaScrollCoordinator coordinator(test::rowCalendar());
+    const QDateTime first = test::dayStart(2026, 3, 1);
+    const QDateTime second = test::dayStart(2026, 3, 2);
+    auto item = [](const QDateTime& day, const QString& rowID, double top, double height) {
+        return QVariantMap{{"day", day}, {"rowID", rowID}, {"top", top}, {"height", height}};
+    };
+    // In the order delegates were created, which need not be the list's.
+    coordinator.reportItems(10, 100, 500,
+                            {item(second, {}, 80, 20), item(first, {}, 0, 20), item(first, "a", 20, 30),
+                             item(first, "b", 50, 30), item(second, "c", 100, 40)});
+    const AgendaScrollLayout& layout = coordinator.layout();
+    EXPECT_EQ(layout.viewportTop, 10);
+    EXPECT_EQ(layout.sections, (QList<AgendaScrollLayout::Section>{{first, 0, 80}, {second, 80, 60}}));
+    EXPECT_EQ(layout.rows, (QList<AgendaScrollLayout::Row>{{"a", 20, 30}, {"b", 50, 30}, {"c", 100, 40}}));
+    EXPECT_EQ(coordinator.topDay(), first);
+
+    coordinator.reportPhase(int(AgendaScrollPhase::tracking));
+    EXPECT_EQ(coordinator.phase(), AgendaScrollPhase::tracking);
+    coordinator.reportPhase(99);  // not a phase
+    EXPECT_EQ(coordinator.phase(), AgendaScrollPhase::tracking);
+}
+
+}  // namespace
+}  // namespace quillet
