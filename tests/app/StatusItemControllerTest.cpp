@@ -1,0 +1,126 @@
+#include "app/StatusItemController.h"
+
+#include <gtest/gtest.h>
+
+#include <QQmlEngine>
+#include <QtQml/qqmlextensionplugin.h>
+#include <chrono>
+
+#include "AppModelFixture.h"
+#include "app/CalendarPanel.h"
+#include "platform/log/Log.h"
+#include "platform/tray/TrayItem.h"
+#include "platform/tray/TrayMenu.h"
+
+Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+
+using namespace std::chrono_literals;
+
+namespace quillet::test {
+namespace {
+
+class StatusItemControllerTest : public AppModelTest {
+protected:
+    StatusItemController& makeController(std::function<void()> openSettings = {}) {
+        makeModel();
+        controller = std::make_unique<StatusItemController>(StatusItemController::Services{
+            *model, defaults, time, engine, nullptr, std::move(openSettings), {}, [this] { ++quits; },
+            [] { return true; }});
+        return *controller;
+    }
+
+    const TrayMenuItem* menuItem(const QString& label) const {
+        for (const TrayMenuItem& item : controller->menu().items()) {
+            if (item.label == label) return &item;
+        }
+        return nullptr;
+    }
+
+    void TearDown() override { controller.reset(); }
+
+    QQmlEngine engine;
+    std::unique_ptr<StatusItemController> controller;
+    log::LogCapture logs;
+    int quits = 0;
+};
+
+TEST_F(StatusItemControllerTest, APrimaryClickOrTheHotKeyTogglesThePanel) {
+    StatusItemController& c = makeController();
+    EXPECT_EQ(c.panel(), nullptr);  // created on first use
+    for (const StatusClick click : {StatusClick{StatusClick::Kind::primary, {}}, StatusClick{}}) {
+        c.handleClick(click);
+        ASSERT_NE(c.panel(), nullptr);
+        EXPECT_TRUE(c.isPanelShown());
+        EXPECT_TRUE(model->isPanelOpen());
+        c.handleClick(click);
+        time.advance(200ms);  // past the fade-out
+        EXPECT_FALSE(c.isPanelShown());
+        EXPECT_FALSE(model->isPanelOpen());
+        EXPECT_FALSE(c.panel()->isVisible());
+    }
+    EXPECT_EQ(logs.messages(QStringLiteral("Panel")),
+              (QStringList{"Showing panel", "Hiding panel", "Showing panel", "Hiding panel"}));
+}
+
+TEST_F(StatusItemControllerTest, AFocusLossDismissalBlocksShowingForAQuarterSecond) {
+    StatusItemController& c = makeController();
+    c.showPanel();
+    emit c.panel()->resignedActive();
+    EXPECT_FALSE(c.isPanelShown());
+    EXPECT_TRUE(logs.contains(QStringLiteral("Panel resigned key; closing")));
+
+    time.advance(250ms);  // the click that took the focus arrives within the guard
+    c.handleClick(StatusClick{StatusClick::Kind::primary, {}});
+    EXPECT_FALSE(c.isPanelShown());
+    time.advance(1ms);
+    c.handleClick(StatusClick{StatusClick::Kind::primary, {}});
+    EXPECT_TRUE(c.isPanelShown());
+}
+
+TEST_F(StatusItemControllerTest, TheModelDismissesThePanelThroughTheController) {
+    StatusItemController& c = makeController();
+    c.showPanel();
+    model->dismissPanel()();
+    EXPECT_FALSE(c.isPanelShown());
+}
+
+TEST_F(StatusItemControllerTest, TheMenuQuitsAndOffersSettingsOnlyWithAnOpener) {
+    makeController();
+    const TrayMenuItem* quit = menuItem(QStringLiteral("Quit Quillet"));
+    ASSERT_NE(quit, nullptr);
+    quit->onTriggered();
+    EXPECT_EQ(quits, 1);
+    ASSERT_NE(menuItem(QStringLiteral("Settings…")), nullptr);
+    EXPECT_FALSE(menuItem(QStringLiteral("Settings…"))->enabled);
+
+    int settings = 0;
+    makeController([&] { ++settings; });
+    const TrayMenuItem* item = menuItem(QStringLiteral("Settings…"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->enabled);
+    item->onTriggered();
+    EXPECT_EQ(settings, 1);
+}
+
+TEST_F(StatusItemControllerTest, TheTitleAndTooltipFollowTheMenuBarStyle) {
+    folder.writeEvent(work, {"a", "Standup", berlin(2026, 3, 10, 10, 30), berlin(2026, 3, 10, 11)});
+    StatusItemController& c = makeController();
+    EXPECT_TRUE(c.trayItem().title().isEmpty());
+    EXPECT_FALSE(c.trayItem().toolTip().isEmpty());  // the date
+
+    defaults.setValue(QStringLiteral("menuBarStyle"), QStringLiteral("nextEvent"));
+    EXPECT_TRUE(c.trayItem().title().contains(QStringLiteral("Standup"))) << c.trayItem().title().toStdString();
+    EXPECT_EQ(c.trayItem().toolTip(), c.trayItem().title());
+}
+
+TEST_F(StatusItemControllerTest, ThePanelListsTheEventsStillToComeToday) {
+    folder.writeEvent(work, {"a", "Over", berlin(2026, 3, 10, 8), berlin(2026, 3, 10, 9)});
+    folder.writeEvent(work, {"b", "Later", berlin(2026, 3, 10, 15), berlin(2026, 3, 10, 16)});
+    makeModel();
+    EXPECT_EQ(panelEventLines(*model, 5), QStringList{QStringLiteral("3:00\u202FPM  Later")});
+    EXPECT_EQ(panelDateTitle(model->now()), QStringLiteral("Tuesday, March 10"));
+}
+
+}  // namespace
+}  // namespace quillet::test
