@@ -1,7 +1,10 @@
 // The agenda's scrolling list of day sections, bound to an AgendaListModel:
 // one delegate per flattened row (day header, "No events", all-day, overdue
 // group, reminder, timed event, now line) and 240 of empty space after the
-// last day. Every text from the user's data is plain text.
+// last day. Every text from the user's data is plain text. With a
+// `coordinator` (an AgendaScrollCoordinator) it reports its laid-out rows, its
+// scroll phase and the end of each scroll animation, and executes the
+// coordinator's scroll commands.
 import QtQuick
 import QtQuick.Controls
 
@@ -10,6 +13,8 @@ ListView {
 
     // An AgendaListModel.
     property QtObject listModel
+    // An AgendaScrollCoordinator, or null.
+    property QtObject coordinator
     readonly property color red: "#ff3b30"
     readonly property color primaryText: palette.windowText
     readonly property color secondaryText: Qt.rgba(primaryText.r, primaryText.g, primaryText.b, 0.6)
@@ -21,11 +26,72 @@ ListView {
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
     footer: Item { width: list.width; height: 240 + 8 }
+    // Keeps sections beyond the edges laid out, so that scrolls to nearby
+    // days and rows find their targets.
+    cacheBuffer: 1200
+
+    function reportItems() {
+        if (!coordinator)
+            return
+        const items = []
+        const children = contentItem.children
+        for (let i = 0; i < children.length; ++i) {
+            const child = children[i]
+            if (child.kind === undefined || child.day === undefined)
+                continue
+            items.push({ day: child.day, rowID: child.kind === 0 ? "" : child.rowID, top: child.y, height: child.height })
+        }
+        coordinator.reportItems(contentY, height, contentHeight, items)
+    }
+    function currentPhase() {
+        if (scrollAnimation.running) return 4     // animating
+        if (dragging) return 2                    // interacting
+        if (flicking) return 3                    // decelerating
+        return 0                                  // idle
+    }
+    function reportPhase() {
+        if (coordinator)
+            coordinator.reportPhase(currentPhase())
+    }
+
+    onContentYChanged: Qt.callLater(reportItems)
+    onHeightChanged: Qt.callLater(reportItems)
+    onContentHeightChanged: Qt.callLater(reportItems)
+    onCountChanged: Qt.callLater(reportItems)
+    onDraggingChanged: reportPhase()
+    onFlickingChanged: reportPhase()
+    onCoordinatorChanged: Qt.callLater(reportItems)
+
+    NumberAnimation {
+        id: scrollAnimation
+        property int ticket: 0
+        target: list
+        property: "contentY"
+        onRunningChanged: list.reportPhase()
+        onFinished: if (list.coordinator) list.coordinator.reportAnimationFinished(ticket)
+    }
+
+    Connections {
+        target: list.coordinator
+        function onScrollCommand(y, animated, animation, ticket) {
+            scrollAnimation.stop()
+            if (!animated) {
+                list.contentY = y
+                return
+            }
+            scrollAnimation.ticket = ticket
+            scrollAnimation.to = y
+            scrollAnimation.duration = animation.durationMs
+            scrollAnimation.easing = animation.easing
+            scrollAnimation.start()
+        }
+    }
 
     delegate: Loader {
         id: row
         required property int index
         required property int kind
+        required property var day
         required property string rowID
         required property string title
         required property string subtitle

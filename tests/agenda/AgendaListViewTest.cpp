@@ -4,6 +4,7 @@
 
 #include "AgendaRowFixtures.h"
 #include "agenda/AgendaListModel.h"
+#include "agenda/AgendaScrollCoordinator.h"
 #include "kit/QuickViewFixture.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +28,10 @@ import Quillet.Agenda
 
 Window {
     property QtObject rows
+    property QtObject scroller
+    property int sceneHeight: 460
     width: 340
-    height: 460
+    height: sceneHeight
     color: "#f3f3f5"
     palette.window: "#f3f3f5"
     palette.windowText: "#000000"
@@ -37,6 +40,7 @@ Window {
         objectName: "agendaList"
         anchors.fill: parent
         listModel: rows
+        coordinator: scroller
     }
 }
 )";
@@ -109,6 +113,44 @@ TEST_F(AgendaListViewTest, UpdatesKeepDelegatesAndScrollPosition) {
     EXPECT_EQ(list->property("contentY").toDouble(), 60);
     EXPECT_EQ(find("agendaRow-e-standup"), standup);
     shot(QStringLiteral("agenda-list-scrolled"));
+}
+
+TEST_F(AgendaListViewTest, ExecutesTheCoordinatorsScrolls) {
+    AgendaScrollCoordinator scroller(rowCalendar());
+    QList<QDateTime> reported;
+    QObject::connect(&scroller, &AgendaScrollCoordinator::didScroll,
+                     [&](const QDateTime& day) { reported.append(day); });
+    ASSERT_TRUE(show(kScene, {{"rows", QVariant::fromValue<QObject*>(&rows)},
+                              {"scroller", QVariant::fromValue<QObject*>(&scroller)},
+                              {"sceneHeight", 200}}));
+    settle();
+    auto* list = find("agendaList");
+    ASSERT_FALSE(scroller.layout().sections.isEmpty());
+
+    // The highlighted review, far below, is brought up to the bottom edge.
+    scroller.highlightChanged(QStringLiteral("e-review"));
+    advance(600);
+    QQuickItem* review = find("agendaRow-e-review");
+    ASSERT_TRUE(review);
+    const double contentY = list->property("contentY").toDouble();
+    EXPECT_NEAR(contentY, review->y() + review->height() - 200, 0.5);
+    shot(QStringLiteral("agenda-list-highlight"));
+
+    // The user's scrolling is reported with the earliest visible day.
+    list->setProperty("contentY", 0);
+    settle();
+    ASSERT_FALSE(reported.isEmpty());
+    EXPECT_EQ(reported.last(), dayStart(2026, 3, 5));
+
+    // A jump to a day puts its header at the top.
+    scroller.scrollRequestChanged(AgendaScrollRequest{QUuid::createUuid(), wall(2026, 3, 6, 12, 0), false});
+    settle();
+    QQuickItem* header = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, header),
+                              Q_ARG(int, rows.indexOfDay(dayStart(2026, 3, 6))));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(list->property("contentY").toDouble(), header->y());
+    EXPECT_FALSE(scroller.isProgrammaticScroll());
 }
 
 }  // namespace
