@@ -3,7 +3,10 @@
 #include <QQmlEngine>
 #include <QTimer>
 
+#include "app/AppMeetingAlertModel.h"
 #include "app/AppModel.h"
+#include "app/MeetingAlertController.h"
+#include "app/MeetingAlertWindow.h"
 #include "app/QuickEntryModelPort.h"
 #include "app/StatusItemController.h"
 #include "calendar/PreferenceDefaults.h"
@@ -32,7 +35,9 @@ const log::Logger& appLog() {
 AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
 
 AppDelegate::~AppDelegate() {
-    // The controller and the model refer to everything below them.
+    // The controllers and the model refer to everything below them.
+    meetingAlertController_.reset();
+    meetingAlertModel_.reset();
     statusItemController_.reset();
     model_.reset();
 }
@@ -64,6 +69,15 @@ void AppDelegate::launch(const QStringList& arguments) {
     shortcuts_ = std::make_unique<GlobalShortcuts>(defaults_.get());
     statusItemController_ = std::make_unique<StatusItemController>(
         StatusItemController::Services{*model_, *defaults_, *scheduler_, *engine_, shortcuts_.get()});
+    // The meeting pill drops down from the tray item as the panel does.
+    meetingAlertModel_ = std::make_unique<AppMeetingAlertModel>(*model_);
+    alertFeedback_ = std::make_unique<KitAlertFeedback>();
+    meetingAlertController_ = std::make_unique<MeetingAlertController>(
+        *meetingAlertModel_, *defaults_, *scheduler_, *alertFeedback_,
+        MeetingAlertWindow::factory(*engine_, [this]() -> std::optional<PanelAnchor> {
+            if (!statusItemController_) return std::nullopt;
+            return statusItemController_->anchor();
+        }));
 
     connect(&SingleInstance::shared(), &SingleInstance::reopenRequested, this, [this] {
         appLog().notice("Re-opened by a second launch");

@@ -11,7 +11,10 @@ class QQmlEngine;
 
 namespace quillet {
 
+class AlertFeedback;
+class AppMeetingAlertModel;
 class AppModel;
+class MeetingAlertController;
 class Appearance;
 class Defaults;
 class GlobalShortcuts;
@@ -54,6 +57,9 @@ private:
     std::unique_ptr<GlobalShortcuts> shortcuts_;
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<StatusItemController> statusItemController_;
+    std::unique_ptr<AppMeetingAlertModel> meetingAlertModel_;
+    std::unique_ptr<AlertFeedback> alertFeedback_;
+    std::unique_ptr<MeetingAlertController> meetingAlertController_;
 };
 
 }  // namespace quillet

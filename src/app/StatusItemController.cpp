@@ -125,7 +125,7 @@ void StatusItemController::showPanel() {
     if (!guard_.allowsShow(services_.scheduler.clock().monotonicNow())) return;
     if (isPanelShown()) return;
     CalendarPanel& panel = ensurePanel();
-    const PanelAnchor anchor = currentAnchor();
+    const PanelAnchor anchor = this->anchor();
     const ScreenArea screen = screenForAnchor(anchor, screenAreas());
     const PanelPlacement placement = placePanel(anchor, screen, storedPanelSize(services_.defaults));
     const bool reduceMotion = services_.reduceMotion ? services_.reduceMotion()
@@ -164,7 +164,7 @@ CalendarPanel& StatusItemController::ensurePanel() {
     return *panel_;
 }
 
-PanelAnchor StatusItemController::currentAnchor() const {
+PanelAnchor StatusItemController::anchor() const {
     if (const std::optional<TrayAnchor> anchor = tray_->anchor()) {
         if (anchor->source == TrayAnchor::Source::IconGeometry) return PanelAnchor::around(QRectF(anchor->geometry));
         return PanelAnchor::at(QPointF(anchor->point));

@@ -59,13 +59,15 @@ public:
     void refresh();
 
     QList<StatusMenuEntry> menuEntries() const;
+    // Where the tray item is: the last click, the icon's rectangle, or the
+    // top corner of the primary screen when the host tells neither.
+    PanelAnchor anchor() const;
 
 private:
     void refreshMenu();
     void panelResignedActive();
     void joinMeeting();
     CalendarPanel& ensurePanel();
-    PanelAnchor currentAnchor() const;
 
     Services services_;
     std::unique_ptr<TrayItem> tray_;
