@@ -85,6 +85,13 @@ ListView {
             scrollAnimation.easing = animation.easing
             scrollAnimation.start()
         }
+        function onPositionAtDay(day) {
+            const index = list.listModel ? list.listModel.indexOfDay(day) : -1
+            if (index < 0)
+                return
+            scrollAnimation.stop()
+            list.positionViewAtIndex(index, ListView.Beginning)
+        }
     }
 
     delegate: Loader {

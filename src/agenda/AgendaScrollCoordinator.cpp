@@ -153,7 +153,7 @@ void AgendaScrollCoordinator::perform(const AgendaScrollRequest& request) {
         if (ticket) {
             animating_.insert(*ticket, request);
         } else {
-            // Nothing to move to: the animation is over as soon as it began.
+            // A jump, not an animation: it is over as soon as it began.
             animationEnded(request);
         }
     } else {
@@ -168,6 +168,7 @@ std::optional<int> AgendaScrollCoordinator::scrollToDay(const QDateTime& day,
     for (const AgendaScrollLayout::Section& section : layout_.sections) {
         if (section.day == day) return issue(AgendaScroll::clampedTop(layout_, section.top), animation);
     }
+    emit positionAtDay(day);
     return std::nullopt;
 }
 

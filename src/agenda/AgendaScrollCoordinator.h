@@ -141,6 +141,10 @@ signals:
     // The same command for QML: `animated` false means a jump (then
     // `animation` is meaningless).
     void scrollCommand(double y, bool animated, const quillet::MotionAnimation& animation, int ticket);
+    // Jump so that `day`'s section is at the top: its section is not laid
+    // out, so its place is not known here (the view finds it in its model;
+    // a day that has no section moves nothing).
+    void positionAtDay(const QDateTime& day);
     // The user scrolled: this day's section is the earliest one visible.
     void didScroll(const QDateTime& day);
     // The list performed this request; the model clears it if it still
@@ -150,7 +154,7 @@ signals:
 private:
     void perform(const AgendaScrollRequest& request);
     // Returns the ticket of the scroll started, or none when no section of
-    // the day is laid out (nothing moves).
+    // the day is laid out (then the view is asked to jump there).
     std::optional<int> scrollToDay(const QDateTime& day, const std::optional<MotionAnimation>& animation);
     void scrollToRow(const QString& rowID, const std::optional<MotionAnimation>& animation);
     // An animated request's scrolling reached its end: complete it now, or

@@ -153,5 +153,36 @@ TEST_F(AgendaListViewTest, ExecutesTheCoordinatorsScrolls) {
     EXPECT_FALSE(scroller.isProgrammaticScroll());
 }
 
+TEST_F(AgendaListViewTest, JumpsToADayFarOutsideTheLaidOutRows) {
+    QList<AgendaDay> days;
+    for (int d = 1; d <= 31; ++d) {
+        AgendaDay day;
+        day.date = dayStart(2026, 3, d);
+        for (int h = 9; h < 13; ++h)
+            day.timed.append(withID(timedEvent(QStringLiteral("Item %1-%2").arg(d).arg(h), wall(2026, 3, d, h, 0), 30),
+                                    QStringLiteral("e-%1-%2").arg(d).arg(h)));
+        days.append(day);
+    }
+    rows.update(days, wall(2026, 3, 1, 8, 0), wall(2026, 3, 1, 8, 0));
+    AgendaScrollCoordinator scroller(rowCalendar());
+    ASSERT_TRUE(show(kScene, {{"rows", QVariant::fromValue<QObject*>(&rows)},
+                              {"scroller", QVariant::fromValue<QObject*>(&scroller)},
+                              {"sceneHeight", 200}}));
+    settle();
+    ASSERT_FALSE(find("agendaRow-e-28-9"));  // not laid out yet
+
+    scroller.scrollRequestChanged(AgendaScrollRequest{QUuid::createUuid(), wall(2026, 3, 28, 12, 0), false});
+    settle();
+    settle();
+    QQuickItem* first = find("agendaRow-e-28-9");
+    ASSERT_TRUE(first);
+    auto* list = find("agendaList");
+    const double top = list->property("contentY").toDouble();
+    EXPECT_LE(top, first->y());
+    EXPECT_GT(top, first->y() - 60);  // the header just above the first row
+    EXPECT_FALSE(scroller.isProgrammaticScroll());
+    shot(QStringLiteral("agenda-list-far-jump"));
+}
+
 }  // namespace
 }  // namespace quillet

@@ -215,13 +215,18 @@ TEST_F(ScrollHandshake, JumpFinishesInALaterTurnWhateverThePhase) {
 }
 
 TEST_F(ScrollHandshake, DayWithoutSectionIsStillCompleted) {
+    QList<QDateTime> jumps;
+    QObject::connect(&coordinator, &AgendaScrollCoordinator::positionAtDay,
+                     [&](const QDateTime& day) { jumps.append(day); });
     for (bool animated : {false, true}) {
         finished.clear();
+        jumps.clear();
         const AgendaScrollRequest r = request(20, animated);
         coordinator.scrollRequestChanged(r);
         runTurn();
         runTurn();
         EXPECT_TRUE(commands.isEmpty());
+        EXPECT_EQ(jumps, QList<QDateTime>{dayStart(2026, 3, 20)});  // left to the view to find
         EXPECT_EQ(finished, QList<AgendaScrollRequest>{r}) << "animated " << animated;
         EXPECT_FALSE(coordinator.isProgrammaticScroll());
     }
