@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QStandardPaths>
 #include <QThread>
 #include <cstdlib>
 #include <memory>
@@ -117,4 +118,49 @@ TEST(PanelE2E, ASecondLaunchShowsThePanelOfTheFirst) {
     EXPECT_EQ(runToEnd(QuilletProcess::program(), {}, first.environment(), 10000), 0);
     EXPECT_TRUE(first.waitForLog("Showing panel")) << first.log().constData();
     EXPECT_TRUE(eventually([&] { return panelMapped(first.environment()); })) << first.log().constData();
+}
+
+TEST(PanelE2E, AClickOnTheItemInARealTrayHostOpensThePanel) {
+    QuilletProcess app;
+    QString why;
+    if (!app.environmentReady(&why)) GTEST_SKIP() << why.toStdString();
+    const QProcessEnvironment env = app.environment();
+    const QString watcher = QStandardPaths::findExecutable(QStringLiteral("status-notifier-watcher"));
+    const QString host = QStandardPaths::findExecutable(QStringLiteral("gtk-sni-tray-standalone"));
+    if (watcher.isEmpty() || host.isEmpty()) GTEST_SKIP() << "no StatusNotifier watcher or tray host installed";
+
+    const auto startPeer = [&](const QString& program, const QStringList& arguments) {
+        auto peer = std::make_unique<QProcess>();
+        peer->setProcessEnvironment(env);
+        peer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        peer->setStandardOutputFile(QProcess::nullDevice());
+        peer->start(program, arguments);
+        peer->waitForStarted(5000);
+        return peer;
+    };
+    auto watcherProcess = startPeer(watcher, {});
+    QThread::msleep(500);
+    // A bar along the top edge, its items at the right end.
+    auto hostProcess = startPeer(host, {QStringLiteral("--top"), QStringLiteral("--end"), QStringLiteral("-s"),
+                                        QStringLiteral("28")});
+    QThread::msleep(1500);
+
+    writeFixtureStore(env.value(QStringLiteral("QUILLET_CALENDARS")), QDateTime::currentDateTime());
+    app.start();
+    ASSERT_TRUE(app.waitForLog("Tray item registered")) << app.log().constData();
+    QThread::msleep(1000);  // the host draws the item
+
+    xdotool(env, {QStringLiteral("mousemove"), QStringLiteral("1266"), QStringLiteral("14"), QStringLiteral("click"),
+                  QStringLiteral("1")});
+    EXPECT_TRUE(app.waitForLog("Showing panel")) << app.log().constData();
+    EXPECT_TRUE(eventually([&] { return panelMapped(env); })) << app.log().constData();
+    QThread::msleep(400);
+    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/tray-panel.png")));
+
+    app.stop();
+    for (QProcess* peer : {hostProcess.get(), watcherProcess.get()}) {
+        peer->terminate();
+        if (!peer->waitForFinished(2000)) peer->kill();
+        peer->waitForFinished(2000);
+    }
 }
