@@ -7,6 +7,7 @@
 // coordinator's scroll commands.
 import QtQuick
 import QtQuick.Controls
+import Quillet.Kit
 
 ListView {
     id: list
@@ -61,6 +62,13 @@ ListView {
     onDraggingChanged: reportPhase()
     onFlickingChanged: reportPhase()
     onCoordinatorChanged: Qt.callLater(reportItems)
+
+    Binding {
+        when: list.coordinator !== null
+        target: list.coordinator
+        property: "reduceMotion"
+        value: Motion.reducedMotion
+    }
 
     NumberAnimation {
         id: scrollAnimation

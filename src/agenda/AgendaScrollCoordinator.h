@@ -83,6 +83,8 @@ double clampedTop(const AgendaScrollLayout& layout, double top);
 
 class AgendaScrollCoordinator : public QObject {
     Q_OBJECT
+    // Programmatic scrolls use the short ease-in-out instead of the springs.
+    Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion)
 
 public:
     // Runs a task in a later turn of the main thread's run loop; by default a

@@ -126,6 +126,10 @@ TEST_F(AgendaListViewTest, ExecutesTheCoordinatorsScrolls) {
     settle();
     auto* list = find("agendaList");
     ASSERT_FALSE(scroller.layout().sections.isEmpty());
+    EXPECT_FALSE(scroller.reduceMotion());
+    MotionSingleton::instance()->setReducedMotion(true);
+    EXPECT_TRUE(scroller.reduceMotion());  // follows the kit's setting
+    MotionSingleton::instance()->setReducedMotion(false);
 
     // The highlighted review, far below, is brought up to the bottom edge.
     scroller.highlightChanged(QStringLiteral("e-review"));
