@@ -1,7 +1,5 @@
 #include "app/MeetingAlertWindow.h"
 
-#include <xcb/xcb.h>
-
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -14,11 +12,8 @@
 #include <vector>
 
 #include "app/MeetingPillPlacement.h"
+#include "app/X11DesktopState.h"
 #include "platform/log/Log.h"
-
-#if QT_CONFIG(xcb)
-#include <QtGui/qguiapplication_platform.h>
-#endif
 
 namespace quillet {
 namespace {
@@ -26,47 +21,6 @@ namespace {
 const log::Logger& alertLog() {
     static const log::Logger logger(log::kAppSubsystem, "MeetingAlert");
     return logger;
-}
-
-xcb_connection_t* x11Connection() {
-#if QT_CONFIG(xcb)
-    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
-        return x11->connection();
-    }
-#endif
-    return nullptr;
-}
-
-xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name), nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-// Asks the window manager to keep `window` on every desktop and off the
-// taskbar and pager. Set before each mapping: a manager reads these when
-// the window maps and may drop them when it is withdrawn. Qt keeps states
-// it finds on an unmapped window and adds its own (above, for stays-on-top).
-void markAsOnEveryDesktop(xcb_connection_t* c, xcb_window_t window) {
-    const xcb_atom_t stateAtom = internAtom(c, "_NET_WM_STATE");
-    std::vector<xcb_atom_t> states;
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, stateAtom, XCB_ATOM_ATOM, 0, 64), nullptr),
-        &std::free);
-    if (reply && reply->format == 32) {
-        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-        states.assign(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4);
-    }
-    for (const char* name : {"_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
-        const xcb_atom_t wanted = internAtom(c, name);
-        if (std::find(states.begin(), states.end(), wanted) == states.end()) states.push_back(wanted);
-    }
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, stateAtom, XCB_ATOM_ATOM, 32, uint32_t(states.size()),
-                        states.data());
-    const uint32_t allDesktops = 0xFFFFFFFF;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, internAtom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32,
-                        1, &allDesktops);
-    xcb_flush(c);
 }
 
 // A capsule (or circle) filling `rect`.
@@ -176,9 +130,7 @@ void MeetingAlertWindow::orderFront() {
 void MeetingAlertWindow::orderOut() { hide(); }
 
 void MeetingAlertWindow::prepareForMapping() {
-    xcb_connection_t* connection = x11Connection();
-    if (!connection) return;
-    markAsOnEveryDesktop(connection, xcb_window_t(winId()));
+    markOnEveryDesktop(*this);
 }
 
 QRegion MeetingAlertWindow::pillRegion() const {
