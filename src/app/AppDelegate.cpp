@@ -67,8 +67,9 @@ void AppDelegate::launch(const QStringList& arguments) {
 
     engine_ = std::make_unique<QQmlEngine>();
     shortcuts_ = std::make_unique<GlobalShortcuts>(defaults_.get());
-    statusItemController_ = std::make_unique<StatusItemController>(
-        StatusItemController::Services{*model_, *defaults_, *scheduler_, *engine_, shortcuts_.get()});
+    StatusItemController::Services controllerServices{*model_, *defaults_, *scheduler_, *engine_, shortcuts_.get()};
+    controllerServices.appearance = appearance_.get();
+    statusItemController_ = std::make_unique<StatusItemController>(std::move(controllerServices));
     // The meeting pill drops down from the tray item as the panel does.
     meetingAlertModel_ = std::make_unique<AppMeetingAlertModel>(*model_);
     alertFeedback_ = std::make_unique<KitAlertFeedback>();

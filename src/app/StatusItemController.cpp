@@ -15,6 +15,7 @@
 #include "kit/MotionSingleton.h"
 #include "platform/app/Clock.h"
 #include "platform/app/Scheduler.h"
+#include "platform/appearance/Appearance.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/hotkeys/GlobalShortcuts.h"
 #include "platform/log/Log.h"
@@ -78,6 +79,12 @@ StatusItemController::StatusItemController(Services services, QObject* parent)
         keys->setKeyUpHandler(ShortcutName::togglePanel().name, [this] { handleClick(StatusClick{}); });
         keys->setKeyUpHandler(ShortcutName::joinMeeting().name, [this] { joinMeeting(); });
         connect(keys, &GlobalShortcuts::shortcutChanged, this, &StatusItemController::refreshMenu);
+    }
+
+    if (Appearance* appearance = services_.appearance) {
+        tray_->setDarkPanel(appearance->darkMode());
+        connect(appearance, &Appearance::darkModeChanged, this,
+                [this, appearance] { tray_->setDarkPanel(appearance->darkMode()); });
     }
 
     AppModel& model = services_.model;

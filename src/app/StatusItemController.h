@@ -20,6 +20,7 @@ class QQmlEngine;
 namespace quillet {
 
 class AppModel;
+class Appearance;
 class CalendarPanel;
 class Defaults;
 class GlobalShortcuts;
@@ -40,6 +41,9 @@ public:
         std::function<void()> openCalendar = {};  // none: "Open Calendar" is disabled
         std::function<void()> quit = {};         // default: QCoreApplication::quit
         std::function<bool()> reduceMotion = {};  // default: the program's reduced-motion setting
+        // The desktop's colour scheme, taken as the panel's shade for the
+        // icon's ink; none: a light panel.
+        Appearance* appearance = nullptr;
     };
 
     explicit StatusItemController(Services services, QObject* parent = nullptr);
