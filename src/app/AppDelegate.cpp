@@ -6,6 +6,7 @@
 #include "app/AppMeetingAlertModel.h"
 #include "app/AppModel.h"
 #include "app/MeetingAlertController.h"
+#include "platform/tray/TrayItem.h"
 #include "app/MeetingAlertWindow.h"
 #include "app/QuickEntryModelPort.h"
 #include "app/StatusItemController.h"
@@ -66,6 +67,8 @@ void AppDelegate::launch(const QStringList& arguments) {
     model_ = std::make_unique<AppModel>(std::move(services));
 
     engine_ = std::make_unique<QQmlEngine>();
+    // The app's and the kit's QML modules are compiled into the program.
+    engine_->addImportPath(QStringLiteral("qrc:/"));
     shortcuts_ = std::make_unique<GlobalShortcuts>(defaults_.get());
     StatusItemController::Services controllerServices{*model_, *defaults_, *scheduler_, *engine_, shortcuts_.get()};
     controllerServices.appearance = appearance_.get();
@@ -79,6 +82,11 @@ void AppDelegate::launch(const QStringList& arguments) {
             if (!statusItemController_) return std::nullopt;
             return statusItemController_->anchor();
         }));
+    meetingAlertModel_->follow(*meetingAlertController_);
+    // The tray reports where its item is only when it is clicked: that is
+    // when a shown pill can move to the item's new place.
+    connect(&statusItemController_->trayItem(), &TrayItem::activated, meetingAlertController_.get(),
+            [this] { meetingAlertController_->anchorMoved(); });
 
     connect(&SingleInstance::shared(), &SingleInstance::reopenRequested, this, [this] {
         appLog().notice("Re-opened by a second launch");

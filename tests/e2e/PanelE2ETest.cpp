@@ -25,17 +25,19 @@ void writeFile(const QString& path, const QByteArray& content) {
     file.write(content);
 }
 
-// One calendar with an event that runs now, so the panel lists it.
-void writeFixtureStore(const QString& root, const QDateTime& now) {
+// One calendar with an event that runs now, so the panel lists it; with
+// `extra` lines (a meeting link, say) in the event.
+void writeFixtureStore(const QString& root, const QDateTime& now, const QByteArray& extra = {},
+                       int startOffsetSeconds = -60) {
     const QString dir = root + QStringLiteral("/Work");
     ASSERT_TRUE(QDir().mkpath(dir));
     writeFile(dir + QStringLiteral("/.quillet-kind"), "events\n");
     const auto stamp = [](const QDateTime& t) { return t.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1(); };
     writeFile(dir + QStringLiteral("/review.ics"),
               "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Quillet tests//EN\r\nBEGIN:VEVENT\r\n"
-              "UID:review\r\nDTSTAMP:" + stamp(now) + "\r\nDTSTART:" + stamp(now.addSecs(-60)) +
+              "UID:review\r\nDTSTAMP:" + stamp(now) + "\r\nDTSTART:" + stamp(now.addSecs(startOffsetSeconds)) +
                   "\r\nDTEND:" + stamp(now.addSecs(1800)) +
-                  "\r\nSUMMARY:Design review\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+                  "\r\nSUMMARY:Design review\r\n" + extra + "END:VEVENT\r\nEND:VCALENDAR\r\n");
 }
 
 int xdotool(const QProcessEnvironment& env, const QStringList& arguments, QByteArray* output = nullptr) {
@@ -163,4 +165,34 @@ TEST(PanelE2E, AClickOnTheItemInARealTrayHostOpensThePanel) {
         if (!peer->waitForFinished(2000)) peer->kill();
         peer->waitForFinished(2000);
     }
+}
+
+TEST(PanelE2E, AMeetingWithAVideoLinkRaisesThePillAsItStarts) {
+    QuilletProcess quillet;
+    QString why;
+    if (!quillet.environmentReady(&why)) GTEST_SKIP() << why.toStdString();
+    const QProcessEnvironment env = quillet.environment();
+    if (runToEnd(QStringLiteral("xdotool"), {QStringLiteral("version")}, env, 5000) != 0) {
+        GTEST_SKIP() << "xdotool is not installed";
+    }
+    // Started 20 s ago: the meeting is starting, so its pill drops down
+    // without the panel being opened.
+    writeFixtureStore(env.value(QStringLiteral("QUILLET_CALENDARS")), QDateTime::currentDateTime(),
+                      "URL:https://zoom.us/j/5551234567\r\n", -20);
+    quillet.start();
+    ASSERT_TRUE(quillet.waitForLog("Launching Quillet")) << quillet.log().constData();
+    const auto pillWidth = [&]() -> int {
+        QByteArray out;
+        if (xdotool(env, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                          kPanelTitle, QStringLiteral("getwindowgeometry"), QStringLiteral("--shell")},
+                    &out) != 0) {
+            return 0;
+        }
+        for (const QByteArray& line : out.split('\n')) {
+            if (line.startsWith("WIDTH=")) return line.mid(6).toInt();
+        }
+        return 0;
+    };
+    EXPECT_TRUE(eventually([&] { return pillWidth() == 480; }, 10000)) << quillet.log().constData();
+    EXPECT_FALSE(quillet.log().contains("Showing panel"));
 }
