@@ -9,7 +9,6 @@ namespace quillet::AgendaTexts {
 
 namespace {
 constexpr const char* kContext = "Agenda";
-constexpr qint64 kMsPerMinute = 60'000;
 }  // namespace
 
 QString tr(const char* source) { return QCoreApplication::translate(kContext, source); }
@@ -30,12 +29,6 @@ QString longDate(const QDateTime& t, const format::CalendarContext& calendar) {
 
 QDateTime lastMoment(const AgendaEvent& event) {
     return event.end > event.start ? event.end.addSecs(-1) : event.start;
-}
-
-qint64 minutesRoundedUp(const QDateTime& from, const QDateTime& to) {
-    const qint64 ms = from.msecsTo(to);
-    // Division truncates towards zero, which already rounds negative spans up.
-    return ms > 0 ? (ms + kMsPerMinute - 1) / kMsPerMinute : ms / kMsPerMinute;
 }
 
 }  // namespace quillet::AgendaTexts

@@ -4,6 +4,7 @@
 // day as the rows write it, and minute counts rounded up.
 
 #include "calendar/AgendaEvent.h"
+#include "platform/format/CalendarValues.h"
 #include "platform/format/CalendarContext.h"
 
 #include <QDateTime>
@@ -37,8 +38,6 @@ QString longDate(const QDateTime& t, const format::CalendarContext& calendar);
 // into the next day), else the start.
 QDateTime lastMoment(const AgendaEvent& event);
 
-// Whole minutes from `from` to `to`, rounded up: 30 s give 1, 60 min give
-// 60, 60 min and 1 s give 61. Not positive spans give 0 or less.
-qint64 minutesRoundedUp(const QDateTime& from, const QDateTime& to);
+using format::minutesRoundedUp;
 
 }  // namespace quillet::AgendaTexts

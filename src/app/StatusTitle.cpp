@@ -9,12 +9,6 @@ constexpr qint64 kMsPerMinute = 60'000;
 
 }  // namespace
 
-qint64 minutesUntilRoundedUp(const QDateTime& from, const QDateTime& to) {
-    const qint64 ms = from.msecsTo(to);
-    // Division truncates towards zero, which rounds negative spans up already.
-    return ms > 0 ? (ms + kMsPerMinute - 1) / kMsPerMinute : ms / kMsPerMinute;
-}
-
 QString durationText(qint64 minutes) {
     if (minutes <= 59) return QString::number(qMax<qint64>(minutes, 1)) + QStringLiteral(" min");
     const qint64 hours = minutes / 60;

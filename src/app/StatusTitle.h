@@ -5,6 +5,7 @@
 
 #include "app/MenuBarStyle.h"
 #include "calendar/AgendaEvent.h"
+#include "platform/format/CalendarValues.h"
 
 #include <QDateTime>
 #include <QList>
@@ -19,7 +20,9 @@ inline constexpr qsizetype kStatusTitleLimit = 22;
 inline constexpr qint64 kStatusTitleHorizonMinutes = 120;
 
 // Whole minutes from `from` to `to`, rounded up (10 s → 1, 61 s → 2, 0 → 0).
-qint64 minutesUntilRoundedUp(const QDateTime& from, const QDateTime& to);
+inline qint64 minutesUntilRoundedUp(const QDateTime& from, const QDateTime& to) {
+    return format::minutesRoundedUp(from, to);
+}
 
 // A number of minutes in fixed pieces: "1 min" … "59 min" (0 and less count
 // as 1), "1 hr", "1 hr 30 min", "2 hr".

@@ -301,15 +301,9 @@ TEST(CalendarLink, NamesTheOccurrenceOfARepeatingEvent) {
 
 class CalendarApp : public testing::Test {
 protected:
-    void SetUp() override {
-        // A made-up desktop with nothing of the machine's own applications.
-        qputenv("XDG_DATA_DIRS", QFile::encodeName(test::privateRoot() + QStringLiteral("/share")));
-        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(test::privateRoot() + QStringLiteral("/etc-xdg")));
-    }
-    void TearDown() override {
-        qunsetenv("XDG_DATA_DIRS");
-        qunsetenv("XDG_CONFIG_DIRS");
-    }
+    // The test harness already points XDG_DATA_DIRS and XDG_CONFIG_DIRS at
+    // private folders: a made-up desktop with none of the machine's own
+    // applications.
     workspace::LaunchCapture capture;
 };
 

@@ -95,6 +95,15 @@ inline size_t qHash(const DateInterval& i, size_t seed = 0) {
     return qHashMulti(seed, i.start, i.end);
 }
 
+// Whole minutes from `from` to `to`, rounded up: 30 s give 1, 60 min give
+// 60, 60 min and 1 s give 61. Spans that are not positive give 0 or less
+// (division truncates towards zero, which already rounds them up).
+inline qint64 minutesRoundedUp(const QDateTime& from, const QDateTime& to) {
+    constexpr qint64 msPerMinute = 60'000;
+    const qint64 ms = from.msecsTo(to);
+    return ms > 0 ? (ms + msPerMinute - 1) / msPerMinute : ms / msPerMinute;
+}
+
 }  // namespace quillet::format
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(quillet::format::Units)
