@@ -51,8 +51,7 @@ CalendarPanel::~CalendarPanel() {
 void CalendarPanel::refreshContent() {
     QQuickItem* root = rootObject();
     if (!root) return;
-    root->setProperty("dateTitle", panelDateTitle(model_.now()));
-    root->setProperty("eventLines", panelEventLines(model_, kListedEvents));
+    root->setProperty("appModel", QVariant::fromValue<QObject*>(&model_));
 }
 
 void CalendarPanel::setPanelFrame(const QRectF& frame) {

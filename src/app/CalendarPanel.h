@@ -23,7 +23,8 @@ public:
     CalendarPanel(AppModel& model, QQmlEngine* engine, QWindow* parent = nullptr);
     ~CalendarPanel() override;
 
-    // Puts today's date and the next events into the content.
+    // Hands the app model to the content (the root view reads everything
+    // else from it).
     void refreshContent();
 
     // PanelPresentationHost

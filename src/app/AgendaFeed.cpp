@@ -1,0 +1,98 @@
+#include "app/AgendaFeed.h"
+
+#include "agenda/AgendaListModel.h"
+#include "agenda/AgendaScrollCoordinator.h"
+#include "app/AppModel.h"
+
+namespace quillet {
+
+namespace {
+
+std::optional<AgendaScrollRequest> listRequest(const std::optional<AppModel::ScrollRequest>& request) {
+    if (!request) return std::nullopt;
+    return AgendaScrollRequest{request->id, request->target, request->animated};
+}
+
+}  // namespace
+
+AgendaFeed::AgendaFeed(QObject* parent) : QObject(parent) {}
+
+AgendaFeed::~AgendaFeed() {
+    for (const QMetaObject::Connection& c : connections_) disconnect(c);
+}
+
+QObject* AgendaFeed::appModelObject() const { return model_.data(); }
+QObject* AgendaFeed::listModelObject() const { return list_.get(); }
+QObject* AgendaFeed::coordinatorObject() const { return coordinator_.get(); }
+
+void AgendaFeed::setAppModelObject(QObject* model) { setAppModel(qobject_cast<AppModel*>(model)); }
+
+void AgendaFeed::setAppModel(AppModel* model) {
+    if (model == model_) return;
+    for (const QMetaObject::Connection& c : connections_) disconnect(c);
+    connections_.clear();
+    model_ = model;
+    coordinator_.reset();
+    list_.reset();
+    if (model_) attach();
+    emit appModelChanged();
+    if (model_ && model_->isPanelOpen()) shown();
+}
+
+void AgendaFeed::attach() {
+    AppModel* model = model_.data();
+    list_ = std::make_unique<AgendaListModel>(model->calendar());
+    coordinator_ = std::make_unique<AgendaScrollCoordinator>(model->calendar());
+    AgendaScrollCoordinator* scroller = coordinator_.get();
+    update();
+
+    auto forward = [this](auto signal, auto slot) { connections_ << connect(model_.data(), signal, this, slot); };
+    forward(&AppModel::agendaChanged, [this] { scheduleUpdate(); });
+    forward(&AppModel::nowChanged, [this] { scheduleUpdate(); });
+    forward(&AppModel::scrollRequestChanged, [this] {
+        // The rows of a newly targeted day must exist before the scroll runs.
+        flush();
+        coordinator_->scrollRequestChanged(listRequest(model_->scrollRequest()));
+    });
+    forward(&AppModel::highlightedEventIDChanged, [this] {
+        flush();
+        coordinator_->highlightChanged(model_->highlightedRowID());
+    });
+    forward(&AppModel::isPanelOpenChanged, [this] {
+        if (model_->isPanelOpen()) shown();
+    });
+
+    connections_ << connect(scroller, &AgendaScrollCoordinator::didScroll, model, &AppModel::agendaDidScroll);
+    connections_ << connect(scroller, &AgendaScrollCoordinator::finished, model,
+                            [model](const AgendaScrollRequest& request) {
+                                model->finishScroll(AppModel::ScrollRequest{request.id, request.target, request.animated});
+                            });
+}
+
+void AgendaFeed::shown() {
+    if (!model_) return;
+    flush();
+    coordinator_->shown(model_->selectedDate(), listRequest(model_->scrollRequest()), model_->highlightedRowID());
+}
+
+void AgendaFeed::scheduleUpdate() {
+    if (updatePending_) return;
+    updatePending_ = true;
+    // Several inputs of the days often change in one turn (opening the
+    // panel sets the time, the selection and the month): build once.
+    QMetaObject::invokeMethod(this, &AgendaFeed::flush, Qt::QueuedConnection);
+}
+
+void AgendaFeed::flush() {
+    if (!updatePending_) return;
+    updatePending_ = false;
+    update();
+}
+
+void AgendaFeed::update() {
+    if (!model_ || !list_) return;
+    const QDateTime now = model_->now();
+    list_->update(model_->agendaDays(), now, now);
+}
+
+}  // namespace quillet

@@ -1,0 +1,114 @@
+#pragma once
+
+// The calendar panel's content over a real store folder, on the offscreen
+// platform with the software renderer (so it can be grabbed), with every Qt
+// animation driven by hand. Screenshots go to /tmp/panel-shots/.
+
+#include "AppModelFixture.h"
+#include "app/CalendarPanel.h"
+#include "kit/MotionSingleton.h"
+#include "kit/QuickViewFixture.h"
+
+#include <QDir>
+#include <QImage>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTest>
+#include <QVariantAnimation>
+#include <memory>
+
+namespace quillet::test {
+
+class PanelViewTest : public AppModelTest {
+protected:
+    static void SetUpTestSuite() {
+        qputenv("QSG_RENDER_LOOP", "basic");
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
+
+    PanelViewTest() { engine.addImportPath(QStringLiteral("qrc:/")); }
+
+    void SetUp() override {
+        AppModelTest::SetUp();
+        driver.install();
+        keepClock.setStartValue(0.0);
+        keepClock.setEndValue(1.0);
+        keepClock.setDuration(1000);
+        keepClock.setLoopCount(-1);
+        keepClock.start();
+        MotionSingleton::instance()->setReducedMotion(false);
+    }
+    void TearDown() override {
+        panel.reset();
+        keepClock.stop();
+        driver.uninstall();
+        MotionSingleton::instance()->setReducedMotion(false);
+        AppModelTest::TearDown();
+    }
+
+    // The panel window over the model, shown at 360 × 640 and opened.
+    CalendarPanel& showPanel(QSize size = {360, 640}) {
+        panel = std::make_unique<CalendarPanel>(*model, &engine);
+        panel->resize(size);
+        panel->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+        model->panelDidOpen();
+        settleStore();
+        advance(400);
+        return *panel;
+    }
+
+    void settle() {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        if (panel) panel->grabWindow();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void advance(int ms) {
+        settle();
+        while (ms > 0) {
+            const int frame = std::min(ms, 16);
+            driver.step(frame);
+            settle();
+            ms -= frame;
+        }
+    }
+
+    QQuickItem* root() const { return panel ? panel->rootObject() : nullptr; }
+    template <typename T = QQuickItem>
+    T* find(const char* name) const {
+        if (!panel) return nullptr;
+        const QString wanted = QString::fromLatin1(name);
+        if (T* found = qobject_cast<T*>(findItem(panel->contentItem(), wanted))) return found;
+        return panel->contentItem()->findChild<T*>(wanted);
+    }
+    // Whether the item named `name` is in the scene and shown.
+    bool shows(const char* name) const {
+        QQuickItem* item = find(name);
+        return item && item->isVisible() && item->opacity() > 0.01;
+    }
+
+    static QQuickItem* findItem(QQuickItem* item, const QString& name) {
+        if (item->objectName() == name) return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = findItem(child, name)) return found;
+        }
+        return nullptr;
+    }
+
+    QImage screenshot(const QString& name) const {
+        const QString dir = QStringLiteral("/tmp/panel-shots");
+        QDir().mkpath(dir);
+        const QImage image = panel->grabWindow();
+        EXPECT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+        return image;
+    }
+
+    ManualAnimationDriver driver;
+    QVariantAnimation keepClock;
+    QQmlEngine engine;
+    std::unique_ptr<CalendarPanel> panel;
+};
+
+}  // namespace quillet::test
