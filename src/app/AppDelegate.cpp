@@ -3,13 +3,17 @@
 #include <QQmlEngine>
 #include <QTimer>
 
+#include "app/AppCommands.h"
 #include "app/AppMeetingAlertModel.h"
 #include "app/AppModel.h"
 #include "app/MeetingAlertController.h"
 #include "platform/tray/TrayItem.h"
 #include "app/MeetingAlertWindow.h"
 #include "app/QuickEntryModelPort.h"
+#include "app/SettingsPage.h"
+#include "app/SettingsWindowController.h"
 #include "app/StatusItemController.h"
+#include "calendar/CalendarStore.h"
 #include "calendar/PreferenceDefaults.h"
 #include "kit/Feedback.h"
 #include "kit/ReducedMotion.h"
@@ -40,6 +44,9 @@ AppDelegate::~AppDelegate() {
     meetingAlertController_.reset();
     meetingAlertModel_.reset();
     statusItemController_.reset();
+    settingsWindow_.reset();
+    settingsPage_.reset();
+    commands_.reset();
     model_.reset();
 }
 
@@ -70,8 +77,22 @@ void AppDelegate::launch(const QStringList& arguments) {
     // The app's and the kit's QML modules are compiled into the program.
     engine_->addImportPath(QStringLiteral("qrc:/"));
     shortcuts_ = std::make_unique<GlobalShortcuts>(defaults_.get());
+    commands_ = std::make_unique<AppCommands>();
+    AppCommands::Handlers handlers;
+    handlers.openSettings = [this] { openSettings(); };
+    handlers.openAbout = [this] { openAbout(); };
+    handlers.openCalendarApp = [] { CalendarStore::openCalendarApp(); };
+    handlers.dismissPanel = [this] {
+        if (model_ && model_->dismissPanel()) model_->dismissPanel()();
+    };
+    commands_->setHandlers(std::move(handlers));
+
     StatusItemController::Services controllerServices{*model_, *defaults_, *scheduler_, *engine_, shortcuts_.get()};
+    controllerServices.openSettings = [this] { commands_->openSettings(); };
+    controllerServices.openCalendar = [this] { commands_->openCalendarApp(); };
+    controllerServices.quit = [this] { commands_->quit(); };
     controllerServices.appearance = appearance_.get();
+    controllerServices.commands = commands_.get();
     statusItemController_ = std::make_unique<StatusItemController>(std::move(controllerServices));
     // The meeting pill drops down from the tray item as the panel does.
     meetingAlertModel_ = std::make_unique<AppMeetingAlertModel>(*model_);
@@ -99,8 +120,32 @@ void AppDelegate::launch(const QStringList& arguments) {
     }
 }
 
-void AppDelegate::handleReopen() {
-    if (statusItemController_) statusItemController_->showPanel();
+bool AppDelegate::handleReopen() {
+    if (!model_) return false;
+    return settingsWindow().handleReopen([this] {
+        if (statusItemController_) statusItemController_->showPanel();
+    });
+}
+
+SettingsWindowController& AppDelegate::settingsWindow() {
+    if (!settingsWindow_) {
+        settingsPage_ = std::make_unique<SettingsPage>(*defaults_, shortcuts_.get());
+        settingsWindow_ = std::make_unique<SettingsWindowController>(
+            *engine_, SettingsWindowController::settingsOptions(
+                          {{QStringLiteral("page"), QVariant::fromValue<QObject*>(settingsPage_.get())}}));
+    }
+    return *settingsWindow_;
+}
+
+void AppDelegate::openSettings() {
+    if (!model_) return;
+    settingsWindow().show();
+}
+
+void AppDelegate::openAbout() {
+    if (!model_) return;
+    defaults_->setValue(QString::fromLatin1(SettingsPage::kTabKey), QString::fromLatin1(SettingsPage::kAboutTab));
+    openSettings();
 }
 
 }  // namespace quillet

@@ -12,12 +12,15 @@ class QQmlEngine;
 namespace quillet {
 
 class AlertFeedback;
+class AppCommands;
 class AppMeetingAlertModel;
 class AppModel;
 class MeetingAlertController;
 class Appearance;
 class Defaults;
 class GlobalShortcuts;
+class SettingsPage;
+class SettingsWindowController;
 class StatusItemController;
 class SystemClock;
 class SystemScheduler;
@@ -40,13 +43,25 @@ public:
     // Runs the launch sequence; `arguments` are the process arguments.
     void launch(const QStringList& arguments);
 
-    // A second launch handed over to this one: show the panel.
-    void handleReopen();
+    // A second launch handed over to this one: an open settings window comes
+    // forward; with none, the panel drops down. False before the launch and
+    // when the panel was shown or a minimised window restored.
+    bool handleReopen();
+
+    // The settings window, on the page it was last on or on its About page.
+    // Nothing happens before the launch.
+    void openSettings();
+    void openAbout();
 
     AppModel* model() const { return model_.get(); }
     StatusItemController* statusItemController() const { return statusItemController_.get(); }
+    AppCommands* commands() const { return commands_.get(); }
+    // None until the settings window is first asked for.
+    SettingsWindowController* settingsWindowController() const { return settingsWindow_.get(); }
 
 private:
+    SettingsWindowController& settingsWindow();
+
     std::unique_ptr<Defaults> defaults_;
     std::unique_ptr<Appearance> appearance_;
     std::unique_ptr<SystemClock> clock_;
@@ -56,6 +71,9 @@ private:
     std::unique_ptr<QQmlEngine> engine_;
     std::unique_ptr<GlobalShortcuts> shortcuts_;
     std::unique_ptr<AppModel> model_;
+    std::unique_ptr<AppCommands> commands_;
+    std::unique_ptr<SettingsPage> settingsPage_;
+    std::unique_ptr<SettingsWindowController> settingsWindow_;
     std::unique_ptr<StatusItemController> statusItemController_;
     std::unique_ptr<AppMeetingAlertModel> meetingAlertModel_;
     std::unique_ptr<AlertFeedback> alertFeedback_;

@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QScreen>
 
+#include "app/AppCommands.h"
 #include "app/AppModel.h"
 #include "app/CalendarPanel.h"
 #include "app/MenuBarStyle.h"
@@ -167,6 +169,8 @@ CalendarPanel& StatusItemController::ensurePanel() {
         panel_ = std::make_unique<CalendarPanel>(services_.model, &services_.engine);
         presentation_ = std::make_unique<CalendarPanelPresentation>(*panel_, services_.scheduler);
         connect(panel_.get(), &CalendarPanel::resignedActive, this, &StatusItemController::panelResignedActive);
+        if (QQuickItem* root = panel_->rootObject(); root && services_.commands)
+            root->setProperty("commands", QVariant::fromValue<QObject*>(services_.commands));
     }
     return *panel_;
 }

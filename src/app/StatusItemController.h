@@ -19,6 +19,7 @@ class QQmlEngine;
 
 namespace quillet {
 
+class AppCommands;
 class AppModel;
 class Appearance;
 class CalendarPanel;
@@ -44,6 +45,8 @@ public:
         // The desktop's colour scheme, taken as the panel's shade for the
         // icon's ink; none: a light panel.
         Appearance* appearance = nullptr;
+        // Handed to the panel's views as their `commands`; may be none.
+        AppCommands* commands = nullptr;
     };
 
     explicit StatusItemController(Services services, QObject* parent = nullptr);

@@ -1,0 +1,74 @@
+#pragma once
+
+// What the settings window shows and changes: the tab it is on (kept under
+// "settingsTab", which the About command sets to "about"), the menu-bar
+// style, a few on/off preferences, the global shortcuts in effect and the
+// program's name, version and rights notice.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace quillet {
+
+class Defaults;
+class GlobalShortcuts;
+
+class SettingsPage : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The settings window makes its page.")
+    Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY tabChanged)
+    Q_PROPERTY(QString menuBarStyle READ menuBarStyle WRITE setMenuBarStyle NOTIFY menuBarStyleChanged)
+    Q_PROPERTY(QVariantMap switches READ switches NOTIFY switchesChanged)
+    Q_PROPERTY(QVariantList shortcuts READ shortcuts NOTIFY shortcutsChanged)
+    Q_PROPERTY(QString appName READ appName CONSTANT)
+    Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    Q_PROPERTY(QString rightsNotice READ rightsNotice CONSTANT)
+public:
+    static constexpr const char* kTabKey = "settingsTab";
+    static constexpr const char* kGeneralTab = "general";
+    static constexpr const char* kAboutTab = "about";
+
+    // `shortcuts` may be null (no global hot keys): the list says "None".
+    SettingsPage(Defaults& defaults, GlobalShortcuts* shortcuts, QObject* parent = nullptr);
+
+    // "general" or "about"; anything else stored reads as "general".
+    QString tab() const;
+    void setTab(const QString& tab);
+
+    // "date" or "nextEvent"; a foreign stored value reads as "date".
+    QString menuBarStyle() const;
+    void setMenuBarStyle(const QString& style);
+
+    // The on/off preferences the page offers, by key, with their values.
+    static const QStringList& switchKeys();
+    QVariantMap switches() const;
+    // Stores `on` under `key` when it is one of switchKeys(); otherwise does
+    // nothing and answers false.
+    Q_INVOKABLE bool setSwitch(const QString& key, bool on);
+
+    // {title, keys} for each global shortcut; keys "None" when it has none.
+    QVariantList shortcuts() const;
+
+    QString appName() const;
+    QString versionText() const;  // "Version 0.1.0 (1)"
+    QString rightsNotice() const;
+
+signals:
+    void tabChanged();
+    void menuBarStyleChanged();
+    void switchesChanged();
+    void shortcutsChanged();
+
+private:
+    void preferenceChanged(const QString& key);
+
+    Defaults& defaults_;
+    GlobalShortcuts* shortcuts_;
+};
+
+}  // namespace quillet

@@ -1,0 +1,160 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillet.Kit
+import Quillet.App
+
+// The settings window's content: a General page with what the tray item
+// shows, the on/off preferences and the global shortcuts, and an About page
+// with the program's name, version and rights notice. The page shown follows
+// the page model's tab, so the About command can switch to it.
+Pane {
+    id: root
+
+    required property SettingsPage page
+
+    padding: 0
+
+    readonly property var switchTitles: [
+        { key: "showsMeetingAlerts", title: "Show meeting alerts" },
+        { key: "openMeetingsInApps", title: "Open meetings in their apps" },
+        { key: "showReminders", title: "Show reminders" },
+        { key: "highlightsSelectedWeek", title: "Highlight the selected week" },
+        { key: "playsFeedbackSounds", title: "Play feedback sounds" }
+    ]
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        TabBar {
+            id: tabs
+            objectName: "settingsTabs"
+            Layout.fillWidth: true
+            currentIndex: root.page.tab === "about" ? 1 : 0
+            onCurrentIndexChanged: root.page.tab = currentIndex === 1 ? "about" : "general"
+
+            TabButton { objectName: "generalTab"; text: "General" }
+            TabButton { objectName: "aboutTab"; text: "About" }
+        }
+
+        StackLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: tabs.currentIndex
+
+            ScrollView {
+                id: general
+                objectName: "generalPage"
+                contentWidth: availableWidth
+
+                ColumnLayout {
+                    width: general.availableWidth
+                    spacing: 14
+
+                    Item { Layout.preferredHeight: 6 }
+
+                    GridLayout {
+                        Layout.leftMargin: 28
+                        Layout.rightMargin: 28
+                        columns: 2
+                        columnSpacing: 16
+                        rowSpacing: 10
+
+                        Label { text: "Menu bar shows:"; Layout.alignment: Qt.AlignRight }
+                        ComboBox {
+                            objectName: "menuBarStyle"
+                            textRole: "title"
+                            valueRole: "value"
+                            model: [
+                                { value: "date", title: "Date" },
+                                { value: "nextEvent", title: "Date and next event" }
+                            ]
+                            currentIndex: indexOfValue(root.page.menuBarStyle)
+                            onActivated: root.page.menuBarStyle = currentValue
+                            Component.onCompleted: currentIndex = indexOfValue(root.page.menuBarStyle)
+                        }
+
+                        Label { text: "Startup:"; Layout.alignment: Qt.AlignRight | Qt.AlignTop; topPadding: 8 }
+                        LoginItemToggle {
+                            model: LoginItem {}
+                            label: "Open at Login"
+                        }
+
+                        Label { text: "Panel:"; Layout.alignment: Qt.AlignRight | Qt.AlignTop; topPadding: 8 }
+                        ColumnLayout {
+                            spacing: 2
+                            Repeater {
+                                model: root.switchTitles
+                                CheckBox {
+                                    required property var modelData
+                                    objectName: modelData.key
+                                    text: modelData.title
+                                    checked: root.page.switches[modelData.key] === true
+                                    onToggled: root.page.setSwitch(modelData.key, checked)
+                                }
+                            }
+                        }
+
+                        Label { text: "Keyboard shortcuts:"; Layout.alignment: Qt.AlignRight | Qt.AlignTop }
+                        ColumnLayout {
+                            spacing: 6
+                            Repeater {
+                                model: root.page.shortcuts
+                                delegate: RowLayout {
+                                    required property var modelData
+                                    spacing: 12
+                                    Label {
+                                        Layout.preferredWidth: 200
+                                        text: modelData.title
+                                        textFormat: Text.PlainText
+                                    }
+                                    Label {
+                                        objectName: "shortcutKeys"
+                                        text: modelData.keys
+                                        textFormat: Text.PlainText
+                                        font.family: "monospace"
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            Item {
+                objectName: "aboutPage"
+
+                ColumnLayout {
+                    anchors.centerIn: parent
+                    spacing: 8
+
+                    Label {
+                        objectName: "aboutName"
+                        Layout.alignment: Qt.AlignHCenter
+                        text: root.page.appName
+                        textFormat: Text.PlainText
+                        font.pixelSize: 26
+                        font.weight: Font.DemiBold
+                    }
+                    Label {
+                        objectName: "aboutVersion"
+                        Layout.alignment: Qt.AlignHCenter
+                        text: root.page.versionText
+                        textFormat: Text.PlainText
+                        opacity: 0.7
+                    }
+                    Label {
+                        objectName: "aboutRights"
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.topMargin: 12
+                        text: root.page.rightsNotice
+                        textFormat: Text.PlainText
+                        font.pixelSize: 11
+                        opacity: 0.6
+                    }
+                }
+            }
+        }
+    }
+}
