@@ -2,6 +2,7 @@
 
 #include "calendar/DecimalText.h"
 #include "calendar/DisplayTitle.h"
+#include "calendar/OccurrenceSeconds.h"
 #include "calendar/ValueHash.h"
 #include "platform/store/StoreTypes.h"
 
@@ -74,11 +75,14 @@ QString AgendaEvent::referenceSeconds(const QDateTime& time) {
     return shortestPositionalText(referenceSecondsValue(time));
 }
 
+std::size_t writeOccurrenceSeconds(const QDateTime& start, char* out) {
+    return writeMillisecondsAsSeconds(start.toMSecsSinceEpoch() - kReferenceDateMSecs, out);
+}
+
 QString AgendaEvent::occurrenceId(const QString& eventIdentifier, const QDateTime& start) {
-    // Every occurrence of a read gets one; built in a single allocation.
+    // Built in a single allocation.
     char seconds[kShortestPositionalCapacity];
-    const auto length = static_cast<qsizetype>(
-        writeMillisecondsAsSeconds(start.toMSecsSinceEpoch() - kReferenceDateMSecs, seconds));
+    const auto length = static_cast<qsizetype>(writeOccurrenceSeconds(start, seconds));
     QString id(eventIdentifier.size() + 1 + length, Qt::Uninitialized);
     QChar* out = std::copy_n(eventIdentifier.constData(), eventIdentifier.size(), id.data());
     *out++ = u'|';

@@ -1,9 +1,13 @@
 #include "calendar/AgendaEventConverter.h"
 
+#include "calendar/DecimalText.h"
+#include "calendar/OccurrenceSeconds.h"
 #include "platform/store/ParallelFor.h"
 #include "platform/store/StoreTypes.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 #include <thread>
 
 namespace quillet {
@@ -14,6 +18,14 @@ bool sameCalendar(const store::StoreCalendar* known, const store::StoreCalendar&
     return known == &calendar ||
            (known->identifier == calendar.identifier && known->title == calendar.title &&
             known->color == calendar.color && known->writable == calendar.writable);
+}
+
+// The occurrence's own times, over those of the value it was copied from.
+void setOccurrenceTimes(AgendaEvent& value, const store::StoreEvent& event) {
+    value.start = event.start();
+    value.end = event.end();
+    const QDateTime occurrence = event.occurrenceDate();
+    value.occurrenceDate = occurrence.isValid() ? occurrence : value.start;
 }
 
 }  // namespace
@@ -30,6 +42,7 @@ const AgendaEventConverter::Body* AgendaEventConverter::bodyOf(const store::Stor
         return &*found;
     }
     AgendaEvent agenda = AgendaEvent::fromStore(event, calendar, patterns_);
+    agenda.id.clear();
     // Every event of a calendar carries its identifier and title; each
     // converter keeps copies of its own, so that the threads of convertAll
     // do not all count references on the same two strings (that shared
@@ -47,95 +60,135 @@ const AgendaEventConverter::Body* AgendaEventConverter::bodyOf(const store::Stor
     return &*bodies_.insert(body.get(), Body{body, calendar, std::move(agenda)});
 }
 
-void AgendaEventConverter::convertInto(AgendaEvent& out, const store::StoreEvent& event,
-                                       const store::StoreCalendar& calendar) {
+AgendaEvent AgendaEventConverter::convert(const store::StoreEvent& event, const store::StoreCalendar& calendar) {
     const Body* body = bodyOf(event, calendar);
     if (!body) {
-        out = AgendaEvent::fromStore(event, calendar, patterns_);
-        return;
+        return AgendaEvent::fromStore(event, calendar, patterns_);
     }
     // Only the occurrence's times and identity are its own; the rest is
     // shared with the other occurrences of the body.
-    const AgendaEvent& s = body->shared;
-    const QDateTime occurrence = event.occurrenceDate();
-    out.start = event.start();
-    out.id = AgendaEvent::occurrenceId(s.eventIdentifier, out.start);
-    out.eventIdentifier = s.eventIdentifier;
-    out.calendarItemIdentifier = s.calendarItemIdentifier;
-    out.title = s.title;
-    out.end = event.end();
-    out.isAllDay = s.isAllDay;
-    out.location = s.location;
-    out.url = s.url;
-    out.notes = s.notes;
-    out.calendarID = s.calendarID;
-    out.calendarTitle = s.calendarTitle;
-    out.color = s.color;
-    out.meetingLink = s.meetingLink;
-    out.attendees = s.attendees;
-    out.isCancelled = s.isCancelled;
-    out.isRecurring = s.isRecurring;
-    out.occurrenceDate = occurrence.isValid() ? occurrence : out.start;
-    out.isDeclinedByMe = s.isDeclinedByMe;
-    out.canEdit = s.canEdit;
-}
-
-AgendaEvent AgendaEventConverter::convert(const store::StoreEvent& event, const store::StoreCalendar& calendar) {
-    AgendaEvent agenda;
-    convertInto(agenda, event, calendar);
+    AgendaEvent agenda(body->shared);
+    setOccurrenceTimes(agenda, event);
+    agenda.id = AgendaEvent::occurrenceId(agenda.eventIdentifier, agenda.start);
     return agenda;
 }
 
-std::vector<AgendaEvent> AgendaEventConverter::convertAll(const std::vector<store::StoreEvent>& events,
-                                                          const std::vector<store::StoreCalendar>& calendars,
-                                                          const MeetingLink::LinkTable& patterns, int threads) {
+void AgendaEventConverter::constructRun(std::span<const store::StoreEvent> events,
+                                        const store::StoreCalendar& calendar, AgendaEvent* out) {
+    const Body* body = bodyOf(events.front(), calendar);
+    if (!body) {
+        for (const store::StoreEvent& event : events) {
+            new (out++) AgendaEvent(AgendaEvent::fromStore(event, calendar, patterns_));
+        }
+        return;
+    }
+    const AgendaEvent& shared = body->shared;
+
+    // The ids of a run differ only in their seconds. They are written one
+    // after the other, each with its terminating null, into one block that
+    // all of them share, so that a run costs one allocation and its values,
+    // when they go, one free. A string that is the block's last owner may
+    // grow over the dead texts behind it; one that shares it copies first.
+    seconds_.clear();
+    secondsLengths_.clear();
+    for (const store::StoreEvent& event : events) {
+        char text[kShortestPositionalCapacity];
+        const std::size_t length = writeOccurrenceSeconds(event.start(), text);
+        seconds_.insert(seconds_.end(), text, text + length);
+        secondsLengths_.push_back(static_cast<qsizetype>(length));
+    }
+    const qsizetype prefix = shared.eventIdentifier.size();
+    const auto count = static_cast<qsizetype>(events.size());
+    const qsizetype total = count * (prefix + 2) + static_cast<qsizetype>(seconds_.size());
+    const auto [header, block] = QTypedArrayData<char16_t>::allocate(total);
+    Q_CHECK_PTR(block);
+    // One reference for each id, each taken over by its string below.
+    header->ref_.storeRelaxed(static_cast<int>(count));
+
+    char16_t* write = block;
+    const char* digits = seconds_.data();
+    for (qsizetype i = 0; i < count; ++i) {
+        char16_t* const text = write;
+        std::memcpy(write, shared.eventIdentifier.constData(), static_cast<std::size_t>(prefix) * sizeof(char16_t));
+        write += prefix;
+        *write++ = u'|';
+        write = std::copy_n(digits, secondsLengths_[i], write);
+        digits += secondsLengths_[i];
+        *write++ = u'\0';
+
+        AgendaEvent* value = new (out + i) AgendaEvent(shared);
+        value->id = QString(QString::DataPointer(header, text, prefix + 1 + secondsLengths_[i]));
+        setOccurrenceTimes(*value, events[static_cast<std::size_t>(i)]);
+    }
+}
+
+QList<AgendaEvent> AgendaEventConverter::convertAll(const std::vector<store::StoreEvent>& events,
+                                                    const std::vector<store::StoreCalendar>& calendars,
+                                                    const MeetingLink::LinkTable& patterns, int threads) {
     QHash<QString, const store::StoreCalendar*> calendarById;
     calendarById.reserve(static_cast<qsizetype>(calendars.size()));
     for (const store::StoreCalendar& calendar : calendars) {
         calendarById.insert(calendar.identifier, &calendar);
     }
 
-    // A slice is worth a thread from a few thousand events on.
-    constexpr std::size_t kEventsPerThread = 4096;
-    const std::size_t cores = threads > 0 ? static_cast<std::size_t>(threads)
-                                          : std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t sliceCount =
-        std::max<std::size_t>(1, std::min(cores, (events.size() + kEventsPerThread - 1) / kEventsPerThread));
-    const auto sliceBegin = [&](std::size_t slice) { return events.size() * slice / sliceCount; };
-
-    // Each event's calendar, and where each slice's values go. Store order
-    // keeps the occurrences of a series together, and a series keeps its
-    // calendar, so most events need no lookup.
-    std::vector<const store::StoreCalendar*> calendarOf(events.size());
-    std::vector<std::size_t> firstOutput(sliceCount + 1);
+    // The read as runs: store order keeps the occurrences of a series
+    // together, and a series keeps its calendar, so each run needs one
+    // calendar lookup and one body lookup.
+    struct Run {
+        std::size_t begin;
+        std::size_t end;
+        const store::StoreCalendar* calendar;
+        std::size_t out;  // where its first value goes
+    };
+    std::vector<Run> runs;
     std::size_t kept = 0;
-    const store::StoreEventBody* lastBody = nullptr;
-    const store::StoreCalendar* lastCalendar = nullptr;
-    for (std::size_t slice = 0, i = 0; slice < sliceCount; ++slice) {
-        firstOutput[slice] = kept;
-        for (const std::size_t end = sliceBegin(slice + 1); i < end; ++i) {
-            const store::StoreEvent& event = events[i];
-            if (!lastBody || event.sharedBody().get() != lastBody) {
-                lastBody = event.sharedBody().get();
-                lastCalendar = calendarById.value(event.calendarIdentifier());
-            }
-            calendarOf[i] = lastCalendar;
-            kept += lastCalendar ? 1 : 0;
+    for (std::size_t i = 0; i < events.size();) {
+        const store::StoreEventBody* body = events[i].sharedBody().get();
+        std::size_t end = i + 1;
+        while (end < events.size() && events[end].sharedBody().get() == body) {
+            ++end;
+        }
+        if (const store::StoreCalendar* calendar = calendarById.value(events[i].calendarIdentifier())) {
+            runs.push_back(Run{i, end, calendar, kept});
+            kept += end - i;
+        }
+        i = end;
+    }
+    if (kept == 0) {
+        return {};
+    }
+
+    // Whole runs are handed out in tasks of some thousand values; a thread
+    // is worth it from a few thousand values on.
+    constexpr std::size_t kValuesPerTask = 2048;
+    constexpr std::size_t kValuesPerThread = 4096;
+    std::vector<std::size_t> firstRun;  // of each task, and the end
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        if (firstRun.empty() || runs[r].out >= runs[firstRun.back()].out + kValuesPerTask) {
+            firstRun.push_back(r);
         }
     }
-    firstOutput[sliceCount] = kept;
+    firstRun.push_back(runs.size());
+    const std::size_t taskCount = firstRun.size() - 1;
+    const std::size_t cores = threads > 0 ? static_cast<std::size_t>(threads)
+                                          : std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threadCount =
+        std::max<std::size_t>(1, std::min({cores, taskCount, (kept + kValuesPerThread - 1) / kValuesPerThread}));
 
-    std::vector<AgendaEvent> agenda(kept);
-    store::parallelFor(sliceCount, static_cast<int>(sliceCount), [&](std::size_t slice) {
+    // The list's storage is filled in place: every value is constructed
+    // once, by the thread that converts it, and the list owns them all
+    // once every task is done.
+    const auto [header, values] = QTypedArrayData<AgendaEvent>::allocate(static_cast<qsizetype>(kept));
+    Q_CHECK_PTR(values);
+    store::parallelFor(taskCount, static_cast<int>(threadCount), [&](std::size_t task) {
         AgendaEventConverter converter(patterns);
-        std::size_t out = firstOutput[slice];
-        for (std::size_t i = sliceBegin(slice), end = sliceBegin(slice + 1); i < end; ++i) {
-            if (calendarOf[i]) {
-                converter.convertInto(agenda[out++], events[i], *calendarOf[i]);
-            }
+        for (std::size_t r = firstRun[task]; r < firstRun[task + 1]; ++r) {
+            const Run& run = runs[r];
+            converter.constructRun(std::span(events).subspan(run.begin, run.end - run.begin), *run.calendar,
+                                   values + run.out);
         }
     });
-    return agenda;
+    return QList<AgendaEvent>(QArrayDataPointer<AgendaEvent>(header, values, static_cast<qsizetype>(kept)));
 }
 
 }  // namespace quillet

@@ -4,7 +4,9 @@
 #include "platform/store/StoreTypes.h"
 
 #include <QHash>
+#include <QList>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace quillet {
@@ -13,7 +15,7 @@ namespace quillet {
 // AgendaEvent::fromStore does, but faster: the occurrences of a series
 // share one body in the store, so everything but the occurrence's own
 // times and identity is worked out once per body (the meeting-link search
-// above all) and shared by the values, whose texts and lists are
+// above all) and copied into each value, whose texts and lists are
 // implicitly shared. A read of months of a daily series costs little more
 // than the series once.
 //
@@ -29,13 +31,14 @@ public:
     AgendaEvent convert(const store::StoreEvent& event, const store::StoreCalendar& calendar);
 
     // Converts a whole read, keeping its order, on up to `threads` threads
-    // (0: one per core; small reads stay on the calling thread), each with a
-    // converter of its own and all with the batch's one link table, which
-    // is only read. An event whose calendar is not among `calendars` is
-    // left out: it has no calendar to show it in.
-    static std::vector<AgendaEvent> convertAll(const std::vector<store::StoreEvent>& events,
-                                               const std::vector<store::StoreCalendar>& calendars,
-                                               const MeetingLink::LinkTable& patterns, int threads = 0);
+    // (0: one per core; small reads stay on the calling thread), each with
+    // converters of its own and all with the batch's one link table, which
+    // is only read. Every value is built in place by the thread that
+    // converts it. An event whose calendar is not among `calendars` is left
+    // out: it has no calendar to show it in.
+    static QList<AgendaEvent> convertAll(const std::vector<store::StoreEvent>& events,
+                                         const std::vector<store::StoreCalendar>& calendars,
+                                         const MeetingLink::LinkTable& patterns, int threads = 0);
 
 private:
     struct Body {
@@ -43,21 +46,27 @@ private:
         // it keys this entry.
         std::shared_ptr<const store::StoreEventBody> body;
         store::StoreCalendar calendar;  // the calendar it was converted with
-        AgendaEvent shared;             // the occurrence it was made from
+        // The value of its occurrences but for their own times and identity;
+        // its `id` is left empty, so that copying it costs nothing there.
+        AgendaEvent shared;
     };
 
     // The entry of the event's body, made on first sight; null for an event
     // without identifier.
     const Body* bodyOf(const store::StoreEvent& event, const store::StoreCalendar& calendar);
-    // convert(), written into `out` (a default value or an earlier one)
-    // field by field, without a temporary.
-    void convertInto(AgendaEvent& out, const store::StoreEvent& event, const store::StoreCalendar& calendar);
+    // Builds the values of `events`, occurrences of one body in one
+    // calendar, into the raw storage at `out`.
+    void constructRun(std::span<const store::StoreEvent> events, const store::StoreCalendar& calendar,
+                      AgendaEvent* out);
 
     const MeetingLink::LinkTable& patterns_;
     QHash<const store::StoreEventBody*, Body> bodies_;
     // Calendar identifier to this converter's own copies of it and of the
     // calendar's display title.
     QHash<QString, std::pair<QString, QString>> calendarTexts_;
+    // Scratch for the seconds texts of one run.
+    std::vector<char> seconds_;
+    std::vector<qsizetype> secondsLengths_;
 };
 
 }  // namespace quillet

@@ -111,8 +111,7 @@ std::optional<EventsByDay> EventReader::readEvents(store::EventStore& store, con
 
     // One link table for the whole read; the conversion keeps the store's order.
     const MeetingLink::LinkTable patterns = MeetingLink::linkPatterns();
-    std::vector<AgendaEvent> converted = AgendaEventConverter::convertAll(fetched, kept, patterns);
-    const QList<AgendaEvent> events(std::make_move_iterator(converted.begin()), std::make_move_iterator(converted.end()));
+    const QList<AgendaEvent> events = AgendaEventConverter::convertAll(fetched, kept, patterns);
     EventsByDay days = groupByDay(events, query.range, query.calendar);
     step(ReadStep::Grouped);
     return days;

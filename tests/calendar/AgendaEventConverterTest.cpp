@@ -76,8 +76,8 @@ TEST(AgendaEventConverter, GivesWhatEachEventConvertsTo) {
 TEST(AgendaEventConverter, ConvertAllKeepsTheOrderOnAnyNumberOfThreads) {
     const MeetingLink::LinkTable patterns = MeetingLink::linkPatterns();
     const std::vector<StoreEvent> events = aRead(300, 40);  // 12,000: several slices
-    std::vector<AgendaEvent> expected;
-    for (const StoreEvent& e : events) expected.push_back(AgendaEvent::fromStore(e, calendarFor(e), patterns));
+    QList<AgendaEvent> expected;
+    for (const StoreEvent& e : events) expected.append(AgendaEvent::fromStore(e, calendarFor(e), patterns));
     for (const int threads : {1, 2, 3, 0}) {
         EXPECT_EQ(AgendaEventConverter::convertAll(events, calendars(), patterns, threads), expected) << threads;
     }
@@ -89,11 +89,52 @@ TEST(AgendaEventConverter, LeavesOutEventsOfUnknownCalendars) {
     appendSeries(events, body(QStringLiteral("a"), QStringLiteral("work")), utc(2024, 9, 1, 9), 3);
     appendSeries(events, body(QStringLiteral("gone"), QStringLiteral("deleted")), utc(2024, 9, 1, 10), 3);
     appendSeries(events, body(QStringLiteral("b"), QStringLiteral("home")), utc(2024, 9, 1, 11), 2);
-    const std::vector<AgendaEvent> agenda = AgendaEventConverter::convertAll(events, calendars(), patterns);
-    ASSERT_EQ(agenda.size(), 5u);
+    const QList<AgendaEvent> agenda = AgendaEventConverter::convertAll(events, calendars(), patterns);
+    ASSERT_EQ(agenda.size(), 5);
     EXPECT_EQ(agenda[2].eventIdentifier, u"work/a");
     EXPECT_EQ(agenda[3].eventIdentifier, u"home/b");
     EXPECT_EQ(agenda[3].start, utc(2024, 9, 1, 11));
+}
+
+TEST(AgendaEventConverter, ConvertsNothingToAnEmptyList) {
+    const MeetingLink::LinkTable patterns = MeetingLink::linkPatterns();
+    EXPECT_TRUE(AgendaEventConverter::convertAll({}, calendars(), patterns).isEmpty());
+    std::vector<StoreEvent> orphans;
+    appendSeries(orphans, body(QStringLiteral("gone"), QStringLiteral("deleted")), utc(2024, 9, 1, 10), 3);
+    EXPECT_TRUE(AgendaEventConverter::convertAll(orphans, calendars(), patterns).isEmpty());
+}
+
+// The ids of one series share their storage; each must still behave as a
+// string of its own.
+TEST(AgendaEventConverter, IdsOfASeriesAreIndependentStrings) {
+    const MeetingLink::LinkTable patterns = MeetingLink::linkPatterns();
+    std::vector<StoreEvent> events;
+    appendSeries(events, body(QStringLiteral("a"), QStringLiteral("work")), utc(2024, 9, 1, 9), 4);
+    QList<AgendaEvent> agenda = AgendaEventConverter::convertAll(events, calendars(), patterns);
+    ASSERT_EQ(agenda.size(), 4);
+    const QStringList expected = {QStringLiteral("work/a|746874000.0"), QStringLiteral("work/a|746960400.0"),
+                                  QStringLiteral("work/a|747046800.0"), QStringLiteral("work/a|747133200.0")};
+    for (qsizetype i = 0; i < agenda.size(); ++i) {
+        EXPECT_EQ(agenda[i].id, expected[i]);
+        // Terminated like any string's data.
+        EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(agenda[i].id.utf16())), expected[i]);
+    }
+    agenda[1].id.append(QStringLiteral("-changed"));
+    agenda[2].id[0] = u'W';
+    EXPECT_EQ(agenda[0].id, expected[0]);
+    EXPECT_EQ(agenda[1].id, expected[1] + QStringLiteral("-changed"));
+    EXPECT_EQ(agenda[2].id, QStringLiteral("Work/a|747046800.0"));
+    EXPECT_EQ(agenda[3].id, expected[3]);
+
+    // The last owner of the shared storage may write over the texts of the
+    // values that are gone.
+    QString last = agenda[0].id;
+    agenda.clear();
+    last.append(QStringLiteral("+more"));
+    EXPECT_EQ(last, expected[0] + QStringLiteral("+more"));
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(last.utf16())), expected[0] + QStringLiteral("+more"));
+    last.append(QString(200, u'x'));
+    EXPECT_EQ(last, expected[0] + QStringLiteral("+more") + QString(200, u'x'));
 }
 
 TEST(AgendaEventConverter, OneBodyWithAnotherCalendarIsConvertedAgain) {
