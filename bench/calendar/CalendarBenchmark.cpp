@@ -9,7 +9,8 @@
 //    connection, reset() before each read, files unchanged);
 //  - Convert/1 and Convert/0: that read turned into AgendaEvents with the
 //    meeting-link search over URL, location and notes of every occurrence,
-//    on one thread and on every core (as the store reads);
+//    on one thread and on every core (as the store reads), the freeing of
+//    the values included (and given on its own as free_ms);
 //  - ReadAndConvert: both in a row, on every core.
 // At the end each conversion's time is given as a share of its warm read.
 
@@ -20,6 +21,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -132,14 +134,21 @@ void BM_Convert(benchmark::State& state) {
     const std::vector<StoreEvent> events = t.warmRead();
     const std::vector<StoreCalendar> calendars = t.store->calendars(EntityType::Event);
     size_t links = 0;
+    double freeing = 0;
     for (auto _ : state) {
         auto agenda = AgendaEventConverter::convertAll(events, calendars, MeetingLink::linkPatterns(),
                                                        int(state.range(1)));
         benchmark::DoNotOptimize(agenda.data());
         links = size_t(std::count_if(agenda.begin(), agenda.end(), [](const AgendaEvent& a) { return a.meetingLink; }));
+        // Freeing the values is part of the conversion's cost; it is timed
+        // on its own as well, for it runs on one thread whatever the rest.
+        const auto before = std::chrono::steady_clock::now();
+        agenda = {};
+        freeing += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
     }
     state.counters["occurrences"] = double(events.size());
     state.counters["links"] = double(links);
+    state.counters["free_ms"] = benchmark::Counter(freeing, benchmark::Counter::kAvgIterations);
 }
 
 void BM_ReadAndConvert(benchmark::State& state) {
@@ -161,11 +170,16 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type != Run::RT_Iteration) continue;
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (const auto it = run.counters.find("free_ms"); it != run.counters.end()) {
+                freeing[run.benchmark_name()] = it->second.value;
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    std::map<std::string, double> freeing;  // of the values, in ms
 };
 
 }  // namespace
@@ -177,19 +191,24 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto time = [&](const std::string& name) {
-        const auto it = reporter.times.find(name + "/min_time:2.000");
-        return it == reporter.times.end() ? 0.0 : it->second;
+    const auto figure = [](const std::map<std::string, double>& figures, const std::string& name) {
+        const auto it = figures.find(name + "/min_time:2.000");
+        return it == figures.end() ? 0.0 : it->second;
     };
+    const auto time = [&](const std::string& name) { return figure(reporter.times, name); };
     const char* const trees[] = {"generated tree", "tree with invitations"};
     for (int t = 0; t < 2; ++t) {
         const double read = time("BM_WarmRead/tree:" + std::to_string(t));
         if (read <= 0) continue;
         for (int threads : {0, 1}) {
-            const double convert = time("BM_Convert/tree:" + std::to_string(t) + "/threads:" + std::to_string(threads));
+            const std::string name = "BM_Convert/tree:" + std::to_string(t) + "/threads:" + std::to_string(threads);
+            const double convert = time(name);
             if (convert <= 0) continue;
-            std::printf("%s: converting on %s adds %.1f %% to the warm read (%.2f ms on %.2f ms)\n", trees[t],
-                        threads == 1 ? "one thread" : "every core", 100.0 * convert / read, convert, read);
+            const double freeing = figure(reporter.freeing, name);
+            std::printf("%s: converting on %s adds %.1f %% to the warm read (%.2f ms on %.2f ms: %.2f building, "
+                        "%.2f freeing)\n",
+                        trees[t], threads == 1 ? "one thread" : "every core", 100.0 * convert / read, convert, read,
+                        convert - freeing, freeing);
         }
     }
     return 0;

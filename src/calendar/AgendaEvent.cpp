@@ -100,6 +100,11 @@ AgendaEvent AgendaEvent::fromStore(const store::StoreEvent& event, const store::
     agenda.start = event.start();
     agenda.id = occurrenceId(agenda.eventIdentifier, agenda.start);
     agenda.calendarItemIdentifier = event.calendarItemIdentifier();
+    // Mostly the same text: then one string serves both, and every copy of
+    // the value counts its references in one place.
+    if (agenda.calendarItemIdentifier == agenda.eventIdentifier) {
+        agenda.calendarItemIdentifier = agenda.eventIdentifier;
+    }
     agenda.title = event.title().isEmpty() ? QStringLiteral("New Event") : event.title();
     agenda.end = event.end();
     agenda.isAllDay = event.isAllDay();

@@ -2,6 +2,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/store/EventStorePrivate.h"
+#include "platform/store/SimpleRecurrence.h"
 #include "platform/store/StoreZones.h"
 
 #include <QSet>
@@ -57,6 +58,27 @@ public:
         return exact;
     }
 
+    // A zoned wall time inside a gap of its zone (02:30 on the day clocks go
+    // forward), moved past the gap by the gap's length, as libical's
+    // iterator moves its instances there; other times as they are.
+    icaltimetype outOfGap(icaltimetype t) {
+        if (!t.zone || t.is_date) return t;
+        if (known_ && zone_ && zone_->knowsTransitions) {
+            icaltimetype wall = t;
+            wall.zone = nullptr;
+            const qint64 guess = qint64(icaltime_as_timet(wall)) * 1000 - offset_;
+            if (guess >= lo_ && guess <= hi_) return t;  // a day or more from any change
+        }
+        const qint64 ms = toMs(t);
+        icaltimetype back = icaltime_from_timet_with_zone(time_t(ms / 1000), 0, const_cast<icaltimezone*>(t.zone));
+        back.zone = nullptr;
+        icaltimetype wall = t;
+        wall.zone = nullptr;
+        const qint64 skipped = qint64(icaltime_as_timet(wall)) - qint64(icaltime_as_timet(back));
+        if (skipped > 0 && skipped < 86400) icaltime_adjust(&t, 0, 0, 0, int(skipped));
+        return t;
+    }
+
 private:
     StoreZones& zones_;
     const ResolvedZone* zone_;
@@ -103,7 +125,7 @@ struct Produced {
 
 void expandSeries(const ParsedEvent& master, const std::vector<const ParsedEvent*>& overrides, qint64 ws,
                   qint64 we, StoreZones& zones, std::vector<Produced>& out, int maxPerSeries,
-                  const QString& fileName) {
+                  const QString& fileName, RuleExpansion rules) {
     std::unordered_set<qint64> excluded;
     QSet<QDate> excludedDates;  // DATE exceptions of a timed series
     for (const icaltimetype& x : master.exdates) {
@@ -136,9 +158,11 @@ void expandSeries(const ParsedEvent& master, const std::vector<const ParsedEvent
         struct icalrecurrencetype rule = icalrecurrencetype_from_string(text.constData());
         icalerror_clear_errno();
         if (rule.freq == ICAL_NO_RECURRENCE) continue;
-        icalrecur_iterator* it = icalrecur_iterator_new(rule, master.dtstart);
+        std::optional<SimpleRecurrence> simple;
+        if (rules == RuleExpansion::Fast) simple = SimpleRecurrence::of(rule, master.dtstart);
+        icalrecur_iterator* it = simple ? nullptr : icalrecur_iterator_new(rule, master.dtstart);
         if (rule.rscale) free(rule.rscale);
-        if (!it) {
+        if (!simple && !it) {
             icalerror_clear_errno();
             continue;
         }
@@ -148,12 +172,17 @@ void expandSeries(const ParsedEvent& master, const std::vector<const ParsedEvent
                                                      : zones.localZone();
             icaltimetype from = icaltime_from_timet_with_zone(time_t(lowerMs / 1000), master.dtstart.is_date, zone);
             if (!master.dtstart.zone) from.zone = nullptr;
-            icalrecur_iterator_set_start(it, from);
+            if (simple)
+                simple->skipTo(from);
+            else
+                icalrecur_iterator_set_start(it, from);
         }
+        auto next = [&] { return simple ? simple->next() : icalrecur_iterator_next(it); };
         int produced = 0;
-        for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t); t = icalrecur_iterator_next(it)) {
+        for (icaltimetype t = next(); !icaltime_is_null_time(t); t = next()) {
             t.zone = master.dtstart.zone;
             t.is_date = master.dtstart.is_date;
+            if (simple) t = clock.outOfGap(t);
             if (clock.toMs(t) >= we) break;
             consider(t, -1);
             if (++produced >= maxPerSeries) {
@@ -162,7 +191,7 @@ void expandSeries(const ParsedEvent& master, const std::vector<const ParsedEvent
                 break;
             }
         }
-        icalrecur_iterator_free(it);
+        if (it) icalrecur_iterator_free(it);
         icalerror_clear_errno();
     }
     for (const ParsedEvent::RDate& r : master.rdates) {
@@ -175,7 +204,7 @@ void expandSeries(const ParsedEvent& master, const std::vector<const ParsedEvent
 }  // namespace
 
 void expandOccurrences(const ParsedFile& file, qint64 ws, qint64 we, StoreZones& zones, std::vector<StoreEvent>& out,
-                       int maxPerSeries) {
+                       int maxPerSeries, RuleExpansion rules) {
     if (file.status != ParsedFile::Status::Ok || file.events.empty()) return;
     std::vector<Produced> produced;
     for (const ParsedEvent& ev : file.events) {
@@ -194,7 +223,7 @@ void expandOccurrences(const ParsedFile& file, qint64 ws, qint64 we, StoreZones&
             if (!replaced && overlaps(s, ws, we)) produced.push_back({s.start, s.start, makeEvent(ev, s, s.start)});
             continue;
         }
-        expandSeries(ev, overrides, ws, we, zones, produced, maxPerSeries, file.fileName);
+        expandSeries(ev, overrides, ws, we, zones, produced, maxPerSeries, file.fileName, rules);
     }
     std::stable_sort(produced.begin(), produced.end(), [](const Produced& a, const Produced& b) {
         return a.start != b.start ? a.start < b.start : a.occurrence < b.occurrence;

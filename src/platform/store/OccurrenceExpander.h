@@ -1,9 +1,9 @@
 #pragma once
 
 // Turns the parsed components of one item file into the occurrences that
-// overlap a window: RRULE and RDATE instances (libical's recurrence
-// iterator), less EXDATEs, with each override (RECURRENCE-ID) in place of
-// the instance it replaces. Occurrences come in order of start, then of
+// overlap a window: RRULE and RDATE instances (SimpleRecurrence for plain
+// rules, libical's recurrence iterator for the rest), less EXDATEs, with
+// each override (RECURRENCE-ID) in place of the instance it replaces. Occurrences come in order of start, then of
 // occurrence date.
 //
 // Overlap: start < window end, and end > window start; an occurrence of zero
@@ -19,10 +19,16 @@ namespace quillet::store {
 
 class StoreZones;
 
+// How repetition rules are expanded: plain DAILY/WEEKLY rules by
+// SimpleRecurrence and the rest by libical's iterator, or every rule by
+// libical (to compare the two).
+enum class RuleExpansion { Fast, LibicalOnly };
+
 // Appends to `out`. `maxPerSeries` bounds the instances a single rule may
 // produce in one call (a SECONDLY rule over months).
 void expandOccurrences(const ParsedFile& file, qint64 windowStartMs, qint64 windowEndMs, StoreZones& zones,
-                       std::vector<StoreEvent>& out, int maxPerSeries = 100000);
+                       std::vector<StoreEvent>& out, int maxPerSeries = 100000,
+                       RuleExpansion rules = RuleExpansion::Fast);
 
 // The first occurrence of the item `uid` of a file: its master's own start,
 // or the earliest override when the file holds only overrides.
