@@ -20,6 +20,21 @@ void AnimatedValue::set(double value) {
     updateShown();
 }
 
+void AnimatedValue::jump(double value) {
+    target_ = value;
+    std::vector<Contribution> ended;
+    ended.swap(contributions_);
+    if (frames_) {
+        scheduler_.cancel(frames_);
+        frames_ = 0;
+    }
+    updateShown();
+    // Completions run last: they may change the value again.
+    for (Contribution& c : ended) {
+        if (c.done) c.done();
+    }
+}
+
 void AnimatedValue::animate(double value, const Spring& spring, std::function<void()> done) {
     const double distance = target_ - value;
     target_ = value;

@@ -39,6 +39,9 @@ public:
 
     // Moves the target without animation.
     void set(double value);
+    // Moves the target and the shown value there at once, ending every
+    // running animation (their completions still run).
+    void jump(double value);
     // Moves the target and animates the shown value there along `spring`
     // (its initial velocity in units of the distance per second). `done`
     // runs once the spring has settled, also when later changes overtook it.

@@ -86,6 +86,13 @@ void MonthGrid::setReduceMotion(bool reduce) {
     emit reduceMotionChanged();
 }
 
+void MonthGrid::setNavigationRevision(int revision) {
+    if (navigationRevision_ == revision) return;
+    navigationRevision_ = revision;
+    if (swipe_) swipe_->navigated();
+    emit navigationRevisionChanged();
+}
+
 void MonthGrid::ensureSwipe() {
     if (swipe_ || !host_) return;
     swipe_ = new MonthSwipe(host_->scheduler(), this);

@@ -16,6 +16,7 @@
 //       eventsRevision: …the event feed's revision…
 //       highlightsSelectedWeek: …the preference…
 //       reduceMotion: Motion.reducedMotion
+//       navigationRevision: …the host's count of navigations to a day…
 //   }
 //
 // The grid keeps no calendar data of its own. Main thread only.
@@ -55,6 +56,10 @@ class MonthGrid : public QObject {
     Q_PROPERTY(bool highlightsSelectedWeek READ highlightsSelectedWeek WRITE setHighlightsSelectedWeek NOTIFY
                    highlightsSelectedWeekChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
+    // Any change tells the swipe that the model went to a day (bind to the
+    // host's count of navigations, where it has one).
+    Q_PROPERTY(int navigationRevision READ navigationRevision WRITE setNavigationRevision NOTIFY
+                   navigationRevisionChanged)
 
     // ---- what the view shows ----
     Q_PROPERTY(QString monthName READ monthName NOTIFY headerChanged)
@@ -102,6 +107,8 @@ public:
     void setHighlightsSelectedWeek(bool highlights);
     bool reduceMotion() const { return reduceMotion_; }
     void setReduceMotion(bool reduce);
+    int navigationRevision() const { return navigationRevision_; }
+    void setNavigationRevision(int revision);
 
     QString monthName() const { return header_.monthName; }
     QString year() const { return header_.year; }
@@ -147,6 +154,7 @@ signals:
     void eventsRevisionChanged();
     void highlightsSelectedWeekChanged();
     void reduceMotionChanged();
+    void navigationRevisionChanged();
     void headerChanged();
     void weekdaysChanged();
     void displayedPageIndexChanged();
@@ -167,6 +175,7 @@ private:
     qint64 eventsRevision_ = 0;
     bool highlightsSelectedWeek_ = true;
     bool reduceMotion_ = false;
+    int navigationRevision_ = 0;
 
     MonthHeader header_;
     WeekdayRow weekdays_;

@@ -9,16 +9,17 @@ import Quillet.Agenda
 // the app model through `MonthGrid`; it keeps nothing but hover and layout.
 //
 //   MonthGridView {
-//       host: appModel
-//       eventsRevision: …the event feed's revision…
-//       highlightsSelectedWeek: …the preference…
+//       host: monthHost.host            // AppMonthGridHost
+//       eventsRevision: monthHost.eventsRevision
+//       highlightsSelectedWeek: monthHost.highlightsSelectedWeek
 //       theme: "glass"
 //   }
 Item {
     id: root
 
-    // The app model: it implements MonthGridHost and has the properties
-    // displayedMonth, selectedDate and now.
+    // The app model's adapter (AppMonthGridHost): it implements
+    // MonthGridHost and has the properties displayedMonth, selectedDate, now
+    // and navigationRevision.
     property QtObject host: null
     property int eventsRevision: 0
     property bool highlightsSelectedWeek: true
@@ -54,6 +55,9 @@ Item {
         eventsRevision: root.eventsRevision
         highlightsSelectedWeek: root.highlightsSelectedWeek
         reduceMotion: Motion.reducedMotion
+        // Hosts that count their navigations to a day let the swipe drop a
+        // pending page that would leave that day's month.
+        navigationRevision: root.host && root.host.navigationRevision !== undefined ? root.host.navigationRevision : 0
     }
 
     // The swipe watches the window's scrolling while the grid is on screen.

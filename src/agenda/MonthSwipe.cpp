@@ -170,9 +170,23 @@ void MonthSwipe::monthDidChange(int months, bool animated) {
             slideTask_ = 0;
             offset_.animate(0, Motion::standard().toSpring());
         });
-    } else {
+    } else if (steps == 0) {
+        // The change has caught up with the settle: the month that was
+        // sliding in is the displayed one now, and comes to rest from
+        // where it is.
         offset_.set(0);
+    } else {
+        // Another month altogether: shown at once, without sliding.
+        if (slideTask_) scheduler_.cancel(slideTask_);
+        slideTask_ = 0;
+        offset_.jump(0);
     }
+}
+
+void MonthSwipe::navigated() {
+    if (!settlingPage_) return;
+    settlingPage_.reset();
+    offset_.animate(0, Motion::standard().toSpring());
 }
 
 }  // namespace quillet

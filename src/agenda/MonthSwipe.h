@@ -105,6 +105,12 @@ public:
     // `animated` is false under reduced motion.
     void monthDidChange(int months, bool animated);
 
+    // The model went to a day (Today, a chosen day) and shows its month,
+    // which may well be the displayed one already. A settle's pending page
+    // would now page away from that day: it is dropped, and the pages come
+    // back to rest on the displayed month.
+    void navigated();
+
     // ---- the gesture's state, for tests and logging ----
     std::optional<bool> isHorizontal() const { return isHorizontal_; }
     double distance() const { return distance_; }

@@ -157,6 +157,9 @@ public:
     QuickEntryPort& quickEntry() const { return *quickEntry_; }
     EventSaveOperation& eventSave() const { return *eventSave_; }
     format::CalendarContext calendar() const { return calendar_(); }
+    // The services the model was built with, for the views' adapters.
+    Scheduler& scheduler() const { return services_.scheduler; }
+    Defaults& defaults() const { return services_.defaults; }
 
     // ---- state (AppModel.cpp) ----
     const QDateTime& displayedMonth() const { return displayedMonth_; }
@@ -180,6 +183,9 @@ public:
     int focusRequest() const { return focusRequest_; }
     Q_INVOKABLE void requestFocus();
     const std::optional<ScrollRequest>& scrollRequest() const { return scrollRequest_; }
+    // A new request (fresh id) to scroll the agenda to `target`'s day, for
+    // views that choose a day themselves.
+    void scrollTo(const QDateTime& target, bool animated) { requestScroll(target, animated); }
     const QSet<QString>& handledMeetingIDs() const { return handledMeetingIDs_; }
     bool isPanelOpen() const { return isPanelOpen_; }
     const std::function<void()>& dismissPanel() const { return dismissPanel_; }

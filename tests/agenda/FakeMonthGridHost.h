@@ -20,6 +20,7 @@ class FakeMonthGridHost : public QObject, public MonthGridHost {
     Q_PROPERTY(QDateTime displayedMonth MEMBER displayedMonth NOTIFY displayedMonthChanged)
     Q_PROPERTY(QDateTime selectedDate MEMBER selectedDate NOTIFY selectedDateChanged)
     Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
+    Q_PROPERTY(int navigationRevision MEMBER navigationRevision NOTIFY navigationRevisionChanged)
 public:
     FakeMonthGridHost(FakeTime& time, format::CalendarContext calendar) : time_(time), calendar_(std::move(calendar)) {}
 
@@ -47,6 +48,7 @@ public:
     void clearHighlightedEvent() override { calls << QStringLiteral("highlight none"); }
     void requestScroll(const QDateTime& target, bool animated) override {
         calls << QStringLiteral("scroll %1 %2").arg(text(target), animated ? "animated" : "at once");
+        navigated();
     }
     void showMonth(const QDateTime& containing) override {
         calls << QStringLiteral("showMonth ") + text(containing);
@@ -61,6 +63,7 @@ public:
         const QDateTime today = calendar_.startOfDay(time_.now());
         select(today);
         setDisplayedMonth(calendar_.interval(format::Unit::Month, today)->start);
+        navigated();
     }
     void newItem(const QDateTime& day, bool isReminder) override {
         calls << QStringLiteral("newItem %1 %2").arg(text(day), isReminder ? "reminder" : "event");
@@ -79,6 +82,13 @@ public:
         emit selectedDateChanged();
     }
     QDateTime now() const { return time_.now(); }
+    // A new scroll request, which the model issues after showing the day's
+    // month.
+    void navigated() {
+        ++navigationRevision;
+        if (grid_) grid_->setNavigationRevision(navigationRevision);
+        emit navigationRevisionChanged();
+    }
 
     QString text(const QDateTime& t) const { return t.toTimeZone(calendar_.timeZone()).toString(Qt::ISODate); }
 
@@ -86,12 +96,14 @@ public:
     QDateTime selectedDate;
     QMap<QDateTime, QList<AgendaEvent>> eventsByDay;
     CalendarAccess reminders = CalendarAccess::granted;
+    int navigationRevision = 0;
     QStringList calls;
 
 signals:
     void displayedMonthChanged();
     void selectedDateChanged();
     void nowChanged();
+    void navigationRevisionChanged();
 
 private:
     FakeTime& time_;

@@ -49,6 +49,19 @@ protected:
         return *shown->cells()->row(index);
     }
     int indexOf(const QDateTime& day) const { return int(grid.displayedPage()->days().indexOf(day)); }
+    // The grid on screen in `window`, and a swipe towards the next month
+    // released over it (the settle starts).
+    MonthSwipe* releaseSwipeTowardsNextMonth(QWindow& window) {
+        grid.appear(&window);
+        grid.setPageAreaWidth(288);
+        grid.setHovering(true);
+        MonthSwipe* swipe = grid.swipe();
+        double t = 10;
+        EXPECT_TRUE(swipe->scroll(-60, 0, MonthSwipe::Began, false, t += 0.01));
+        EXPECT_TRUE(swipe->scroll(-60, 0, MonthSwipe::Changed, false, t += 0.01));
+        EXPECT_TRUE(swipe->scroll(0, 0, MonthSwipe::Ended, false, t += 0.01));
+        return swipe;
+    }
 
     FakeTime time{berlin(2026, 3, 5, 14)};
     test::FakeMonthGridHost host{time, test::sundayCalendar()};
@@ -243,14 +256,7 @@ TEST_F(MonthGridTest, TheSwipeFollowsTheGridsHooks) {
 
 TEST_F(MonthGridTest, ASwipeCommitsThroughTheModelWithoutSlidingAgain) {
     QWindow window;
-    grid.appear(&window);
-    grid.setPageAreaWidth(288);
-    grid.setHovering(true);
-    MonthSwipe* swipe = grid.swipe();
-    double t = 10;
-    EXPECT_TRUE(swipe->scroll(-60, 0, MonthSwipe::Began, false, t += 0.01));
-    EXPECT_TRUE(swipe->scroll(-60, 0, MonthSwipe::Changed, false, t += 0.01));
-    EXPECT_TRUE(swipe->scroll(0, 0, MonthSwipe::Ended, false, t += 0.01));
+    MonthSwipe* swipe = releaseSwipeTowardsNextMonth(window);
     EXPECT_TRUE(host.calls.isEmpty());
     time.advance(1000ms);
     EXPECT_EQ(host.calls, QStringList{"stepMonth 1"});
@@ -271,6 +277,18 @@ TEST_F(MonthGridTest, TodayFromFarAwayDoesNotSlide) {
     EXPECT_FALSE(grid.swipe()->isAnimating());
     EXPECT_TRUE(cell(berlin(2026, 3, 5)).cell.isSelected);
     EXPECT_EQ(cell(berlin(2026, 3, 5)).cell.circle(), DayLook::Circle::Today);
+}
+
+TEST_F(MonthGridTest, TodayDuringASettleFromTodaysMonthStaysThere) {
+    QWindow window;
+    MonthSwipe* swipe = releaseSwipeTowardsNextMonth(window);
+    time.advance(80ms);
+    ASSERT_EQ(swipe->settlingPage(), 1);
+    grid.goToToday();
+    time.advance(1000ms);
+    EXPECT_EQ(host.calls, QStringList{"goToToday animated"}) << "no page is committed";
+    EXPECT_EQ(grid.monthName(), QStringLiteral("March"));
+    EXPECT_EQ(swipe->offset(), 0);
 }
 
 TEST_F(MonthGridTest, MidnightMovesToday) {

@@ -360,9 +360,51 @@ TEST_F(MonthSwipeTest, TodayFromFarAwayDuringASettleStopsAtRest) {
     changeMonth(-7);
     EXPECT_FALSE(swipe.settlingPage());
     EXPECT_EQ(swipe.offsetTarget(), 0);
+    EXPECT_EQ(swipe.offset(), 0) << "the far month is shown at once, not slid in";
+    EXPECT_FALSE(swipe.isAnimating());
     runFor(1000ms);
     EXPECT_TRUE(pages.empty());
     EXPECT_EQ(month, -7);
+    EXPECT_EQ(swipe.offset(), 0);
+}
+
+// Today, or a chosen day, in the displayed month while a swipe towards the
+// next month settles: the month does not change, but the pending page must
+// not page away from the day.
+TEST_F(MonthSwipeTest, ANavigationInTheDisplayedMonthDropsThePendingPage) {
+    drag({-60, -60}, 0.01);
+    ASSERT_TRUE(release());
+    time.advance(80ms);
+    ASSERT_EQ(swipe.settlingPage(), 1);
+    const double shownBefore = swipe.offset();
+
+    swipe.navigated();
+    EXPECT_FALSE(swipe.settlingPage());
+    EXPECT_EQ(swipe.offsetTarget(), 0);
+    EXPECT_EQ(swipe.offset(), shownBefore) << "the pages turn back from where they are";
+    runFor(1000ms);
+    EXPECT_TRUE(pages.empty());
+    EXPECT_EQ(month, 0);
+    EXPECT_EQ(swipe.offset(), 0);
+    EXPECT_FALSE(swipe.isAnimating());
+
+    // Without a settle it changes nothing.
+    swipe.navigated();
+    EXPECT_FALSE(swipe.isAnimating());
+    EXPECT_EQ(swipe.offset(), 0);
+}
+
+TEST_F(MonthSwipeTest, ANavigationAfterTheMonthChangedChangesNothingMore) {
+    // Today from the neighbouring month while settling towards it: the
+    // month change has already taken the pending page.
+    drag({-60, -60}, 0.01);
+    ASSERT_TRUE(release());
+    time.advance(80ms);
+    changeMonth(+1);
+    swipe.navigated();
+    runFor(1000ms);
+    EXPECT_TRUE(pages.empty());
+    EXPECT_EQ(month, 1);
     EXPECT_EQ(swipe.offset(), 0);
 }
 
