@@ -213,6 +213,8 @@ public:
     Q_INVOKABLE void clearUndoTokens() { setUndoTokens({}); }
     const std::optional<LastParse>& parsed() const { return parsed_; }
     Announcer* announcer() const { return announcer_; }
+    // The user's calendar, as parsing and the placeholder use it.
+    format::CalendarContext calendar() const { return calendar_(); }
 
     // ---- parsing (QuickEntryModel.cpp) ----
     Q_INVOKABLE void textDidChange();

@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls
+import Quillet.QuickEntry
+
+// The capsule at the foot of the draft's card: the colour and name of the
+// calendar or list the item goes to; its menu sends it elsewhere.
+Item {
+    id: picker
+
+    // The QuickEntryModel.
+    property QtObject model
+    property QtObject colors
+    readonly property alias picker: pickerModel
+    readonly property alias menu: menu
+
+    implicitWidth: label.implicitWidth + 14
+    implicitHeight: label.implicitHeight + 6
+
+    CalendarPickerModel {
+        id: pickerModel
+        model: picker.model
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: picker.colors ? picker.colors.fill(4) : "#eee"
+    }
+
+    Row {
+        id: label
+        x: 7
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4
+
+        Rectangle {
+            objectName: "pickerDot"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 7; height: 7; radius: 3.5
+            color: pickerModel.labelColor.valid ? pickerModel.labelColor
+                                                : (picker.colors ? picker.colors.secondary : "gray")
+        }
+        Text {
+            objectName: "pickerTitle"
+            anchors.verticalCenter: parent.verticalCenter
+            text: pickerModel.labelTitle
+            textFormat: Text.PlainText
+            maximumLineCount: 1
+            elide: Text.ElideRight
+            width: Math.min(implicitWidth, 180)
+            font.pixelSize: 11
+            font.weight: Font.Medium
+            color: picker.colors ? picker.colors.secondary : "gray"
+        }
+        Glyph {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 7; height: 8
+            name: "chevron.up.chevron.down"
+            weight: 0.18
+            color: picker.colors ? picker.colors.secondary : "gray"
+        }
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: menu.opened ? menu.close() : menu.open()
+    }
+
+    ToolTip.visible: area.containsMouse && !menu.opened
+    ToolTip.delay: 600
+    ToolTip.text: pickerModel.toolTip
+
+    QuickMenu {
+        id: menu
+        objectName: "calendarMenu"
+        y: picker.height + 4
+        rows: pickerModel.rows
+        colors: picker.colors
+        checkedID: pickerModel.selectedID
+        onChosen: (row) => pickerModel.choose(row.id)
+    }
+}

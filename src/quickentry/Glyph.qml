@@ -1,0 +1,136 @@
+import QtQuick
+
+// The small symbols of the quick entry, drawn at the item's size in one
+// colour: "plus", "sparkles", "xmark.circle.fill", "ellipsis", "clock",
+// "mappin.and.ellipse", "bell", "circle", "return",
+// "chevron.up.chevron.down" and "spinner" (an open ring).
+Canvas {
+    id: glyph
+
+    property string name: "plus"
+    property color color: "black"
+    // For "xmark.circle.fill": the colour of the cross cut out of the disc.
+    property color cutColor: "white"
+    // Stroke width relative to the smaller side.
+    property real weight: 0.12
+
+    implicitWidth: 13
+    implicitHeight: 13
+    antialiasing: true
+
+    onNameChanged: requestPaint()
+    onColorChanged: requestPaint()
+    onCutColorChanged: requestPaint()
+    onWidthChanged: requestPaint()
+    onHeightChanged: requestPaint()
+
+    onPaint: {
+        const ctx = getContext("2d")
+        ctx.reset()
+        const w = width, h = height
+        const s = Math.min(w, h)
+        if (s <= 0) return
+        const cx = w / 2, cy = h / 2
+        const line = Math.max(1, s * weight)
+        ctx.strokeStyle = color
+        ctx.fillStyle = color
+        ctx.lineWidth = line
+        ctx.lineCap = "round"
+        ctx.lineJoin = "round"
+        const circle = (x, y, r) => { ctx.beginPath(); ctx.arc(x, y, r, 0, 2 * Math.PI) }
+        const star = (x, y, r) => {
+            const k = r * 0.18
+            ctx.beginPath()
+            ctx.moveTo(x, y - r)
+            ctx.quadraticCurveTo(x + k, y - k, x + r, y)
+            ctx.quadraticCurveTo(x + k, y + k, x, y + r)
+            ctx.quadraticCurveTo(x - k, y + k, x - r, y)
+            ctx.quadraticCurveTo(x - k, y - k, x, y - r)
+            ctx.fill()
+        }
+        switch (name) {
+        case "plus":
+            ctx.beginPath()
+            ctx.moveTo(cx, cy - s * 0.4); ctx.lineTo(cx, cy + s * 0.4)
+            ctx.moveTo(cx - s * 0.4, cy); ctx.lineTo(cx + s * 0.4, cy)
+            ctx.stroke()
+            break
+        case "sparkles":
+            star(cx - s * 0.1, cy + s * 0.08, s * 0.4)
+            star(cx + s * 0.3, cy - s * 0.3, s * 0.18)
+            break
+        case "xmark.circle.fill":
+            circle(cx, cy, s * 0.5)
+            ctx.fill()
+            ctx.strokeStyle = cutColor
+            ctx.lineWidth = Math.max(1, s * 0.11)
+            ctx.beginPath()
+            ctx.moveTo(cx - s * 0.17, cy - s * 0.17); ctx.lineTo(cx + s * 0.17, cy + s * 0.17)
+            ctx.moveTo(cx + s * 0.17, cy - s * 0.17); ctx.lineTo(cx - s * 0.17, cy + s * 0.17)
+            ctx.stroke()
+            break
+        case "ellipsis":
+            for (let i = -1; i <= 1; ++i) {
+                circle(cx + i * s * 0.36, cy, s * 0.09)
+                ctx.fill()
+            }
+            break
+        case "clock":
+            circle(cx, cy, s * 0.5 - line / 2)
+            ctx.stroke()
+            ctx.beginPath()
+            ctx.moveTo(cx, cy - s * 0.28); ctx.lineTo(cx, cy); ctx.lineTo(cx + s * 0.2, cy + s * 0.1)
+            ctx.stroke()
+            break
+        case "mappin.and.ellipse":
+            ctx.beginPath()
+            ctx.ellipse(cx - s * 0.45, cy + s * 0.22, s * 0.9, s * 0.26)
+            ctx.stroke()
+            circle(cx, cy - s * 0.2, s * 0.2)
+            ctx.fill()
+            ctx.beginPath()
+            ctx.moveTo(cx, cy - s * 0.05); ctx.lineTo(cx, cy + s * 0.33)
+            ctx.stroke()
+            break
+        case "bell":
+            ctx.beginPath()
+            ctx.moveTo(cx - s * 0.38, cy + s * 0.24)
+            ctx.lineTo(cx - s * 0.28, cy + s * 0.1)
+            ctx.lineTo(cx - s * 0.28, cy - s * 0.08)
+            ctx.quadraticCurveTo(cx - s * 0.28, cy - s * 0.4, cx, cy - s * 0.4)
+            ctx.quadraticCurveTo(cx + s * 0.28, cy - s * 0.4, cx + s * 0.28, cy - s * 0.08)
+            ctx.lineTo(cx + s * 0.28, cy + s * 0.1)
+            ctx.lineTo(cx + s * 0.38, cy + s * 0.24)
+            ctx.closePath()
+            ctx.fill()
+            circle(cx, cy + s * 0.36, s * 0.1)
+            ctx.fill()
+            break
+        case "circle":
+            circle(cx, cy, s * 0.5 - line / 2)
+            ctx.stroke()
+            break
+        case "return":
+            ctx.beginPath()
+            ctx.moveTo(cx + s * 0.38, cy - s * 0.36)
+            ctx.lineTo(cx + s * 0.38, cy + s * 0.08)
+            ctx.lineTo(cx - s * 0.36, cy + s * 0.08)
+            ctx.moveTo(cx - s * 0.14, cy - s * 0.16)
+            ctx.lineTo(cx - s * 0.38, cy + s * 0.08)
+            ctx.lineTo(cx - s * 0.14, cy + s * 0.32)
+            ctx.stroke()
+            break
+        case "chevron.up.chevron.down":
+            ctx.beginPath()
+            ctx.moveTo(cx - s * 0.28, cy - s * 0.1); ctx.lineTo(cx, cy - s * 0.38); ctx.lineTo(cx + s * 0.28, cy - s * 0.1)
+            ctx.moveTo(cx - s * 0.28, cy + s * 0.1); ctx.lineTo(cx, cy + s * 0.38); ctx.lineTo(cx + s * 0.28, cy + s * 0.1)
+            ctx.stroke()
+            break
+        case "spinner":
+            ctx.beginPath()
+            ctx.arc(cx, cy, s * 0.5 - line / 2, -Math.PI / 2, Math.PI)
+            ctx.stroke()
+            break
+        }
+    }
+}
