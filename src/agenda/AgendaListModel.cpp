@@ -45,6 +45,9 @@ void fillEvent(AgendaListRow& row, const AgendaEvent& event, const QDateTime& no
     row.opacity = EventRow::contentOpacity(event, now);
     row.showsJoinButton = EventRow::showsJoinButton(event, now);
     row.isJoinProminent = row.showsJoinButton && JoinButton::isProminent(event, now);
+    row.isRunning = EventRow::isRunning(event, now);
+    row.hasJoinAction = EventRow::hasJoinAction(event);
+    if (event.meetingLink) row.joinHelpText = JoinButton::helpText(*event.meetingLink);
 }
 
 void fillAllDay(AgendaListRow& row, const AgendaEvent& event, const QDateTime& day,
@@ -56,9 +59,10 @@ void fillAllDay(AgendaListRow& row, const AgendaEvent& event, const QDateTime& d
 }
 
 void fillReminder(AgendaListRow& row, const AgendaReminder& reminder, const QDateTime& day, const QDateTime& now,
-                  const format::CalendarContext& calendar) {
-    // The list shows open reminders; a completed one leaves the agenda.
-    constexpr bool isCompleted = false;
+                  const format::CalendarContext& calendar, bool isCompleted) {
+    row.isCompleted = isCompleted;
+    row.accessibilityHint = ReminderRow::accessibilityHint(isCompleted);
+    row.completionHelpText = ReminderRow::completionHelpText(isCompleted);
     row.title = reminder.title;
     row.color = reminder.color;
     row.timeText = ReminderRow::timeText(reminder, day, calendar).value_or(QString());
@@ -70,7 +74,7 @@ void fillReminder(AgendaListRow& row, const AgendaReminder& reminder, const QDat
 }
 
 AgendaListRow entryRow(const DaySectionEntry& entry, const AgendaDay& day, const QDateTime& now,
-                       const format::CalendarContext& calendar) {
+                       const format::CalendarContext& calendar, const QSet<QString>& completedIDs) {
     AgendaListRow row;
     row.rowID = entry.id;
     row.day = day.date;
@@ -88,10 +92,11 @@ AgendaListRow entryRow(const DaySectionEntry& entry, const AgendaDay& day, const
         row.title = OverdueRow::countText(day.overdueCount);
         row.isCollapsed = day.isOverdueCollapsed;
         row.statusText = OverdueRow::accessibilityValue(day.isOverdueCollapsed);
+        row.chevronRotation = OverdueRow::chevronRotation(day.isOverdueCollapsed);
         break;
     case DaySectionEntry::Kind::reminder:
         row.kind = Kind::reminder;
-        fillReminder(row, *entry.reminder, day.date, now, calendar);
+        fillReminder(row, *entry.reminder, day.date, now, calendar, completedIDs.contains(entry.reminder->id));
         break;
     case DaySectionEntry::Kind::event:
         row.kind = Kind::event;
@@ -108,7 +113,7 @@ AgendaListRow entryRow(const DaySectionEntry& entry, const AgendaDay& day, const
 }  // namespace
 
 QList<AgendaListRow> agendaListRows(const QList<AgendaDay>& days, const QDateTime& now, const QDateTime& clockNow,
-                                    const format::CalendarContext& calendar) {
+                                    const format::CalendarContext& calendar, const QSet<QString>& completedIDs) {
     QList<AgendaListRow> rows;
     // Items keep their key when they change day: a multi-day event listed on
     // several days is told apart by its occurrence in the list. The per-day
@@ -117,7 +122,7 @@ QList<AgendaListRow> agendaListRows(const QList<AgendaDay>& days, const QDateTim
     for (const AgendaDay& day : days) {
         rows.append(headerRow(day, now, clockNow, calendar));
         for (const DaySectionEntry& entry : DaySection::entries(day, now, calendar)) {
-            AgendaListRow row = entryRow(entry, day, now, calendar);
+            AgendaListRow row = entryRow(entry, day, now, calendar, completedIDs);
             if (row.kind == Kind::nowLine || row.kind == Kind::noEvents) {
                 row.key = row.rowID + QLatin1Char('@') + dayKey(day.date);
             } else {
@@ -133,8 +138,29 @@ AgendaListModel::AgendaListModel(format::CalendarContext calendar, QObject* pare
     : QAbstractListModel(parent), calendar_(std::move(calendar)) {}
 
 void AgendaListModel::update(const QList<AgendaDay>& days, const QDateTime& now, const QDateTime& clockNow) {
-    updateRows(agendaListRows(days, now, clockNow, calendar_));
+    days_ = days;
+    now_ = now;
+    clockNow_ = clockNow;
+    hasDays_ = true;
+    updateRows(agendaListRows(days, now, clockNow, calendar_, completedIDs_));
 }
+
+void AgendaListModel::setCompletedIDs(const QSet<QString>& ids) {
+    if (ids == completedIDs_) return;
+    completedIDs_ = ids;
+    if (hasDays_) updateRows(agendaListRows(days_, now_, clockNow_, calendar_, completedIDs_));
+    emit completedIDsChanged();
+}
+
+QString AgendaListModel::joinTitle() { return JoinButton::title(); }
+
+QStringList AgendaListModel::completedIDList() const {
+    QStringList ids(completedIDs_.begin(), completedIDs_.end());
+    ids.sort();
+    return ids;
+}
+
+void AgendaListModel::setCompletedIDList(const QStringList& ids) { setCompletedIDs(QSet<QString>(ids.begin(), ids.end())); }
 
 void AgendaListModel::updateRows(const QList<AgendaListRow>& next) {
     const qsizetype before = rows_.size();
@@ -284,6 +310,13 @@ QVariant AgendaListModel::data(const QModelIndex& index, int role) const {
     case isJoinProminentRole: return row.isJoinProminent;
     case isOverdueRole: return row.isOverdue;
     case isCollapsedRole: return row.isCollapsed;
+    case isCompletedRole: return row.isCompleted;
+    case isRunningRole: return row.isRunning;
+    case hasJoinActionRole: return row.hasJoinAction;
+    case joinHelpTextRole: return row.joinHelpText;
+    case accessibilityHintRole: return row.accessibilityHint;
+    case completionHelpTextRole: return row.completionHelpText;
+    case chevronRotationRole: return row.chevronRotation;
     default: return {};
     }
 }
@@ -309,6 +342,13 @@ QHash<int, QByteArray> AgendaListModel::roleNames() const {
         {isJoinProminentRole, "isJoinProminent"},
         {isOverdueRole, "isOverdue"},
         {isCollapsedRole, "isCollapsed"},
+        {isCompletedRole, "isCompleted"},
+        {isRunningRole, "isRunning"},
+        {hasJoinActionRole, "hasJoinAction"},
+        {joinHelpTextRole, "joinHelpText"},
+        {accessibilityHintRole, "accessibilityHint"},
+        {completionHelpTextRole, "completionHelpText"},
+        {chevronRotationRole, "chevronRotation"},
     };
 }
 

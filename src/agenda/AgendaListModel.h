@@ -18,7 +18,9 @@
 #include <QColor>
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 namespace quillet {
 
@@ -56,6 +58,13 @@ struct AgendaListRow {
     bool isJoinProminent = false;
     bool isOverdue = false;
     bool isCollapsed = false;  // the overdue group
+    bool isCompleted = false;  // a reminder that lingers after it was completed
+    bool isRunning = false;    // a timed event that has started and not ended
+    bool hasJoinAction = false;   // an event with a meeting link, ended or not
+    QString joinHelpText;         // "Join Zoom"
+    QString accessibilityHint;    // a reminder's: what its default action does
+    QString completionHelpText;   // the completion circle's hover help
+    double chevronRotation = 0;   // the overdue group's chevron, in degrees
 
     bool operator==(const AgendaListRow&) const = default;
 };
@@ -63,12 +72,20 @@ struct AgendaListRow {
 // The flattened rows for `days`, in display order, with unique keys.
 // `now` is the app model's minute clock; `clockNow` the clock's present moment
 // (the day titles "Today", "Tomorrow", "Yesterday" follow it).
+// Reminders whose identifier is in `completedIDs` are drawn completed (they
+// linger in the list for a moment before they leave).
 QList<AgendaListRow> agendaListRows(const QList<AgendaDay>& days, const QDateTime& now, const QDateTime& clockNow,
-                                    const format::CalendarContext& calendar);
+                                    const format::CalendarContext& calendar,
+                                    const QSet<QString>& completedIDs = {});
 
 class AgendaListModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // The reminders drawn as completed (the reminder store's `completedIDs`).
+    // A change re-draws the rows from the days of the last update.
+    // The prominent join button's title, "Join".
+    Q_PROPERTY(QString joinTitle READ joinTitle CONSTANT)
+    Q_PROPERTY(QStringList completedIDs READ completedIDList WRITE setCompletedIDList NOTIFY completedIDsChanged)
 
 public:
     enum Role {
@@ -91,12 +108,25 @@ public:
         isJoinProminentRole,
         isOverdueRole,
         isCollapsedRole,
+        isCompletedRole,
+        isRunningRole,
+        hasJoinActionRole,
+        joinHelpTextRole,
+        accessibilityHintRole,
+        completionHelpTextRole,
+        chevronRotationRole,
     };
     Q_ENUM(Role)
 
     explicit AgendaListModel(format::CalendarContext calendar, QObject* parent = nullptr);
 
     void update(const QList<AgendaDay>& days, const QDateTime& now, const QDateTime& clockNow);
+
+    const QSet<QString>& completedIDs() const { return completedIDs_; }
+    void setCompletedIDs(const QSet<QString>& ids);
+    QStringList completedIDList() const;
+    static QString joinTitle();
+    void setCompletedIDList(const QStringList& ids);
     // Applies an already built list of rows (keys must be unique).
     void updateRows(const QList<AgendaListRow>& rows);
 
@@ -113,6 +143,7 @@ public:
 
 signals:
     void countChanged();
+    void completedIDsChanged();
 
 private:
     void removeMissing(const QList<AgendaListRow>& next);
@@ -123,6 +154,12 @@ private:
 
     format::CalendarContext calendar_;
     QList<AgendaListRow> rows_;
+    // The inputs of the last `update`, kept to re-draw for new completions.
+    QList<AgendaDay> days_;
+    QDateTime now_;
+    QDateTime clockNow_;
+    bool hasDays_ = false;
+    QSet<QString> completedIDs_;
 };
 
 }  // namespace quillet

@@ -1,10 +1,12 @@
 // The agenda's scrolling list of day sections, bound to an AgendaListModel:
-// one delegate per flattened row (day header, "No events", all-day, overdue
-// group, reminder, timed event, now line) and 240 of empty space after the
-// last day. Every text from the user's data is plain text. With a
+// one delegate per flattened row (DayHeader, NoEventsRow, AllDayRow,
+// OverdueGroupRow, ReminderRow, EventRow, NowLineRow) and 240 of empty space
+// after the last day. Every text from the user's data is plain text. With a
 // `coordinator` (an AgendaScrollCoordinator) it reports its laid-out rows, its
 // scroll phase and the end of each scroll animation, and executes the
-// coordinator's scroll commands.
+// coordinator's scroll commands. With `actions` (an AgendaRowActions) the rows
+// act: clicks, the completion circles, the join buttons, the overdue group,
+// drags and the context menus.
 import QtQuick
 import QtQuick.Controls
 import Quillet.Kit
@@ -16,10 +18,26 @@ ListView {
     property QtObject listModel
     // An AgendaScrollCoordinator, or null.
     property QtObject coordinator
-    readonly property color red: "#ff3b30"
+    // An AgendaRowActions, or null (the rows then only show).
+    property QtObject actions
+    // The desktop asks for increased contrast: highlighted rows get an outline.
+    property bool increasedContrast: false
+    // The highlighted row's identifier, empty when none is.
+    readonly property string highlightedID: actions ? actions.highlightedID : ""
+
+    readonly property bool dark: palette.window.hslLightness < 0.5
+    readonly property color red: dark ? "#ff453a" : "#ff3b30"
+    readonly property color accent: palette.highlight
     readonly property color primaryText: palette.windowText
     readonly property color secondaryText: Qt.rgba(primaryText.r, primaryText.g, primaryText.b, 0.6)
     readonly property color tertiaryText: Qt.rgba(primaryText.r, primaryText.g, primaryText.b, 0.35)
+    // The prominent join button's title.
+    readonly property string joinTitle: listModel ? listModel.joinTitle : ""
+
+    // Opens the context menu of `rowID` at (x, y) of `item`.
+    function openMenu(rowID, item, x, y) {
+        rowMenu.show(rowID, item, x, y)
+    }
 
     model: listModel
     clip: true
@@ -63,6 +81,21 @@ ListView {
     onFlickingChanged: reportPhase()
     onCoordinatorChanged: Qt.callLater(reportItems)
 
+    // Reminders that linger after their completion are drawn completed.
+    Binding {
+        when: list.listModel !== null && list.actions !== null
+        target: list.listModel
+        property: "completedIDs"
+        value: list.actions ? list.actions.completedIDs : []
+    }
+
+    RowContextMenu {
+        id: rowMenu
+        objectName: "rowContextMenu"
+        actions: list.actions
+        destructiveColor: list.red
+    }
+
     Binding {
         when: list.coordinator !== null
         target: list.coordinator
@@ -103,7 +136,7 @@ ListView {
     }
 
     delegate: Loader {
-        id: row
+        id: slot
         required property int index
         required property int kind
         required property var day
@@ -112,200 +145,94 @@ ListView {
         required property string subtitle
         required property string timeText
         required property string endTimeText
+        required property string statusText
         required property string accessibleName
         required property color itemColor
         required property bool isToday
         required property real contentOpacity
         required property bool isStruckThrough
         required property bool subtitleIsAccented
+        required property bool showsJoinButton
+        required property bool isJoinProminent
+        required property bool isOverdue
         required property bool isCollapsed
+        required property bool isCompleted
+        required property bool isRunning
+        required property bool hasJoinAction
+        required property string joinHelpText
+        required property string accessibilityHint
+        required property string completionHelpText
+        required property real chevronRotation
+        readonly property bool isReminder: kind === 4
 
         objectName: "agendaRow-" + (kind === 0 ? "header" : rowID)
         width: list.width
-        sourceComponent: [headerRow, noEventsRow, allDayRow, overdueRow, itemRow, itemRow, nowRow][kind]
+        sourceComponent: [headerRow, noEventsRow, allDayRow, overdueRow, reminderRow, eventRow, nowRow][kind]
 
-        Component {
-            id: headerRow
-            Item {
-                implicitHeight: 14 + headerTitle.implicitHeight + 4
-                Accessible.role: Accessible.Heading
-                Accessible.name: row.accessibleName
-                Row {
-                    x: 6 + 10
-                    y: 14
-                    spacing: 6
-                    Text {
-                        id: headerTitle
-                        text: row.title
-                        textFormat: Text.PlainText
-                        font.pixelSize: 13
-                        font.weight: Font.DemiBold
-                        color: row.isToday ? list.red : list.primaryText
-                    }
-                    Text {
-                        anchors.baseline: headerTitle.baseline
-                        text: row.subtitle
-                        textFormat: Text.PlainText
-                        font.pixelSize: 12
-                        color: list.secondaryText
-                    }
-                }
-            }
+        // Reminders fade in and out of the list (a completed one leaving, the
+        // overdue group opening and closing).
+        ListView.onAdd: if (isReminder) fadeIn.start()
+        ListView.onRemove: if (isReminder) fadeOut.start()
+        PresetAnimation {
+            id: fadeIn
+            target: slot
+            property: "opacity"
+            from: 0
+            to: 1
+            motion: Motion.standard
+        }
+        SequentialAnimation {
+            id: fadeOut
+            PropertyAction { target: slot; property: "ListView.delayRemove"; value: true }
+            PresetAnimation { target: slot; property: "opacity"; to: 0; motion: Motion.standard }
+            PropertyAction { target: slot; property: "ListView.delayRemove"; value: false }
         }
 
+        // Inside a section the rows stand 1 apart and 6 in from the edges.
+        Component {
+            id: headerRow
+            DayHeader { row: slot; view: list; x: 6; width: list.width - 12 }
+        }
         Component {
             id: noEventsRow
             Item {
-                implicitHeight: noEvents.implicitHeight + 12
-                Text {
-                    id: noEvents
-                    x: 6 + 10
-                    y: 6
-                    text: row.title
-                    textFormat: Text.PlainText
-                    font.pixelSize: 12
-                    color: list.tertiaryText
-                }
+                implicitHeight: content.implicitHeight + 1
+                NoEventsRow { id: content; row: slot; view: list; x: 6; y: 1; width: parent.width - 12 }
             }
         }
-
         Component {
             id: allDayRow
             Item {
-                implicitHeight: 24
-                Accessible.name: row.accessibleName
-                Rectangle {
-                    x: 6 + 10
-                    width: 3
-                    height: 14
-                    radius: 1.5
-                    anchors.verticalCenter: parent.verticalCenter
-                    color: row.itemColor
-                }
-                Text {
-                    x: 6 + 18
-                    width: 44
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: row.timeText
-                    textFormat: Text.PlainText
-                    font.pixelSize: 11
-                    color: list.secondaryText
-                }
-                Text {
-                    x: 6 + 70
-                    width: parent.width - x - 16
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: row.title
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font.pixelSize: 13
-                    color: list.primaryText
-                }
+                implicitHeight: content.implicitHeight + 1
+                AllDayRow { id: content; row: slot; view: list; x: 6; y: 1; width: parent.width - 12 }
             }
         }
-
         Component {
             id: overdueRow
             Item {
-                implicitHeight: 26
-                Text {
-                    x: 6 + 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: (row.isCollapsed ? "▸ " : "▾ ") + row.title
-                    textFormat: Text.PlainText
-                    font.pixelSize: 12
-                    font.weight: Font.Medium
-                    color: list.red
-                }
+                implicitHeight: content.implicitHeight + 1
+                OverdueGroupRow { id: content; row: slot; view: list; x: 6; y: 1; width: parent.width - 12 }
             }
         }
-
         Component {
-            id: itemRow
+            id: reminderRow
             Item {
-                implicitHeight: Math.max(34, itemTitle.implicitHeight + itemSubtitle.implicitHeight + 10)
-                opacity: row.contentOpacity
-                Accessible.name: row.accessibleName
-                Column {
-                    x: 6 + 10
-                    width: 44
-                    anchors.verticalCenter: parent.verticalCenter
-                    Text {
-                        width: parent.width
-                        horizontalAlignment: Text.AlignRight
-                        text: row.timeText
-                        textFormat: Text.PlainText
-                        font.pixelSize: 11
-                        color: list.primaryText
-                    }
-                    Text {
-                        width: parent.width
-                        horizontalAlignment: Text.AlignRight
-                        visible: text.length > 0
-                        text: row.endTimeText
-                        textFormat: Text.PlainText
-                        font.pixelSize: 11
-                        color: list.secondaryText
-                    }
-                }
-                Rectangle {
-                    x: 6 + 60
-                    width: 3
-                    height: parent.height - 10
-                    radius: 1.5
-                    anchors.verticalCenter: parent.verticalCenter
-                    color: row.itemColor
-                }
-                Column {
-                    x: 6 + 70
-                    width: parent.width - x - 16
-                    anchors.verticalCenter: parent.verticalCenter
-                    Text {
-                        id: itemTitle
-                        width: parent.width
-                        text: row.title
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        font.pixelSize: 13
-                        font.strikeout: row.isStruckThrough
-                        color: list.primaryText
-                    }
-                    Text {
-                        id: itemSubtitle
-                        width: parent.width
-                        visible: text.length > 0
-                        text: row.subtitle
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        font.pixelSize: 11
-                        color: row.subtitleIsAccented ? (row.kind === 4 ? list.red : row.itemColor) : list.secondaryText
-                    }
-                }
+                implicitHeight: content.implicitHeight + 1
+                ReminderRow { id: content; row: slot; view: list; x: 6; y: 1; width: parent.width - 12 }
             }
         }
-
+        Component {
+            id: eventRow
+            Item {
+                implicitHeight: content.implicitHeight + 1
+                EventRow { id: content; row: slot; view: list; x: 6; y: 1; width: parent.width - 12 }
+            }
+        }
         Component {
             id: nowRow
             Item {
-                implicitHeight: 9
-                Accessible.name: row.accessibleName
-                Rectangle {
-                    id: dot
-                    x: 6 + 61.5
-                    width: 7
-                    height: 7
-                    radius: 3.5
-                    anchors.verticalCenter: parent.verticalCenter
-                    color: list.red
-                }
-                Rectangle {
-                    anchors.left: dot.right
-                    anchors.right: parent.right
-                    anchors.rightMargin: 6 + 10
-                    height: 1.5
-                    anchors.verticalCenter: parent.verticalCenter
-                    color: list.red
-                }
+                implicitHeight: content.implicitHeight + 1
+                NowLineRow { id: content; row: slot; view: list; x: 6; y: 1; width: parent.width - 12 }
             }
         }
     }

@@ -74,6 +74,15 @@ class AgendaListViewTest : public QuickViewTest {
 protected:
     AgendaListViewTest() : rows(rowCalendar()) { rows.update(fixtureDays(), kNow, kNow); }
 
+    // Shows `qml` once it compiles (the fixture cannot report the errors of a
+    // scene that does not).
+    QQuickWindow* showScene(const QByteArray& qml, const QVariantMap& initial) {
+        QQmlComponent component(&engine);
+        component.setData(qml, QUrl::fromLocalFile(privateRoot() + QStringLiteral("/ViewTest.qml")));
+        EXPECT_TRUE(component.isReady()) << component.errorString().toStdString();
+        return component.isReady() ? show(qml, initial) : nullptr;
+    }
+
     QImage shot(const QString& name) {
         const QString dir = QStringLiteral("/tmp/agenda-shots");
         QDir().mkpath(dir);
@@ -87,7 +96,7 @@ protected:
 };
 
 TEST_F(AgendaListViewTest, ShowsTheDaysRows) {
-    ASSERT_TRUE(show(kScene, {{"rows", QVariant::fromValue<QObject*>(&rows)}}));
+    ASSERT_TRUE(showScene(kScene, {{"rows", QVariant::fromValue<QObject*>(&rows)}}));
     for (const char* name : {"agendaRow-e-conference", "agendaRow-overdue-reminders", "agendaRow-e-breakfast",
                              "agendaRow-now", "agendaRow-e-standup", "agendaRow-e-html"}) {
         EXPECT_TRUE(find(name)) << name;
@@ -99,7 +108,7 @@ TEST_F(AgendaListViewTest, ShowsTheDaysRows) {
 }
 
 TEST_F(AgendaListViewTest, UpdatesKeepDelegatesAndScrollPosition) {
-    ASSERT_TRUE(show(kScene, {{"rows", QVariant::fromValue<QObject*>(&rows)}}));
+    ASSERT_TRUE(showScene(kScene, {{"rows", QVariant::fromValue<QObject*>(&rows)}}));
     auto* list = find("agendaList");
     list->setProperty("contentY", 60);
     settle();
@@ -120,7 +129,7 @@ TEST_F(AgendaListViewTest, ExecutesTheCoordinatorsScrolls) {
     QList<QDateTime> reported;
     QObject::connect(&scroller, &AgendaScrollCoordinator::didScroll,
                      [&](const QDateTime& day) { reported.append(day); });
-    ASSERT_TRUE(show(kScene, {{"rows", QVariant::fromValue<QObject*>(&rows)},
+    ASSERT_TRUE(showScene(kScene, {{"rows", QVariant::fromValue<QObject*>(&rows)},
                               {"scroller", QVariant::fromValue<QObject*>(&scroller)},
                               {"sceneHeight", 200}}));
     settle();
@@ -169,7 +178,7 @@ TEST_F(AgendaListViewTest, JumpsToADayFarOutsideTheLaidOutRows) {
     }
     rows.update(days, wall(2026, 3, 1, 8, 0), wall(2026, 3, 1, 8, 0));
     AgendaScrollCoordinator scroller(rowCalendar());
-    ASSERT_TRUE(show(kScene, {{"rows", QVariant::fromValue<QObject*>(&rows)},
+    ASSERT_TRUE(showScene(kScene, {{"rows", QVariant::fromValue<QObject*>(&rows)},
                               {"scroller", QVariant::fromValue<QObject*>(&scroller)},
                               {"sceneHeight", 200}}));
     settle();

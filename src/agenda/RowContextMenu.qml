@@ -1,0 +1,147 @@
+import QtQuick
+import QtQuick.Controls
+
+// The context menu of an agenda row, built afresh from the row actions'
+// entries each time it opens: items (a destructive one in red), dividers,
+// and the "Move to Calendar" submenu with its calendars under their
+// accounts, the event's own calendar checked. Items that do not apply are
+// not in the entries at all.
+Menu {
+    id: menu
+
+    // The AgendaRowActions.
+    property QtObject actions
+    // The row the menu was opened for.
+    property string rowID
+    property color destructiveColor: "#ff3b30"
+    // What the last `show` created, destroyed before the next one.
+    property var created: []
+
+    function clearEntries() {
+        while (count > 0) {
+            // A submenu's own item is made by the menu itself.
+            const taken = takeItem(0)
+            if (taken && created.indexOf(taken) < 0)
+                taken.destroy()
+        }
+        for (let i = 0; i < created.length; ++i)
+            created[i].destroy()
+        created = []
+    }
+
+    function make(component, properties) {
+        const object = component.createObject(null, properties)
+        created.push(object)
+        return object
+    }
+
+    function buildSubmenu(entry) {
+        const sub = make(submenuComponent, { title: entry.title, enabled: entry.enabled })
+        for (let s = 0; s < entry.sections.length; ++s) {
+            const section = entry.sections[s]
+            if (s > 0)
+                sub.addItem(make(separatorComponent, {}))
+            sub.addItem(make(sectionComponent, { text: section.title }))
+            for (let c = 0; c < section.choices.length; ++c) {
+                const choice = section.choices[c]
+                sub.addItem(make(choiceComponent, { text: choice.title, dotColor: choice.color,
+                                                    checked: choice.checked, calendarID: choice.id }))
+            }
+        }
+        return sub
+    }
+
+    // Fills the menu for `rowID` and opens it at (x, y) of `item`; nothing
+    // opens for a row without entries.
+    function show(rowID, item, x, y) {
+        clearEntries()
+        if (!actions)
+            return
+        const entries = actions.menuEntries(rowID)
+        if (entries.length === 0)
+            return
+        menu.rowID = rowID
+        for (let i = 0; i < entries.length; ++i) {
+            const entry = entries[i]
+            if (entry.kind === "divider")
+                addItem(make(separatorComponent, {}))
+            else if (entry.kind === "submenu")
+                addMenu(buildSubmenu(entry))
+            else
+                addItem(make(itemComponent, { text: entry.title, enabled: entry.enabled,
+                                              destructive: entry.destructive, entryAction: entry.action }))
+        }
+        popup(item, x, y)
+    }
+
+    // Runs the entry `action` of the shown row, as choosing it does.
+    function choose(action, argument) {
+        const id = menu.rowID
+        close()
+        if (actions)
+            actions.trigger(id, action, argument === undefined ? "" : argument)
+    }
+
+    Component {
+        id: itemComponent
+        MenuItem {
+            property string entryAction
+            property bool destructive: false
+            objectName: "menuItem-" + entryAction
+            palette.windowText: destructive ? menu.destructiveColor : menu.palette.windowText
+            onTriggered: menu.choose(entryAction)
+        }
+    }
+    Component {
+        id: separatorComponent
+        MenuSeparator {}
+    }
+    Component {
+        id: submenuComponent
+        Menu {
+            objectName: "moveToCalendarMenu"
+        }
+    }
+    Component {
+        id: sectionComponent
+        MenuItem {
+            enabled: false
+            font.pixelSize: 11
+            font.weight: Font.DemiBold
+        }
+    }
+    Component {
+        id: choiceComponent
+        MenuItem {
+            id: choiceItem
+            property color dotColor
+            property string calendarID
+            objectName: "calendarChoice-" + calendarID
+            checkable: true
+            contentItem: Row {
+                spacing: 6
+                // The calendar's dot: 8 points across in a 10-point square.
+                Item {
+                    width: 10
+                    height: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 8
+                        height: 8
+                        radius: 4
+                        color: choiceItem.dotColor
+                    }
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: choiceItem.text
+                    textFormat: Text.PlainText
+                    font: choiceItem.font
+                    color: choiceItem.highlighted ? choiceItem.palette.highlightedText : choiceItem.palette.windowText
+                }
+            }
+            onTriggered: menu.choose("moveToCalendar", calendarID)
+        }
+    }
+}
