@@ -9,6 +9,7 @@
 #include "app/AppModel.h"
 #include "app/CalendarPanel.h"
 #include "app/MenuBarStyle.h"
+#include "app/PanelResizeHandles.h"
 #include "app/PanelSize.h"
 #include "app/StatusIcon.h"
 #include "app/StatusTitle.h"
@@ -141,6 +142,7 @@ void StatusItemController::showPanel() {
                                                      : MotionSingleton::instance()->reducedMotion();
     panelLog().notice("Showing panel");
     panel.refreshContent();
+    resizeHandles_->setMirrored(placement.opensUpwards);
     presentation_->show(placement.frame, reduceMotion, placement.opensUpwards);
     services_.model.panelDidOpen();
 }
@@ -169,6 +171,10 @@ CalendarPanel& StatusItemController::ensurePanel() {
         panel_ = std::make_unique<CalendarPanel>(services_.model, &services_.engine);
         presentation_ = std::make_unique<CalendarPanelPresentation>(*panel_, services_.scheduler);
         connect(panel_.get(), &CalendarPanel::resignedActive, this, &StatusItemController::panelResignedActive);
+        // A drag on the panel's edges ends with its size stored for the
+        // next opening.
+        resizeHandles_ = new PanelResizeHandles(*panel_);
+        resizeHandles_->setResizeEnded([this](const QSizeF& size) { storePanelSize(services_.defaults, size); });
         if (QQuickItem* root = panel_->rootObject(); root && services_.commands)
             root->setProperty("commands", QVariant::fromValue<QObject*>(services_.commands));
     }

@@ -24,6 +24,7 @@ class AppModel;
 class Appearance;
 class CalendarPanel;
 class Defaults;
+class PanelResizeHandles;
 class GlobalShortcuts;
 class Scheduler;
 class TrayItem;
@@ -55,6 +56,7 @@ public:
     TrayItem& trayItem() const { return *tray_; }
     TrayMenu& menu() const { return *menu_; }
     CalendarPanel* panel() const { return panel_.get(); }  // none until first shown
+    PanelResizeHandles* resizeHandles() const { return resizeHandles_; }  // with the panel
     bool isPanelShown() const;
     const ReopenGuard& reopenGuard() const { return guard_; }
 
@@ -81,6 +83,7 @@ private:
     TrayMenu* menu_ = nullptr;  // owned by this
     std::unique_ptr<CalendarPanel> panel_;
     std::unique_ptr<CalendarPanelPresentation> presentation_;
+    PanelResizeHandles* resizeHandles_ = nullptr;  // owned by the panel
     ReopenGuard guard_;
 };
 
