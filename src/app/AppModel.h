@@ -245,6 +245,10 @@ public:
     Q_INVOKABLE void editCurrent();
     void requestDeletion(const PendingDeletion& item);
     void confirmDeletion(EditAnswer answer);
+    // The delete question was cancelled: nothing is deleted.
+    Q_INVOKABLE void cancelDeletion() { setPendingDeletion(std::nullopt); }
+    // The system alert sound, for views that refuse an action.
+    void soundAlert() const { beep(); }
     Q_INVOKABLE void toggleOverdueReminders();
     void duplicate(const AgendaEvent& event);
     void move(const AgendaEvent& event, const QString& calendarID);

@@ -23,9 +23,15 @@ public:
     CalendarPanel(AppModel& model, QQmlEngine* engine, QWindow* parent = nullptr);
     ~CalendarPanel() override;
 
-    // Hands the app model to the content (the root view reads everything
-    // else from it).
+    // Hands the app model, the commands and the desktop's appearance to the
+    // content (the root view reads everything else from the model).
     void refreshContent();
+    // The app's commands (AppCommands) for the content's Settings shortcut;
+    // none until set.
+    void setCommands(QObject* commands);
+    // The desktop's colour scheme, which the panel follows unless its theme
+    // or mode fixes one; none: a light desktop.
+    void setAppearance(QObject* appearance);
 
     // PanelPresentationHost
     void setPanelFrame(const QRectF& frame) override;
@@ -48,6 +54,8 @@ private:
     bool handleKey(QKeyEvent* key);
 
     AppModel& model_;
+    QPointer<QObject> commands_;
+    QPointer<QObject> appearance_;
     QPointer<QVariantAnimation> animation_;
     bool ordered_ = false;  // between activatePanel and orderOutPanel
 };

@@ -1,8 +1,13 @@
 import QtQuick
 import Quillet.Kit
+import Quillet.Editing
 import Quillet.App
 
-// The whole content of the calendar panel.
+// The whole content of the calendar panel: the washed glass of the window,
+// the calendar-access prompt while the calendars may not be read, else the
+// screen of the app model's route (the agenda slides out to the leading
+// edge as a detail or editor slides in from the trailing one), the theme's
+// surfaces, and the hidden Ctrl shortcuts.
 Item {
     id: root
 
@@ -10,14 +15,170 @@ Item {
     property QtObject appModel
     // The app's commands (AppCommands), or null.
     property QtObject commands
+    // The desktop's Appearance (its dark mode), or null for a light desktop.
+    property QtObject appearance
+
+    readonly property alias panelState: state
+    readonly property real cornerRadius: 22
+    readonly property motionAnimation panelMotion: Motion.resolve(Motion.standard, Motion.reducedMotion)
+    readonly property bool granted: state.screen !== 0
+    // Access changes animate once the first model has been laid out; the
+    // panel's first frame shows the right content at once.
+    property bool settled: false
+    onAppModelChanged: Qt.callLater(() => root.settled = root.appModel !== null)
 
     implicitWidth: 360
     implicitHeight: 640
 
-    AgendaScreen {
-        id: agendaScreen
-        anchors.fill: parent
+    // Every link a view inside the panel opens goes through here: meeting
+    // links close the panel and join, anything else goes to the desktop
+    // through the URL allow-list.
+    function openURL(url) {
+        state.openURL(url)
+    }
+
+    PanelRootState {
+        id: state
+        objectName: "panelState"
         appModel: root.appModel
         commands: root.commands
+        appearance: root.appearance
+    }
+
+    PanelSurface {
+        id: scheme
+        anchors.fill: parent
+        dark: state.dark
+
+        // The window's washed glass.
+        Rectangle {
+            objectName: "panelGlass"
+            anchors.fill: parent
+            radius: root.cornerRadius
+            antialiasing: true
+            color: state.dark ? Qt.rgba(0.12, 0.12, 0.13, 0.97) : Qt.rgba(0.96, 0.96, 0.965, 0.97)
+            border.width: 1
+            border.color: state.dark ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(0, 0, 0, 0.12)
+        }
+
+        // The screens of the routes, cut at the panel's edges as they slide.
+        Item {
+            id: screens
+            objectName: "panelScreens"
+            anchors.fill: parent
+            clip: true
+            opacity: root.granted ? 1 : 0
+            visible: opacity > 0
+            Behavior on opacity {
+                enabled: root.settled
+                NumberAnimation {
+                    duration: root.panelMotion.durationMs
+                    easing: root.panelMotion.easing
+                }
+            }
+
+            SlideTransition {
+                id: agendaSlide
+                anchors.fill: parent
+                edge: Edge.Leading
+                animatesAppearance: false
+                shown: state.routeScreen === 1
+
+                AgendaScreen {
+                    objectName: "agendaScreen"
+                    anchors.fill: parent
+                    appModel: root.appModel
+                    commands: root.commands
+                    theme: state.theme
+                    panelState: state
+                    windowCornerRadius: root.cornerRadius
+                }
+            }
+
+            SlideTransition {
+                id: eventSlide
+                anchors.fill: parent
+                edge: Edge.Trailing
+                animatesAppearance: false
+                shown: state.routeScreen === 2
+
+                PanelSurface {
+                    anchors.fill: parent
+                    painted: state.hasListSurface
+                    color: state.listColor
+                    dark: state.listDark
+                    topCornerRadius: root.cornerRadius
+                    bottomCornerRadius: root.cornerRadius
+                    RouteScreen {
+                        objectName: "eventScreen"
+                        anchors.fill: parent
+                        appModel: root.appModel
+                        title: state.routeTitle
+                        backTitle: state.backTitle
+                    }
+                }
+            }
+
+            SlideTransition {
+                id: reminderSlide
+                anchors.fill: parent
+                edge: Edge.Trailing
+                animatesAppearance: false
+                shown: state.routeScreen === 3
+
+                PanelSurface {
+                    anchors.fill: parent
+                    painted: state.hasListSurface
+                    color: state.listColor
+                    dark: state.listDark
+                    topCornerRadius: root.cornerRadius
+                    bottomCornerRadius: root.cornerRadius
+                    RouteScreen {
+                        objectName: "reminderEditScreen"
+                        anchors.fill: parent
+                        appModel: root.appModel
+                        title: state.routeTitle
+                        backTitle: state.backTitle
+                    }
+                }
+            }
+        }
+
+        // The access prompt, cross-fading with the screens.
+        PanelSurface {
+            id: prompt
+            objectName: "accessPrompt"
+            anchors.fill: parent
+            painted: state.hasListSurface
+            color: state.listColor
+            dark: state.listDark
+            topCornerRadius: root.cornerRadius
+            bottomCornerRadius: root.cornerRadius
+            opacity: root.granted ? 0 : 1
+            visible: opacity > 0
+            enabled: !root.granted
+            Behavior on opacity {
+                enabled: root.settled
+                NumberAnimation {
+                    duration: root.panelMotion.durationMs
+                    easing: root.panelMotion.easing
+                }
+            }
+
+            PermissionView {
+                anchors.fill: parent
+                title: state.promptTitle
+                message: state.promptMessage
+                buttonTitle: state.promptButtonTitle
+                onActivated: state.performPromptAction()
+            }
+        }
+
+        PanelShortcuts {
+            objectName: "panelShortcuts"
+            panelState: state
+            enabled: state.hasShortcuts
+            visible: state.hasShortcuts
+        }
     }
 }

@@ -30,11 +30,16 @@ public:
     void prepare(const QDateTime& day, bool isReminder) override {
         calls << QStringLiteral("prepare %1 %2").arg(day.toString(Qt::ISODate), isReminder ? "reminder" : "event");
     }
-    std::optional<QuickEntryConfirmation> confirmation() const override { return std::nullopt; }
-    void undoConfirmation(const QUuid&) override { calls << QStringLiteral("undoConfirmation"); }
+    std::optional<QuickEntryConfirmation> confirmation() const override { return shownConfirmation; }
+    void undoConfirmation(const QUuid& id) override {
+        calls << QStringLiteral("undoConfirmation");
+        if (shownConfirmation && shownConfirmation->id == id) shownConfirmation.reset();
+    }
     void prewarmLanguageModel() override { calls << QStringLiteral("prewarm"); }
 
     bool committing = false;
+    // The addition the toast confirms, none by default.
+    std::optional<QuickEntryConfirmation> shownConfirmation;
     QStringList calls;
 
 private:

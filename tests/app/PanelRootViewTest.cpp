@@ -1,10 +1,15 @@
 // The panel's root view on the offscreen platform: the screen it chooses by
-// access and route, its hidden shortcuts, the delete question over the
-// toast, and screenshots of the whole panel in every theme.
+// calendar access and route, its hidden Ctrl shortcuts, the delete question
+// over the quick-entry toast, and screenshots of the whole panel in every
+// theme, light and dark, under /tmp/panel-shots/.
 
 #include "PanelViewFixture.h"
 #include "agenda/AgendaListModel.h"
 #include "app/AgendaFeed.h"
+#include "app/AppCommands.h"
+#include "app/PanelRootState.h"
+#include "calendar/CalendarStore.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -12,33 +17,327 @@
 
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_EditingPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
 
 namespace quillet::test {
 namespace {
 
+using RouteKind = AppModel::Route::Kind;
+
 class PanelRootViewTest : public PanelViewTest {
 protected:
     void SetUp() override {
         PanelViewTest::SetUp();
+        folder.writeEvent(work, {"conference", "Spring Conference", berlin(2026, 3, 10), berlin(2026, 3, 12), true});
         folder.writeEvent(work, {"standup", "Standup", berlin(2026, 3, 10, 9, 30), berlin(2026, 3, 10, 9, 45)});
         folder.writeEvent(work, {"lunch", "Lunch with Ana", berlin(2026, 3, 10, 12), berlin(2026, 3, 10, 13)});
-        folder.writeEvent(work, {"review", "Design review", berlin(2026, 3, 11, 15), berlin(2026, 3, 11, 16)});
-        makeModel();
+        folder.writeEvent(work, {"review", "Design review", berlin(2026, 3, 11, 15), berlin(2026, 3, 11, 16),
+                                 false, QStringLiteral("LOCATION:Room 4\r\nURL:https://meet.google.com/abc-defg-hij\r\n")});
+        folder.writeEvent(work, {"weekly", "Weekly planning", berlin(2026, 3, 12, 10), berlin(2026, 3, 12, 11),
+                                 false, QStringLiteral("RRULE:FREQ=WEEKLY;COUNT=4\r\n")});
+        folder.writeTodo(lists, IcsTodo{"invoice", "Send the invoice", berlin(2026, 3, 10, 17)});
+        folder.writeTodo(lists, IcsTodo{"plants", "Water the plants", berlin(2026, 3, 11), true});
+    }
+
+    PanelRootState* state() const { return find<PanelRootState>("panelState"); }
+
+    // The first occurrence in the agenda with this title.
+    AgendaEvent event(const QString& title) const {
+        for (const AgendaDay& day : model->agendaDays()) {
+            for (const AgendaEvent& e : day.allDay + day.timed)
+                if (e.title == title) return e;
+        }
+        ADD_FAILURE() << "no event " << title.toStdString();
+        return {};
+    }
+
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        QTest::keyClick(panel.get(), Qt::Key(key), modifiers);
+        advance(600);
     }
 };
 
+// The agenda's rows come from the store through the feed.
 TEST_F(PanelRootViewTest, TheAgendaScreenListsTheStoresEvents) {
+    makeModel();
     showPanel();
-    ASSERT_NE(root(), nullptr);
     auto* feed = find<AgendaFeed>("agendaFeed");
     ASSERT_NE(feed, nullptr);
     ASSERT_NE(feed->listModel(), nullptr);
-    EXPECT_GE(feed->listModel()->indexOfRowID(QStringLiteral("standup")), -1);
     QStringList titles;
     for (const AgendaListRow& row : feed->listModel()->rows()) titles << row.title;
-    EXPECT_TRUE(titles.contains(QStringLiteral("Lunch with Ana"))) << titles.join('|').toStdString();
-    screenshot(QStringLiteral("skeleton"));
+    for (const char* title : {"Spring Conference", "Standup", "Lunch with Ana", "Send the invoice", "Design review"})
+        EXPECT_TRUE(titles.contains(QString::fromUtf8(title))) << title << ": " << titles.join('|').toStdString();
+    EXPECT_TRUE(find("agendaScreen")->isVisible());
+    EXPECT_FALSE(find("accessPrompt")->isVisible());
+}
+
+// A change in the store reaches the open list by identity: the new row
+// appears and the rows that were there keep their delegates.
+TEST_F(PanelRootViewTest, AStoreChangeUpdatesTheListWithoutAReset) {
+    makeModel();
+    showPanel();
+    auto* feed = find<AgendaFeed>("agendaFeed");
+    ASSERT_NE(feed, nullptr);
+    int resets = 0;
+    QObject::connect(feed->listModel(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QQuickItem* lunchRow = find("agendaRow-" + event(QStringLiteral("Lunch with Ana")).id.toUtf8());
+    ASSERT_NE(lunchRow, nullptr);
+    const QPointer<QQuickItem> kept(lunchRow);
+
+    folder.writeEvent(work, {"coffee", "Coffee", berlin(2026, 3, 10, 15), berlin(2026, 3, 10, 15, 30)});
+    reload();
+    advance(100);
+    EXPECT_GE(feed->listModel()->indexOfRowID(event(QStringLiteral("Coffee")).id), 0);
+    EXPECT_EQ(resets, 0);
+    EXPECT_TRUE(kept);
+}
+
+TEST_F(PanelRootViewTest, ThePromptStandsInForEveryScreenUntilAccessIsGranted) {
+    connection = StoreFolder(privateRoot() + QStringLiteral("/new/calendars")).open(false);
+    makeModel();
+    ASSERT_EQ(model->store().access(), CalendarAccess::notDetermined);
+    showPanel();
+    EXPECT_TRUE(find("accessPrompt")->isVisible());
+    EXPECT_FALSE(find("panelScreens")->isVisible());
+    EXPECT_EQ(find<QObject>("promptTitle")->property("text").toString(), QStringLiteral("See your calendars here"));
+    EXPECT_EQ(find<QObject>("promptButton")->property("text").toString(), QStringLiteral("Allow Calendar Access"));
+    EXPECT_FALSE(find("panelShortcuts")->isEnabled());
+    screenshot(QStringLiteral("prompt-not-determined"));
+
+    // The shortcuts are absent: Ctrl+] leaves the month alone.
+    const QDateTime month = model->displayedMonth();
+    key(Qt::Key_BracketRight);
+    EXPECT_EQ(model->displayedMonth(), month);
+
+    // The button asks for access; the agenda takes the prompt's place
+    // without the panel being opened again.
+    QQuickItem* button = find("promptButton");
+    QTest::mouseClick(panel.get(), Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, 10)).toPoint());
+    ASSERT_TRUE(waitFor([&] { return model->store().access() == CalendarAccess::granted; }));
+    advance(600);
+    EXPECT_FALSE(find("accessPrompt")->isVisible());
+    EXPECT_TRUE(find("agendaScreen")->isVisible());
+    EXPECT_TRUE(find("panelShortcuts")->isEnabled());
+}
+
+TEST_F(PanelRootViewTest, ARefusedAccessShowsTheDeniedTexts) {
+    makeModel();
+    folder.loseAccess();
+    reload();
+    ASSERT_EQ(model->store().access(), CalendarAccess::denied);
+    showPanel();
+    folder.restoreAccess();
+    EXPECT_TRUE(find("accessPrompt")->isVisible());
+    EXPECT_EQ(find<QObject>("promptTitle")->property("text").toString(), QStringLiteral("Calendar access is off"));
+    EXPECT_EQ(find<QObject>("promptMessage")->property("text").toString(),
+              QStringLiteral("Turn on Quillet in Privacy & Security > Calendars to see your events."));
+    EXPECT_EQ(find<QObject>("promptButton")->property("text").toString(), QStringLiteral("Open Privacy Settings"));
+    screenshot(QStringLiteral("prompt-denied"));
+}
+
+// Opening an item slides the agenda out and a plain screen with a Back
+// control in; Back (or Esc) slides the agenda back.
+TEST_F(PanelRootViewTest, TheRouteChoosesTheScreen) {
+    makeModel();
+    showPanel();
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        RouteKind route;
+        const char* screen;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"event editor", [&] { model->open(event(QStringLiteral("Lunch with Ana"))); }, RouteKind::editEvent,
+         "eventScreen", "Lunch with Ana"},
+        {"detail", [&] { model->setRoute(AppModel::Route::detail(event(QStringLiteral("Standup")))); },
+         RouteKind::detail, "eventScreen", "Standup"},
+        {"reminder editor", [&] {
+             model->setHighlightedEventID(model->agendaDays().front().reminders.front().id);
+             model->editCurrent();
+         }, RouteKind::editReminder, "reminderEditScreen", "Send the invoice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        advance(600);
+        ASSERT_EQ(model->route().kind(), c.route);
+        EXPECT_FALSE(find("agendaScreen")->isVisible());
+        EXPECT_TRUE(find(c.screen)->isVisible());
+        EXPECT_EQ(find<QObject>("routeTitle", c.screen)->property("text").toString(), QString::fromUtf8(c.title));
+        screenshot(QStringLiteral("route-") + QString::fromUtf8(c.name).replace(' ', '-'));
+
+        QQuickItem* back = find("backButton", c.screen);
+        ASSERT_NE(back, nullptr);
+        QTest::mouseClick(panel.get(), Qt::LeftButton, {}, back->mapToScene(QPointF(10, back->height() / 2)).toPoint());
+        advance(600);
+        EXPECT_EQ(model->route().kind(), RouteKind::agenda);
+        EXPECT_TRUE(find("agendaScreen")->isVisible());
+        EXPECT_FALSE(find(c.screen)->isVisible());
+    }
+}
+
+TEST_F(PanelRootViewTest, TheHiddenShortcutsFollowTheRoute) {
+    makeModel();
+    int settingsOpened = 0;
+    AppCommands commands;
+    commands.setHandlers({.openSettings = [&] { ++settingsOpened; }});
+    QStringList dismissed;
+    model->setDismissPanel([&] { dismissed << QStringLiteral("dismiss"); });
+    showPanel();
+    panel->setCommands(&commands);
+    const QDateTime march = model->displayedMonth();
+    ASSERT_EQ(march, berlin(2026, 3, 1));
+
+    key(Qt::Key_BracketRight);  // next month
+    EXPECT_EQ(model->displayedMonth(), berlin(2026, 4, 1));
+    key(Qt::Key_BracketLeft);  // back, on the agenda: the previous month
+    key(Qt::Key_BracketLeft);
+    EXPECT_EQ(model->displayedMonth(), berlin(2026, 2, 1));
+    key(Qt::Key_T);  // today
+    EXPECT_EQ(model->displayedMonth(), march);
+    ASSERT_TRUE(model->scrollRequest().has_value());
+    EXPECT_TRUE(model->scrollRequest()->animated);
+
+    // Edit and Show Info open the highlighted item.
+    for (const int k : {Qt::Key_E, Qt::Key_I}) {
+        model->setHighlightedEventID(event(QStringLiteral("Lunch with Ana")).id);
+        key(k);
+        EXPECT_EQ(model->route().kind(), RouteKind::editEvent);
+        key(Qt::Key_BracketRight);  // Next Month does nothing off the agenda
+        EXPECT_EQ(model->displayedMonth(), march);
+        key(Qt::Key_BracketLeft);  // back to the agenda
+        EXPECT_EQ(model->route().kind(), RouteKind::agenda);
+    }
+
+    // An editor with unsaved edits refuses Back and Today with the beep.
+    model->open(event(QStringLiteral("Lunch with Ana")));
+    model->setHasUnsavedEdits(true);
+    const int before = beeps;
+    key(Qt::Key_BracketLeft);
+    key(Qt::Key_T);
+    EXPECT_EQ(beeps, before + 2);
+    EXPECT_EQ(model->route().kind(), RouteKind::editEvent);
+    model->setHasUnsavedEdits(false);
+
+    key(Qt::Key_Comma);  // settings: the panel closes first
+    EXPECT_EQ(settingsOpened, 1);
+    EXPECT_EQ(dismissed, QStringList{QStringLiteral("dismiss")});
+}
+
+// While an item waits for delete confirmation only the question shows;
+// Esc cancels it and the toast comes back.
+TEST_F(PanelRootViewTest, TheDeleteQuestionHidesTheToast) {
+    makeModel();
+    showPanel();
+    quick->shownConfirmation = QuickEntryConfirmation{QUuid::createUuid(), QuickEntryConfirmation::Kind::event,
+                                                      QString(), QStringLiteral("Lunch"), berlin(2026, 3, 13, 13)};
+    state()->refreshConfirmation();
+    advance(600);
+    EXPECT_TRUE(shows("toastSlide"));
+    EXPECT_FALSE(shows("questionSlide"));
+    EXPECT_EQ(find<QObject>("toastHeadline")->property("text").toString(), QStringLiteral("Added “Lunch”"));
+    EXPECT_EQ(find<QObject>("toastDetail")->property("text").toString(), QStringLiteral("Friday, March 13, 1:00\u202FPM"));
+    screenshot(QStringLiteral("toast"));
+
+    struct Case {
+        const char* title;
+        const char* question;
+        QStringList answers;
+    };
+    const Case cases[] = {
+        {"Lunch with Ana", "Delete “Lunch with Ana”?", {"Delete"}},
+        {"Weekly planning", "Delete this repeating event?", {"Only This Event", "All Future Events"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const AgendaEvent item = event(QString::fromUtf8(c.title));
+        model->setHighlightedEventID(item.id);
+        model->requestDeletion(AppModel::PendingDeletion::event(item));
+        advance(600);
+        EXPECT_TRUE(shows("questionSlide"));
+        EXPECT_FALSE(shows("toastSlide"));
+        EXPECT_EQ(find<QObject>("questionTitle")->property("text").toString(), QString::fromUtf8(c.question));
+        for (const QString& answer : c.answers)
+            EXPECT_NE(find(("answer-" + answer).toUtf8().constData()), nullptr) << answer.toStdString();
+        screenshot(QStringLiteral("question-") + item.id.section('/', -1).left(8));
+
+        key(Qt::Key_Escape, Qt::NoModifier);
+        EXPECT_FALSE(model->pendingDeletion().has_value());
+        EXPECT_FALSE(shows("questionSlide"));
+        EXPECT_TRUE(shows("toastSlide"));
+    }
+
+    // The answer deletes; Undo on the toast undoes the addition and asks
+    // for the quick-entry field's focus.
+    const AgendaEvent lunch = event(QStringLiteral("Lunch with Ana"));
+    model->setHighlightedEventID(lunch.id);
+    model->requestDeletion(AppModel::PendingDeletion::event(lunch));
+    advance(600);
+    QQuickItem* remove = find("answer-Delete");
+    ASSERT_NE(remove, nullptr);
+    QTest::mouseClick(panel.get(), Qt::LeftButton, {}, remove->mapToScene(QPointF(remove->width() / 2, 10)).toPoint());
+    reload();
+    advance(600);
+    EXPECT_FALSE(model->pendingDeletion().has_value());
+    for (const AgendaDay& day : model->agendaDays())
+        for (const AgendaEvent& e : day.timed) EXPECT_NE(e.title, QStringLiteral("Lunch with Ana"));
+
+    const int focus = model->focusRequest();
+    QQuickItem* undo = find("toastUndo");
+    ASSERT_TRUE(shows("toastSlide"));
+    QTest::mouseClick(panel.get(), Qt::LeftButton, {}, undo->mapToScene(QPointF(undo->width() / 2, 10)).toPoint());
+    advance(600);
+    EXPECT_TRUE(quick->calls.contains(QStringLiteral("undoConfirmation")));
+    EXPECT_EQ(model->focusRequest(), focus + 1);
+    EXPECT_FALSE(shows("toastSlide"));
+}
+
+// Under reduced motion the toast only fades: it never moves.
+TEST_F(PanelRootViewTest, ReducedMotionFadesTheToast) {
+    makeModel();
+    showPanel();
+    MotionSingleton::instance()->setReducedMotion(true);
+    quick->shownConfirmation = QuickEntryConfirmation{QUuid::createUuid(), QuickEntryConfirmation::Kind::event,
+                                                      QString(), QStringLiteral("Lunch"), berlin(2026, 3, 13), true};
+    state()->refreshConfirmation();
+    advance(48);
+    auto* slide = find("toastSlide");
+    EXPECT_DOUBLE_EQ(slide->property("offsetY").toDouble(), 0.0);
+    EXPECT_GT(slide->property("contentOpacity").toDouble(), 0.0);
+    EXPECT_LT(slide->property("contentOpacity").toDouble(), 1.0);
+    advance(200);
+    EXPECT_DOUBLE_EQ(slide->property("contentOpacity").toDouble(), 1.0);
+}
+
+TEST_F(PanelRootViewTest, TheThemeFollowsThePreferenceLive) {
+    makeModel();
+    showPanel();
+    PanelRootState* s = state();
+    ASSERT_NE(s, nullptr);
+    struct Case {
+        const char* theme;
+        const char* mode;
+        bool divider;
+        double corner;
+    };
+    const Case cases[] = {
+        {"glass", "light", true, 0},    {"glass", "dark", true, 0},   {"darkList", "light", false, 16},
+        {"darkList", "dark", false, 16}, {"midnight", "light", true, 0}, {"midnight", "dark", true, 0},
+        {"paper", "light", true, 0},     {"paper", "dark", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.theme) + " " + c.mode);
+        defaults.setValue(QStringLiteral("panelTheme"), QString::fromUtf8(c.theme));
+        defaults.setValue(QStringLiteral("panelMode"), QString::fromUtf8(c.mode));
+        advance(100);
+        EXPECT_EQ(s->theme(), QString::fromUtf8(c.theme));
+        EXPECT_DOUBLE_EQ(find("headerDivider")->opacity(), c.divider ? 1.0 : 0.0);
+        EXPECT_DOUBLE_EQ(find("agendaHeader")->property("bottomCornerRadius").toDouble(), c.corner);
+        screenshot(QStringLiteral("theme-%1-%2").arg(QString::fromUtf8(c.theme), QString::fromUtf8(c.mode)));
+    }
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ protected:
 
     void SetUp() override {
         AppModelTest::SetUp();
+        defaults.setValue(QStringLiteral("panelMode"), QStringLiteral("light"));
         driver.install();
         keepClock.setStartValue(0.0);
         keepClock.setEndValue(1.0);
@@ -51,7 +52,9 @@ protected:
         panel = std::make_unique<CalendarPanel>(*model, &engine);
         panel->resize(size);
         panel->show();
+        panel->requestActivate();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(panel.get()));
         model->panelDidOpen();
         settleStore();
         advance(400);
@@ -75,13 +78,19 @@ protected:
     }
 
     QQuickItem* root() const { return panel ? panel->rootObject() : nullptr; }
+    // The object named `name` in the scene, or inside the item named
+    // `within`.
     template <typename T = QQuickItem>
-    T* find(const char* name) const {
+    T* find(const char* name, const char* within = nullptr) const {
         if (!panel) return nullptr;
-        const QString wanted = QString::fromLatin1(name);
-        if (T* found = qobject_cast<T*>(findItem(panel->contentItem(), wanted))) return found;
-        return panel->contentItem()->findChild<T*>(wanted);
+        QQuickItem* scope = panel->contentItem();
+        if (within && !(scope = findItem(scope, QString::fromLatin1(within)))) return nullptr;
+        const QString wanted = QString::fromUtf8(name);
+        if (T* found = qobject_cast<T*>(findItem(scope, wanted))) return found;
+        return scope->findChild<T*>(wanted);
     }
+    template <typename T = QQuickItem>
+    T* find(const QByteArray& name) const { return find<T>(name.constData()); }
     // Whether the item named `name` is in the scene and shown.
     bool shows(const char* name) const {
         QQuickItem* item = find(name);

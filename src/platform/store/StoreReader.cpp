@@ -36,13 +36,19 @@ struct DirEntry {
     QByteArray name;
     bool isDir = false;
     bool isFile = false;
+    bool needsStat = false;  // a plain item file whose `st` is not read yet
     QByteArray real;  // resolved path (for symlinks, the target)
     struct stat st {};
 };
 
+bool isItemName(const QByteArray& name) { return name.endsWith(".ics"); }
+
 // The entries of a folder, hidden ones left out. Symlinks are followed only
-// when they resolve inside the root.
-std::optional<std::vector<DirEntry>> listDirectory(const QByteArray& dir, const QByteArray& root) {
+// when they resolve inside the root. Item files that the folder entry says
+// are regular files are not stat'ed here when `deferItemStats` is set: the
+// caller stats them all at once on every core (see statItems).
+std::optional<std::vector<DirEntry>> listDirectory(const QByteArray& dir, const QByteArray& root,
+                                                   bool deferItemStats = false) {
     DIR* d = ::opendir(dir.constData());
     if (!d) return std::nullopt;
     std::vector<DirEntry> out;
@@ -51,6 +57,14 @@ std::optional<std::vector<DirEntry>> listDirectory(const QByteArray& dir, const 
         if (e->d_name[0] == '.') continue;
         DirEntry entry;
         entry.name = QByteArray(e->d_name);
+        if (deferItemStats && (e->d_type == DT_REG || e->d_type == DT_DIR)) {
+            entry.real = dir + '/' + entry.name;
+            entry.isDir = e->d_type == DT_DIR;
+            entry.isFile = e->d_type == DT_REG;
+            entry.needsStat = entry.isFile && isItemName(entry.name);
+            out.push_back(std::move(entry));
+            continue;
+        }
         struct stat lst {};
         if (::fstatat(fd, e->d_name, &lst, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISLNK(lst.st_mode)) {
@@ -74,8 +88,6 @@ std::optional<std::vector<DirEntry>> listDirectory(const QByteArray& dir, const 
     std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return out;
 }
-
-bool isItemName(const QByteArray& name) { return name.endsWith(".ics"); }
 
 QByteArray readSmallFile(const QByteArray& path) {
     QFile f(QString::fromUtf8(path));
@@ -153,9 +165,7 @@ StoreReader::StoreReader(const StoreOptions& options) : options_(options), zones
 
 StoreReader::~StoreReader() {
     // Parsed values point into the zones; drop them first.
-    expansions_.clear();
     collections_.clear();
-    cache_.clear();
 }
 
 void StoreReader::invalidate() {
@@ -166,10 +176,9 @@ void StoreReader::invalidate() {
 void StoreReader::clearCache() {
     std::lock_guard lock(mutex_);
     stale_ = true;
-    expansions_.clear();
     collections_.clear();
     index_.clear();
-    cache_.clear();
+    indexed_ = false;
 }
 
 void StoreReader::ensureLoaded() {
@@ -181,10 +190,9 @@ void StoreReader::load() {
     // Floating times and dates are read in the user's zone: a new zone makes
     // every parsed time stale.
     if (QTimeZone::systemTimeZoneId() != zones_->localZoneId()) {
-        expansions_.clear();
         collections_.clear();
         index_.clear();
-        cache_.clear();
+        indexed_ = false;
         zones_ = std::make_unique<StoreZones>();
     }
     std::vector<Collection> collections;
@@ -210,7 +218,7 @@ void StoreReader::load() {
                 if (e.isDir) folders.push_back(&e);
             std::vector<std::optional<std::vector<DirEntry>>> inners(folders.size());
             parallelFor(folders.size(), options_.parseThreads,
-                        [&](size_t i) { inners[i] = listDirectory(folders[i]->real, root); });
+                        [&](size_t i) { inners[i] = listDirectory(folders[i]->real, root, true); });
             for (size_t i = 0; i < folders.size(); ++i) {
                 const DirEntry& e = *folders[i];
                 auto& inner = inners[i];
@@ -241,10 +249,11 @@ void StoreReader::load() {
         // Collections are listed in parallel; each stat of thousands of
         // files is a system call.
         std::vector<std::optional<Collection>> listed(found.size());
+        std::vector<std::vector<DirEntry>> items(found.size());
         parallelFor(found.size(), options_.parseThreads, [&](size_t i) {
             const QString& id = found[i].id;
             const QByteArray& dir = found[i].dir;
-            auto entries = found[i].entries ? std::move(found[i].entries) : listDirectory(dir, root);
+            auto entries = found[i].entries ? std::move(found[i].entries) : listDirectory(dir, root, true);
             if (!entries) {
                 logger().error("Skipping an unreadable collection: %s", id);
                 return;
@@ -261,19 +270,36 @@ void StoreReader::load() {
             const QByteArray color = readSmallFile(dir + "/color");
             cal.color = color.isEmpty() ? QColor(kDefaultCollectionColor) : parseColor(color);
             cal.writable = ::access(dir.constData(), W_OK) == 0 && !exists(dir + "/.quillet-readonly");
-            c.files.reserve(entries->size());
-            for (const DirEntry& e : *entries) {
-                if (!e.isFile || !isItemName(e.name)) continue;
-                FileEntry f;
-                f.name = QString::fromUtf8(e.name);
-                f.path = QString::fromUtf8(e.real);
-                f.key = FileKey::of(e.st);
-                c.files.push_back(std::move(f));
-            }
+            for (DirEntry& e : *entries)
+                if (e.isFile && isItemName(e.name)) items[i].push_back(std::move(e));
             listed[i] = std::move(c);
         });
-        for (auto& c : listed) {
+
+        // The item files of all collections are stat'ed together, spread
+        // over every core: thousands of system calls.
+        std::vector<std::pair<size_t, size_t>> all;
+        for (size_t i = 0; i < found.size(); ++i) {
+            if (!listed[i]) continue;
+            listed[i]->files.resize(items[i].size());
+            for (size_t k = 0; k < items[i].size(); ++k) all.emplace_back(i, k);
+        }
+        parallelFor(all.size(), options_.parseThreads, [&](size_t n) {
+            const auto [i, k] = all[n];
+            DirEntry& e = items[i][k];
+            FileEntry& f = listed[i]->files[k];
+            if (e.needsStat) {
+                // Gone since the folder was read, or no longer a plain file
+                // (left for the next load, which its change brings).
+                if (::lstat(e.real.constData(), &e.st) != 0 || !S_ISREG(e.st.st_mode)) return;
+            }
+            f.rawName = std::move(e.name);
+            f.rawPath = std::move(e.real);
+            f.key = FileKey::of(e.st);
+        });
+        for (size_t i = 0; i < found.size(); ++i) {
+            auto& c = listed[i];
             if (!c) continue;
+            std::erase_if(c->files, [](const FileEntry& f) { return f.rawPath.isEmpty(); });
             directories.append(c->info.directory);
             collections.push_back(std::move(*c));
         }
@@ -286,7 +312,7 @@ void StoreReader::load() {
               a.info.calendar.writable == b.info.calendar.writable && a.files.size() == b.files.size()))
             return false;
         for (size_t i = 0; i < a.files.size(); ++i)
-            if (a.files[i].name != b.files[i].name || !(a.files[i].key == b.files[i].key) || !b.files[i].parsed)
+            if (a.files[i].rawName != b.files[i].rawName || !(a.files[i].key == b.files[i].key) || !b.files[i].parsed)
                 return false;
         return true;
     };
@@ -305,14 +331,27 @@ void StoreReader::load() {
         }
     }
 
-    // Parse what the cache does not hold.
+    // Something changed: name the files for what follows.
+    {
+        std::vector<FileEntry*> all;
+        for (Collection& c : collections)
+            for (FileEntry& f : c.files) all.push_back(&f);
+        parallelFor(all.size(), options_.parseThreads, [&](size_t i) {
+            all[i]->name = QString::fromUtf8(all[i]->rawName);
+            all[i]->path = QString::fromUtf8(all[i]->rawPath);
+        });
+    }
+
+    // Parse what the cache does not hold: the files of the last load, found
+    // by collection folder and name (both listings are sorted by name).
     struct Job {
         Collection* collection;
         FileEntry* file;
         ReadContext context;
     };
     std::vector<Job> jobs;
-    QHash<QString, std::shared_ptr<const ParsedFile>> cache;
+    QHash<QString, const Collection*> previous;
+    for (const Collection& c : collections_) previous.insert(c.info.directory, &c);
     for (Collection& c : collections) {
         ReadContext ctx;
         ctx.collectionId = c.info.calendar.identifier;
@@ -321,10 +360,19 @@ void StoreReader::load() {
         ctx.ownEmailAddresses = options_.ownEmailAddresses;
         ctx.localZoneId = zones_->localZoneId();
         const QByteArray signature = ctx.signature();
+        const Collection* before = previous.value(c.info.directory);
+        size_t j = 0;
         for (FileEntry& f : c.files) {
-            auto it = cache_.constFind(f.path);
-            if (it != cache_.constEnd() && (*it)->key == f.key && (*it)->contextSignature == signature) {
-                f.parsed = *it;
+            const FileEntry* cached = nullptr;
+            if (before) {
+                const std::vector<FileEntry>& old = before->files;
+                while (j < old.size() && old[j].rawName < f.rawName) ++j;
+                if (j < old.size() && old[j].rawName == f.rawName) cached = &old[j];
+            }
+            if (cached && cached->parsed && cached->rawPath == f.rawPath && cached->parsed->key == f.key &&
+                cached->parsed->contextSignature == signature) {
+                f.parsed = cached->parsed;
+                f.expansion = cached->expansion;
             } else {
                 jobs.push_back({&c, &f, ctx});
             }
@@ -337,32 +385,22 @@ void StoreReader::load() {
         if (job.file->parsed) job.file->key = job.file->parsed->key;
     });
 
-    // Kinds, duplicates, the identifier index.
-    QHash<QString, ItemRef> index;
-    for (int ci = 0; ci < int(collections.size()); ++ci) {
+    // Kinds and duplicates, one collection per thread.
+    std::vector<std::vector<const FileEntry*>> duplicates(collections.size());
+    parallelFor(collections.size(), options_.parseThreads, [&](size_t ci) {
         Collection& c = collections[ci];
         QSet<QString> uids;
         int kinds = EntityMaskNone;
-        for (int fi = 0; fi < int(c.files.size()); ++fi) {
-            FileEntry& f = c.files[fi];
-            if (!f.parsed) continue;
-            cache.insert(f.path, f.parsed);
-            if (f.parsed->status != ParsedFile::Status::Ok) continue;
+        for (FileEntry& f : c.files) {
+            if (!f.parsed || f.parsed->status != ParsedFile::Status::Ok) continue;
             bool duplicate = false;
             for (const QString& uid : f.parsed->uids) duplicate |= uids.contains(uid);
             if (duplicate) {
                 f.duplicate = true;
-                auto seen = reportedDuplicates_.constFind(f.path);
-                if (seen == reportedDuplicates_.constEnd() || *seen != f.key) {
-                    logger().error("Skipping %s: another file of its collection has the same UID", f.name);
-                    reportedDuplicates_.insert(f.path, f.key);
-                }
+                duplicates[ci].push_back(&f);
                 continue;
             }
-            for (const QString& uid : f.parsed->uids) {
-                uids.insert(uid);
-                index.insert(itemIdentifier(c.info.calendar.identifier, uid), ItemRef{ci, fi});
-            }
+            for (const QString& uid : f.parsed->uids) uids.insert(uid);
             kinds |= f.parsed->entityTypes;
         }
         const QByteArray kindFile = readSmallFile(QFile::encodeName(c.info.directory) + "/.quillet-kind").trimmed();
@@ -376,20 +414,21 @@ void StoreReader::load() {
             types = ((kinds & EntityMaskEvent) || !(kinds & EntityMaskReminder) ? EntityMaskEvent : 0) |
                     (kinds & EntityMaskReminder);
         c.info.calendar.entityTypes = types;
+    });
+    for (const auto& list : duplicates) {
+        for (const FileEntry* f : list) {
+            auto seen = reportedDuplicates_.constFind(f->path);
+            if (seen == reportedDuplicates_.constEnd() || *seen != f->key) {
+                logger().error("Skipping %s: another file of its collection has the same UID", f->name);
+                reportedDuplicates_.insert(f->path, f->key);
+            }
+        }
     }
 
-    // Expansions of files that are gone or changed go with them.
-    for (auto it = expansions_.begin(); it != expansions_.end();) {
-        auto hit = cache.constFind(it.key());
-        if (hit == cache.constEnd() || *hit != it->file)
-            it = expansions_.erase(it);
-        else
-            ++it;
-    }
     collections_ = std::move(collections);
     sources_ = std::move(sources);
-    cache_ = std::move(cache);
-    index_ = std::move(index);
+    index_.clear();
+    indexed_ = false;  // built when an item is first looked up
     if (directories != directories_) {
         directories_ = directories;
         ++directoriesGeneration_;
@@ -428,37 +467,50 @@ std::vector<StoreEvent> StoreReader::events(const EventQuery& query) {
     const qint64 we = query.end.toMSecsSinceEpoch();
     if (we <= ws) return out;
 
-    std::vector<const FileEntry*> files;
-    for (const Collection& c : collections_) {
+    std::vector<FileEntry*> files;
+    for (Collection& c : collections_) {
         if (!c.info.calendar.holds(EntityType::Event)) continue;
         if (query.calendarIds && !query.calendarIds->contains(c.info.calendar.identifier)) continue;
-        for (const FileEntry& f : c.files)
+        for (FileEntry& f : c.files)
             if (f.parsed && !f.duplicate && f.parsed->status == ParsedFile::Status::Ok && !f.parsed->events.empty())
                 files.push_back(&f);
     }
     // Files whose occurrences in this window are not known yet.
-    std::vector<const FileEntry*> todo;
-    for (const FileEntry* f : files) {
-        auto it = expansions_.constFind(f->path);
-        if (it == expansions_.constEnd() || it->file != f->parsed || it->start != ws || it->end != we) todo.push_back(f);
-    }
-    std::vector<std::vector<StoreEvent>> fresh(todo.size());
-    parallelFor(todo.size(), options_.parseThreads,
-                [&](size_t i) { expandOccurrences(*todo[i]->parsed, ws, we, *zones_, fresh[i]); });
-    for (size_t i = 0; i < todo.size(); ++i)
-        expansions_.insert(todo[i]->path, Expansion{todo[i]->parsed, ws, we, std::move(fresh[i])});
+    std::vector<FileEntry*> todo;
+    for (FileEntry* f : files)
+        if (!f->expansion || f->expansion->start != ws || f->expansion->end != we) todo.push_back(f);
+    parallelFor(todo.size(), options_.parseThreads, [&](size_t i) {
+        auto e = std::make_shared<Expansion>();
+        e->start = ws;
+        e->end = we;
+        expandOccurrences(*todo[i]->parsed, ws, we, *zones_, e->events);
+        todo[i]->expansion = std::move(e);
+    });
 
     size_t total = 0;
-    for (const FileEntry* f : files) total += expansions_.constFind(f->path)->events.size();
+    for (const FileEntry* f : files) total += f->expansion->events.size();
     out.reserve(total);
-    for (const FileEntry* f : files) {
-        const Expansion& e = *expansions_.constFind(f->path);
-        out.insert(out.end(), e.events.begin(), e.events.end());
-    }
+    for (const FileEntry* f : files) out.insert(out.end(), f->expansion->events.begin(), f->expansion->events.end());
     return out;
 }
 
+void StoreReader::ensureIndex() {
+    if (indexed_) return;
+    index_.clear();
+    for (int ci = 0; ci < int(collections_.size()); ++ci) {
+        const Collection& c = collections_[ci];
+        for (int fi = 0; fi < int(c.files.size()); ++fi) {
+            const FileEntry& f = c.files[fi];
+            if (!f.parsed || f.duplicate || f.parsed->status != ParsedFile::Status::Ok) continue;
+            for (const QString& uid : f.parsed->uids)
+                index_.insert(itemIdentifier(c.info.calendar.identifier, uid), ItemRef{ci, fi});
+        }
+    }
+    indexed_ = true;
+}
+
 const StoreReader::FileEntry* StoreReader::findItem(const QString& collectionId, const QString& uid) {
+    ensureIndex();
     auto it = index_.constFind(itemIdentifier(collectionId, uid));
     if (it == index_.constEnd()) return nullptr;
     const Collection& c = collections_[it->collection];
@@ -468,6 +520,7 @@ const StoreReader::FileEntry* StoreReader::findItem(const QString& collectionId,
 std::optional<StoreItem> StoreReader::item(const QString& identifier, bool eventsOnly) {
     std::lock_guard lock(mutex_);
     ensureLoaded();
+    ensureIndex();
     auto it = index_.constFind(identifier);
     if (it == index_.constEnd()) return std::nullopt;
     const Collection& c = collections_[it->collection];

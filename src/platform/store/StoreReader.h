@@ -51,11 +51,20 @@ public:
     QStringList watchedDirectories(quint64* generation);
 
 private:
+    // The occurrences of one file in the last window read.
+    struct Expansion {
+        qint64 start = 0;
+        qint64 end = 0;
+        std::vector<StoreEvent> events;
+    };
     struct FileEntry {
-        QString name;
-        QString path;  // absolute, symlinks resolved
+        QByteArray rawName;  // as listed (the listing's sort key)
+        QByteArray rawPath;  // absolute, symlinks resolved
+        QString name;        // rawName and rawPath as text
+        QString path;
         FileKey key;
         std::shared_ptr<const ParsedFile> parsed;  // null: unreadable this time
+        std::shared_ptr<const Expansion> expansion;  // of `parsed`; null: none yet
         bool duplicate = false;
     };
     struct Collection {
@@ -67,15 +76,9 @@ private:
         int collection;
         int file;
     };
-    struct Expansion {
-        std::shared_ptr<const ParsedFile> file;
-        qint64 start;
-        qint64 end;
-        std::vector<StoreEvent> events;
-    };
-
     void ensureLoaded();  // with mutex_ held
     void load();
+    void ensureIndex();  // with mutex_ held
     const FileEntry* findItem(const QString& collectionId, const QString& uid);
 
     const StoreOptions& options_;
@@ -86,9 +89,8 @@ private:
     std::vector<StoreSource> sources_;
     QStringList directories_;
     quint64 directoriesGeneration_ = 0;
-    QHash<QString, std::shared_ptr<const ParsedFile>> cache_;  // by path
-    QHash<QString, ItemRef> index_;                            // item identifier → file
-    QHash<QString, Expansion> expansions_;                     // by path: the last window read
+    QHash<QString, ItemRef> index_;  // item identifier → file; built on first use
+    bool indexed_ = false;
     QHash<QString, FileKey> reportedDuplicates_;
 };
 

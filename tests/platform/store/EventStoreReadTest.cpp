@@ -362,6 +362,30 @@ TEST(EventStoreCache, ResetRereadsChangedFilesOnly) {
     EXPECT_EQ(store.events(march()).size(), 1u);
 }
 
+TEST(EventStoreCache, FilesAddedAndRemovedBetweenOthersLeaveTheirNeighboursCached) {
+    writeFile(root() + "/Home/a.ics", event("a", "20240305T100000Z", "A"));
+    writeFile(root() + "/Home/c.ics", event("c", "20240307T100000Z", "C"));
+    writeFile(root() + "/Home/e.ics", event("e", "20240309T100000Z", "E"));
+    EventStore store(options());
+    auto first = store.events(march());
+    ASSERT_EQ(first.size(), 3u);
+    ASSERT_TRUE(store.item(QStringLiteral("Home/c")));
+
+    writeFile(root() + "/Home/b.ics", event("b", "20240306T100000Z", "B"));
+    QFile::remove(root() + "/Home/e.ics");
+    store.reset();
+    auto after = store.events(march());
+    QStringList titles;
+    for (const auto& e : after) titles << e.title();
+    EXPECT_EQ(titles, (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(&after[0].body(), &first[0].body());
+    EXPECT_EQ(&after[2].body(), &first[1].body());
+    // Lookups follow the new listing.
+    EXPECT_TRUE(store.item(QStringLiteral("Home/b")));
+    EXPECT_TRUE(store.item(QStringLiteral("Home/c")));
+    EXPECT_FALSE(store.item(QStringLiteral("Home/e")));
+}
+
 TEST(EventStoreEditing, SettersRecordChangesAndCopyOnWrite) {
     writeFile(root() + "/Home/a.ics", event("a", "20240305T100000Z", "Title"));
     EventStore store(options());
