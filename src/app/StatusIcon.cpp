@@ -100,6 +100,14 @@ StatusIconLayout statusIconLayout(int pixelSize, bool showsVideo,
 
 QColor statusIconInk(bool darkPanel) { return darkPanel ? QColor(Qt::white) : QColor(Qt::black); }
 
+QColor statusIconHalo(bool darkPanel) {
+    QColor halo = statusIconInk(!darkPanel);
+    halo.setAlphaF(0.75f);
+    return halo;
+}
+
+int statusIconHaloWidth(int pixelSize) { return qMax(1, int(std::lround(pixelSize / 24.0))); }
+
 QFont statusIconDayFont(qreal pixelSize) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setBold(true);
@@ -129,8 +137,50 @@ void paintStatusIconDay(QPainter& painter, const StatusIconLayout& layout, int d
     painter.restore();
 }
 
+namespace {
+
+// The icon with `spec`'s halo: the plain icon, its silhouette in the halo's
+// colour spread by the halo's width underneath.
+void paintHaloedStatusIcon(QPainter& painter, int side, const StatusIconSpec& spec) {
+    StatusIconSpec plain = spec;
+    plain.halo = false;
+    const QImage icon = statusIconImage(plain, side);
+    QImage silhouette = icon;
+    {
+        QPainter p(&silhouette);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        QColor opaque = statusIconHalo(spec.darkPanel);
+        opaque.setAlpha(255);
+        p.fillRect(silhouette.rect(), opaque);
+    }
+    QImage halo(icon.size(), QImage::Format_ARGB32_Premultiplied);
+    halo.fill(Qt::transparent);
+    {
+        QPainter p(&halo);
+        const int reach = statusIconHaloWidth(side);
+        for (int dy = -reach; dy <= reach; ++dy) {
+            for (int dx = -reach; dx <= reach; ++dx) {
+                if (dx * dx + dy * dy <= reach * reach + reach) p.drawImage(QPoint(dx, dy), silhouette);
+            }
+        }
+    }
+    // The copies overlap into one opaque shape; the halo's own alpha applies
+    // once, to all of it.
+    painter.save();
+    painter.setOpacity(painter.opacity() * statusIconHalo(spec.darkPanel).alphaF());
+    painter.drawImage(QPoint(0, 0), halo);
+    painter.restore();
+    painter.drawImage(QPoint(0, 0), icon);
+}
+
+}  // namespace
+
 void paintStatusIcon(QPainter& painter, const QSize& size, const StatusIconSpec& spec) {
     const int side = qMin(size.width(), size.height());
+    if (spec.halo) {
+        paintHaloedStatusIcon(painter, side, spec);
+        return;
+    }
     const StatusIconLayout layout = statusIconLayout(side, spec.showsVideo, spec.badge);
     const QColor ink = statusIconInk(spec.darkPanel);
 

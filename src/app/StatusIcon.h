@@ -14,7 +14,9 @@
 //
 // Everything is drawn in one ink on a transparent background: dark ink for
 // light panels, light ink for dark ones. A development build adds the kit's
-// orange dot in the top-right corner.
+// orange dot in the top-right corner. Trays rarely say what shade their bar
+// is, so the tray's icons carry a thin halo in the other shade: invisible on
+// the bar the ink was chosen for, and keeping the page readable on the other.
 
 #include "kit/DevelopmentBuild.h"
 #include "platform/format/CalendarContext.h"
@@ -47,6 +49,7 @@ struct StatusIconSpec {
     bool showsVideo = false;
     bool darkPanel = false;  // light ink on a dark panel
     std::optional<DevelopmentBuild::Badge> badge;
+    bool halo = false;  // outlined in the other shade
 
     bool operator==(const StatusIconSpec&) const = default;
 };
@@ -75,6 +78,11 @@ StatusIconLayout statusIconLayout(int pixelSize, bool showsVideo,
 
 // The ink for a light or a dark panel.
 QColor statusIconInk(bool darkPanel);
+
+// The halo around the ink: the other shade, mostly opaque.
+QColor statusIconHalo(bool darkPanel);
+// How far the halo reaches beyond the ink, in device pixels.
+int statusIconHaloWidth(int pixelSize);
 
 // The font of the day number at a pixel size: the system font in bold.
 QFont statusIconDayFont(qreal pixelSize);

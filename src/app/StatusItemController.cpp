@@ -205,6 +205,9 @@ void StatusItemController::refresh() {
     const StatusItemContent content = statusItemContent(inputs);
 
     StatusIconSpec spec{statusIconDay(now, model.calendar()), content.showsVideo, false, DevelopmentBuild::badge()};
+    // The bar's shade is a guess (the desktop's scheme): the halo keeps the
+    // ink readable when the guess is wrong.
+    spec.halo = true;
     StatusIconSpec dark = spec;
     dark.darkPanel = true;
     tray_->setIcons(iconFor(spec), iconFor(dark));

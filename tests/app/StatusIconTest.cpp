@@ -296,3 +296,65 @@ TEST(StatusIcon, DrawsTheSameShapeForLightAndDarkPanels) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace quillet;
+
+// Contrast of the ink against the bar: the mean distance in grey between the
+// icon drawn on `bar` and the bar itself, over the pixels the icon touches.
+double visibleInk(const QImage& icon, const QColor& bar) {
+    QImage onBar(icon.size(), QImage::Format_ARGB32_Premultiplied);
+    onBar.fill(bar);
+    QPainter p(&onBar);
+    p.drawImage(0, 0, icon);
+    p.end();
+    double total = 0;
+    for (int y = 0; y < onBar.height(); ++y) {
+        for (int x = 0; x < onBar.width(); ++x) total += std::abs(qGray(onBar.pixel(x, y)) - qGray(bar.rgb()));
+    }
+    return total / (onBar.width() * onBar.height());
+}
+
+// The tray's icons are haloed: dark ink stays readable on a dark bar and
+// light ink on a light one, while on the bar the ink was meant for the halo
+// takes nothing away.
+TEST(StatusIcon, HaloKeepsTheInkReadableOnABarOfTheOtherShade) {
+    const QColor darkBar(0x23, 0x23, 0x23);
+    const QColor lightBar(0xf0, 0xf0, 0xf0);
+    for (const int size : {16, 22, 24, 32, 48}) {
+        for (const bool dark : {false, true}) {
+            const StatusIconSpec plain{8, false, dark, std::nullopt};
+            StatusIconSpec haloed = plain;
+            haloed.halo = true;
+            const QImage withHalo = statusIconImage(haloed, size);
+            const QImage without = statusIconImage(plain, size);
+            const QColor wrongBar = dark ? lightBar : darkBar;
+            const QColor rightBar = dark ? darkBar : lightBar;
+            // Black on a dark grey bar barely shows; the halo makes it stand out.
+            EXPECT_GT(visibleInk(withHalo, wrongBar), 3 * visibleInk(without, wrongBar)) << size;
+            EXPECT_NEAR(visibleInk(withHalo, rightBar), visibleInk(without, rightBar), 8.0) << size;
+            // The page's band keeps the ink's colour.
+            const StatusIconLayout layout = statusIconLayout(size, false, std::nullopt);
+            const QPoint band = layout.band.center().toPoint();
+            EXPECT_EQ(withHalo.pixelColor(band).rgb(), statusIconInk(dark).rgb()) << size;
+        }
+        QImage sheet(size * 4 + 12, size * 2 + 8, QImage::Format_ARGB32_Premultiplied);
+        sheet.fill(darkBar);
+        QPainter p(&sheet);
+        p.fillRect(QRect(0, size + 4, sheet.width(), size + 4), lightBar);
+        for (const bool dark : {false, true}) {
+            for (const bool halo : {false, true}) {
+                StatusIconSpec spec{8, false, dark, std::nullopt};
+                spec.halo = halo;
+                const int column = (dark ? 2 : 0) + (halo ? 1 : 0);
+                p.drawImage(QPoint(2 + column * (size + 2), 2), statusIconImage(spec, size));
+                p.drawImage(QPoint(2 + column * (size + 2), size + 6), statusIconImage(spec, size));
+            }
+        }
+        p.end();
+        keepShot(sheet, QStringLiteral("halo-%1").arg(size));
+    }
+}
+
+}  // namespace

@@ -84,7 +84,7 @@ TEST(TrayIconTest, PainterDrawsEverySizeSmallestFirst) {
     EXPECT_EQ(pixmaps[2].width, 32);
     EXPECT_EQ(pixmaps[0].bytes.left(4), bytes({0xFF, 0, 0, 0}));
     EXPECT_EQ(TrayIcon::fromPainter({}).pixmaps(), IconPixmapList{});
-    EXPECT_EQ(TrayIcon::standardSizes(), (QList<int>{16, 22, 24, 32, 48, 64}));
+    EXPECT_EQ(TrayIcon::standardSizes(), (QList<int>{16, 20, 22, 24, 28, 32, 40, 48, 64}));
 }
 
 TEST(TrayIconTest, PainterImagesStartTransparent) {
@@ -92,6 +92,30 @@ TEST(TrayIconTest, PainterImagesStartTransparent) {
     ASSERT_EQ(icon.images().size(), 1);
     EXPECT_EQ(icon.pixmaps()[0].bytes, QByteArray(16 * 16 * 4, 0));
     EXPECT_FALSE(icon.icon().isNull());
+}
+
+TEST(TrayIconTest, FallbackIconIsDrawnAtTheTraysOwnSize) {
+    QList<QSize> asked;
+    const TrayIcon icon = TrayIcon::fromPainter(
+        [&](QPainter& p, const QSize& size) {
+            asked << size;
+            // A one-pixel frame: any scaled copy would blur or lose it.
+            p.setPen(QPen(Qt::black, 1));
+            p.drawRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1));
+        },
+        {16, 32});
+    asked.clear();
+    for (const int side : {19, 26, 30}) {
+        const QImage image = icon.icon().pixmap(QSize(side, side)).toImage();
+        ASSERT_EQ(image.size(), QSize(side, side));
+        EXPECT_EQ(qAlpha(image.pixel(side - 1, side / 2)), 255) << side;
+        EXPECT_EQ(qAlpha(image.pixel(side / 2, side / 2)), 0) << side;
+    }
+    EXPECT_EQ(asked, (QList<QSize>{QSize(19, 19), QSize(26, 26), QSize(30, 30)}));
+    EXPECT_EQ(icon.icon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
+    // Finished images stay as they are.
+    const TrayIcon fixed = TrayIcon::fromImages(icon.images());
+    EXPECT_EQ(fixed.icon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
 }
 
 }  // namespace
