@@ -111,8 +111,8 @@ std::optional<EventsByDay> EventReader::readEvents(store::EventStore& store, con
 
     // One link table for the whole read; the conversion keeps the store's order.
     const MeetingLink::LinkTable patterns = MeetingLink::linkPatterns();
-    const QList<AgendaEvent> events = AgendaEventConverter::convertAll(fetched, kept, patterns);
-    EventsByDay days = groupByDay(events, query.range, query.calendar);
+    EventsByDay days =
+        groupByDay(AgendaEventConverter::convertAll(fetched, kept, patterns), query.range, query.calendar);
     step(ReadStep::Grouped);
     return days;
 }
@@ -137,12 +137,17 @@ QList<QDateTime> EventReader::days(const AgendaEvent& event, const format::DateI
     return result;
 }
 
-EventsByDay EventReader::groupByDay(const QList<AgendaEvent>& events, const format::DateInterval& range,
+EventsByDay EventReader::groupByDay(QList<AgendaEvent> events, const format::DateInterval& range,
                                     const format::CalendarContext& calendar) {
     EventsByDay map;
-    for (const AgendaEvent& event : events) {
-        for (const QDateTime& day : days(event, range, calendar)) {
-            map[day].append(event);
+    for (AgendaEvent& event : events) {
+        const QList<QDateTime> on = days(event, range, calendar);
+        for (qsizetype i = 0; i < on.size(); ++i) {
+            if (i + 1 < on.size()) {
+                map[on[i]].append(event);
+            } else {
+                map[on[i]].append(std::move(event));
+            }
         }
     }
     const format::TitleCollator collator;

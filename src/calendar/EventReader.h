@@ -96,7 +96,9 @@ public:
     // Files every event under each of its days and sorts each day: all-day
     // events first, then by start, then by title as a file browser orders
     // names (digits by value); events equal in all three keep their order.
-    static EventsByDay groupByDay(const QList<AgendaEvent>& events, const format::DateInterval& range,
+    // A list handed over (moved in) gives its values up to their last day
+    // instead of being copied.
+    static EventsByDay groupByDay(QList<AgendaEvent> events, const format::DateInterval& range,
                                   const format::CalendarContext& calendar);
 
     // The user's own calendar addresses for the reader's connection (see

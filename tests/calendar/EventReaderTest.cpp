@@ -132,6 +132,22 @@ TEST(EventReaderGroupByDay, EventsEqualInEveryKeyKeepTheStoreOrderAndEachDayHasI
     EXPECT_EQ(map.value(berlin(2026, 3, 11)).first().title, u"Night");
 }
 
+TEST(EventReaderGroupByDay, AListHandedOverGivesTheSameDaysAsACopiedOne) {
+    const QList<AgendaEvent> events{
+        makeEvent(QStringLiteral("Trip"), berlin(2026, 3, 9), berlin(2026, 3, 11, 23, 59, 59), true),
+        makeEvent(QStringLiteral("Night"), berlin(2026, 3, 10, 22), berlin(2026, 3, 11, 2)),
+        makeEvent(QStringLiteral("Sync"), berlin(2026, 3, 10, 9), berlin(2026, 3, 10, 10)),
+    };
+    const EventsByDay copied = EventReader::groupByDay(events, kMarch, berlinCalendar());
+    QList<AgendaEvent> handed = events;
+    handed.detach();
+    const EventsByDay moved = EventReader::groupByDay(std::move(handed), kMarch, berlinCalendar());
+    EXPECT_EQ(moved, copied);
+    ASSERT_EQ(moved.size(), 3);
+    EXPECT_EQ(moved.value(berlin(2026, 3, 11)).size(), 2);
+    EXPECT_EQ(moved.value(berlin(2026, 3, 11)).first().title, u"Trip");
+}
+
 // ---- reading a folder ----------------------------------------------------------------------
 
 class EventReaderStore : public testing::Test {
