@@ -63,8 +63,9 @@ Popup {
                 required property int index
                 readonly property bool entry: modelData.kind === "entry"
                 readonly property bool current: menu.current === index
-                objectName: "menuRow_" + (modelData.action !== undefined ? modelData.action
-                                          : (modelData.id !== undefined ? modelData.id : modelData.title))
+                objectName: modelData.kind === "entry"
+                    ? "menuRow_" + (modelData.action !== undefined ? modelData.action : modelData.id)
+                    : "menu_" + modelData.kind
                 width: list.width
                 implicitHeight: modelData.kind === "separator" ? 9 : (modelData.kind === "header" ? 22 : 24)
 

@@ -1,0 +1,332 @@
+// The quick-entry view on the offscreen platform, over a real store: typing
+// and Return add an event, input-method compositions keep their keys, focus
+// requests select the text; screenshots under /tmp/quickentry-shots/.
+
+#include <QAnimationDriver>
+#include <QDir>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "kit/MotionSingleton.h"
+#include "quickentry/FakeQuickEntryHost.h"
+#include "quickentry/QuickEntryModelTestFixture.h"
+#include "support/TestEnvironment.h"
+
+Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_QuickEntryPlugin)
+
+namespace quillet::test {
+namespace {
+
+// The command set as the view calls it.
+class ViewCommands : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString pendingUpdateVersion MEMBER version NOTIFY pendingUpdateVersionChanged)
+public:
+    QString version;
+    QStringList calls;
+    Q_INVOKABLE void openSettings() { calls << "openSettings"; }
+    Q_INVOKABLE void openCalendarApp() { calls << "openCalendarApp"; }
+    Q_INVOKABLE void quit() { calls << "quit"; }
+    Q_INVOKABLE void installUpdate() { calls << "installUpdate"; }
+signals:
+    void pendingUpdateVersionChanged();
+};
+
+const QByteArray kWindow = R"(
+    import QtQuick
+    import Quillet.QuickEntry
+    Window {
+        id: window
+        property QtObject host
+        property QtObject commands
+        property bool dark: false
+        width: 360; height: 300
+        color: dark ? "#1c1c1e" : "#f2f2f7"
+        palette.window: color
+        palette.windowText: dark ? "white" : "black"
+        QuickEntryView {
+            objectName: "view"
+            x: 12; y: 12
+            width: 336
+            host: window.host
+            commands: window.commands
+        }
+    }
+)";
+
+class QuickEntryViewTest : public QuickEntryModelTest {
+protected:
+    static void SetUpTestSuite() {
+        qputenv("QSG_RENDER_LOOP", "basic");
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
+
+    void SetUp() override {
+        QuickEntryModelTest::SetUp();
+        MotionSingleton::instance()->setReducedMotion(false);
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        host = std::make_unique<FakeQuickEntryHost>(model.get());
+    }
+    void TearDown() override {
+        window.reset();
+        host.reset();
+        MotionSingleton::instance()->setReducedMotion(false);
+        QuickEntryModelTest::TearDown();
+    }
+
+    QQuickWindow* show(bool dark = false) {
+        QQmlComponent component(&engine);
+        component.setData(kWindow, QUrl::fromLocalFile(privateRoot() + QStringLiteral("/QuickEntryViewTest.qml")));
+        window.reset(qobject_cast<QQuickWindow*>(component.createWithInitialProperties(
+            {{"host", QVariant::fromValue<QObject*>(host.get())},
+             {"commands", QVariant::fromValue<QObject*>(&commands)},
+             {"dark", dark}})));
+        EXPECT_TRUE(window) << component.errorString().toStdString();
+        if (!window) return nullptr;
+        window->show();
+        window->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        wait(50);
+        return window.get();
+    }
+
+    // Lets the event loop, the fake clock and the animations run for `ms`.
+    void wait(int ms) {
+        QTest::qWait(ms);
+        settle();
+        window->grabWindow();
+    }
+
+    template <typename T = QQuickItem>
+    T* find(const char* name) const {
+        return findItem<T>(window->contentItem(), QString::fromLatin1(name));
+    }
+    template <typename T>
+    static T* findItem(QQuickItem* item, const QString& name) {
+        if (item->objectName() == name) {
+            if (T* found = qobject_cast<T*>(item)) return found;
+        }
+        for (QQuickItem* child : item->childItems()) {
+            if (T* found = findItem<T>(child, name)) return found;
+        }
+        return nullptr;
+    }
+    // Types `text` key by key into the focused item.
+    void type(const QString& text) {
+        for (const QChar c : text) QTest::keyClick(window.get(), c.toLatin1());
+    }
+    QQuickItem* textField() const { return find("entryField"); }
+    bool shows(const char* name) const {
+        QQuickItem* item = find(name);
+        return item && item->isVisible() && item->opacity() > 0;
+    }
+
+    void screenshot(const QString& name) {
+        const QString dir = QStringLiteral("/tmp/quickentry-shots");
+        QDir().mkpath(dir);
+        const QImage image = window->grabWindow();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+    // Starts, then ends, an input method's composition in the focused item.
+    void compose(const QString& preedit) {
+        QInputMethodEvent event(preedit, {});
+        QCoreApplication::sendEvent(QGuiApplication::focusObject(), &event);
+    }
+    void commitComposition(const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(QGuiApplication::focusObject(), &event);
+    }
+
+    QQmlEngine engine;
+    std::unique_ptr<FakeQuickEntryHost> host;
+    ViewCommands commands;
+    std::unique_ptr<QQuickWindow> window;
+};
+
+TEST_F(QuickEntryViewTest, TypingAndReturnAddTheEventByKeyboardAlone) {
+    ASSERT_TRUE(show());
+    ASSERT_TRUE(textField()->hasActiveFocus()) << "the field takes the focus when it is first shown";
+    EXPECT_EQ(textField()->property("placeholderText").toString(),
+              QStringLiteral("New event, like \u201CLunch Fri 1pm\u201D"));
+    EXPECT_FALSE(shows("clearButton"));
+    screenshot(QStringLiteral("empty"));
+
+    type(QStringLiteral("Lunch Fri 1pm"));
+    EXPECT_EQ(model->text(), QStringLiteral("Lunch Fri 1pm"));
+    wait(400);
+    EXPECT_TRUE(shows("draftPreview"));
+    EXPECT_TRUE(shows("clearButton"));
+    EXPECT_EQ(find("draftTitle")->property("text").toString(), QStringLiteral("Lunch"));
+    EXPECT_TRUE(shows("addHint"));
+    EXPECT_FALSE(shows("addSpinner"));
+    screenshot(QStringLiteral("draft"));
+
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] {
+        time.runDue();
+        return host->revealed.has_value();
+    }));
+    const std::optional<store::StoreEvent> added = eventOnDisk(host->revealed->eventIdentifier);
+    ASSERT_TRUE(added) << "written to the store folder";
+    EXPECT_EQ(added->title(), QStringLiteral("Lunch"));
+    EXPECT_EQ(added->start(), berlin(2026, 3, 13, 13));
+    EXPECT_EQ(model->text(), QString());
+    EXPECT_EQ(textField()->property("text").toString(), QString()) << "the field follows the cleared line";
+    wait(500);
+    EXPECT_FALSE(shows("draftPreview")) << "the card leaves with the draft";
+    EXPECT_FALSE(shows("clearButton"));
+}
+
+TEST_F(QuickEntryViewTest, ACompositionKeepsEveryKey) {
+    ASSERT_TRUE(show());
+    type(QStringLiteral("Lunch "));
+    host->row = FakeQuickEntryHost::Row::event;
+    host->pendingDeletion = true;
+    compose(QStringLiteral("ni"));
+    ASSERT_TRUE(textField()->property("inputMethodComposing").toBool());
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Escape, Qt::Key_Up, Qt::Key_Down, Qt::Key_Return}) {
+        QTest::keyClick(window.get(), key);
+    }
+    settle();
+    EXPECT_EQ(host->calls, QStringList()) << "no deletion withdrawn, no highlight moved, the panel stays";
+    EXPECT_EQ(model->text(), QStringLiteral("Lunch "));
+    EXPECT_FALSE(model->isCommitting());
+
+    commitComposition(QStringLiteral("\u4F60"));
+    EXPECT_FALSE(textField()->property("inputMethodComposing").toBool());
+    EXPECT_EQ(model->text(), QStringLiteral("Lunch \u4F60"));
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(host->calls, QStringList{"withdrawDeletion"}) << "after the composition Escape steps back again";
+}
+
+TEST_F(QuickEntryViewTest, AFocusRequestSelectsTheWholeLine) {
+    ASSERT_TRUE(show());
+    type(QStringLiteral("Lunch Fri"));
+    EXPECT_EQ(textField()->property("selectedText").toString(), QString());
+    host->requestFocus();
+    wait(20);
+    EXPECT_EQ(textField()->property("selectedText").toString(), QStringLiteral("Lunch Fri"));
+    type(QStringLiteral("Tea"));
+    EXPECT_EQ(model->text(), QStringLiteral("Tea")) << "the next keystroke replaces the line";
+}
+
+TEST_F(QuickEntryViewTest, ArrowsAndEscapeReachTheAgendaThroughTheField) {
+    ASSERT_TRUE(show());
+    host->row = FakeQuickEntryHost::Row::event;
+    QTest::keyClick(window.get(), Qt::Key_Down);
+    QTest::keyClick(window.get(), Qt::Key_Up);
+    QTest::keyClick(window.get(), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(host->calls,
+              (QStringList{"moveHighlight(1)", "moveHighlight(-1)", "open(e1)", "clearHighlight", "dismissPanel"}));
+}
+
+TEST_F(QuickEntryViewTest, ClearButtonEmptiesTheLine) {
+    ASSERT_TRUE(show());
+    type(QStringLiteral("Lunch"));
+    wait(200);
+    QQuickItem* clear = find("clearButton");
+    ASSERT_TRUE(clear && clear->isVisible());
+    const QPointF centre = clear->mapToScene(QPointF(clear->width() / 2, clear->height() / 2));
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_EQ(model->text(), QString());
+    EXPECT_EQ(host->calls, QStringList());
+}
+
+TEST_F(QuickEntryViewTest, ThePanelMenuOffersAWaitingUpdateAndNeverTakesTheFocus) {
+    commands.version = QStringLiteral("2.1");
+    ASSERT_TRUE(show());
+    EXPECT_TRUE(shows("updateDot"));
+    QTest::keyClick(window.get(), Qt::Key_Tab);
+    EXPECT_TRUE(textField()->hasActiveFocus() || !find("panelMenuButton")->hasActiveFocus());
+
+    QQuickItem* button = find("panelMenuButton");
+    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+    wait(300);
+    ASSERT_TRUE(shows("menuRow_update"));
+    screenshot(QStringLiteral("panel-menu"));
+    QQuickItem* settings = find("menuRow_settings");
+    ASSERT_TRUE(settings);
+    QTest::mouseClick(window.get(), Qt::LeftButton, {},
+                      settings->mapToScene(QPointF(settings->width() / 2, settings->height() / 2)).toPoint());
+    EXPECT_EQ(commands.calls, QStringList{"openSettings"});
+}
+
+TEST_F(QuickEntryViewTest, ThePickerSendsTheItemToAList) {
+    ASSERT_TRUE(show());
+    type(QStringLiteral("Lunch Fri 1pm"));
+    wait(400);
+    QQuickItem* picker = find("calendarPicker");
+    ASSERT_TRUE(picker);
+    QTest::mouseClick(window.get(), Qt::LeftButton, {},
+                      picker->mapToScene(QPointF(picker->width() / 2, picker->height() / 2)).toPoint());
+    wait(300);
+    screenshot(QStringLiteral("calendar-menu"));
+    QQuickItem* list = find(QByteArray("menuRow_" + kReminders.toUtf8()).constData());
+    ASSERT_TRUE(list);
+    QTest::mouseClick(window.get(), Qt::LeftButton, {},
+                      list->mapToScene(QPointF(list->width() / 2, list->height() / 2)).toPoint());
+    EXPECT_EQ(model->calendarOverrideID(), kReminders);
+    wait(400);
+    EXPECT_TRUE(shows("reminderRing"));
+    EXPECT_FALSE(shows("eventBar"));
+    screenshot(QStringLiteral("draft-as-reminder"));
+}
+
+TEST_F(QuickEntryViewTest, ErrorLineAndDarkTheme) {
+    ASSERT_TRUE(show(true));
+    model->setText(QStringLiteral("Lunch Fri 1pm"));
+    model->setCalendarOverrideID(QStringLiteral("gone"));
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return model->errorMessage().has_value(); }));
+    wait(400);
+    EXPECT_TRUE(shows("errorLine"));
+    screenshot(QStringLiteral("error-dark"));
+}
+
+TEST_F(QuickEntryViewTest, UnderReducedMotionTheCardOnlyFades) {
+    MotionSingleton::instance()->setReducedMotion(true);
+    ASSERT_TRUE(show());
+    type(QStringLiteral("Lunch Fri 1pm"));
+    QTest::qWait(40);
+    QQuickItem* card = find("draftPreview");
+    ASSERT_TRUE(card);
+    EXPECT_DOUBLE_EQ(card->scale(), 1.0);
+    EXPECT_DOUBLE_EQ(card->y(), 0.0);
+}
+
+TEST_F(QuickEntryViewTest, TheIconPulsesWhileTheModelThinks) {
+    useModel();
+    backend->enqueue(answer(QStringLiteral("Lunch"), QStringLiteral("2026-03-13"), QStringLiteral("13:00"), {}, {},
+                            10s));
+    ASSERT_TRUE(show());
+    type(QStringLiteral("Lunch Fri 1pm"));
+    EXPECT_TRUE(model->isThinking());
+    wait(300);
+    QQuickItem* icon = find("entryIcon");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->property("name").toString(), QStringLiteral("sparkles"));
+    QList<qreal> opacities;
+    for (int i = 0; i < 6; ++i) {
+        opacities << icon->opacity();
+        QTest::qWait(120);
+    }
+    EXPECT_LT(*std::min_element(opacities.begin(), opacities.end()), 0.9) << "it pulses";
+    screenshot(QStringLiteral("thinking"));
+}
+
+}  // namespace
+}  // namespace quillet::test
+
+#include "QuickEntryViewTest.moc"
