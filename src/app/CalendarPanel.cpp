@@ -52,18 +52,14 @@ void CalendarPanel::refreshContent() {
     QQuickItem* root = rootObject();
     if (!root) return;
     root->setProperty("appModel", QVariant::fromValue<QObject*>(&model_));
-    root->setProperty("commands", QVariant::fromValue<QObject*>(commands_.data()));
-    root->setProperty("appearance", QVariant::fromValue<QObject*>(appearance_.data()));
 }
 
 void CalendarPanel::setCommands(QObject* commands) {
-    commands_ = commands;
-    refreshContent();
+    if (QQuickItem* root = rootObject()) root->setProperty("commands", QVariant::fromValue<QObject*>(commands));
 }
 
 void CalendarPanel::setAppearance(QObject* appearance) {
-    appearance_ = appearance;
-    refreshContent();
+    if (QQuickItem* root = rootObject()) root->setProperty("appearance", QVariant::fromValue<QObject*>(appearance));
 }
 
 void CalendarPanel::setPanelFrame(const QRectF& frame) {

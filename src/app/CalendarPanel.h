@@ -23,8 +23,8 @@ public:
     CalendarPanel(AppModel& model, QQmlEngine* engine, QWindow* parent = nullptr);
     ~CalendarPanel() override;
 
-    // Hands the app model, the commands and the desktop's appearance to the
-    // content (the root view reads everything else from the model).
+    // Hands the app model to the content (the root view reads everything
+    // else from it).
     void refreshContent();
     // The app's commands (AppCommands) for the content's Settings shortcut;
     // none until set.
@@ -54,8 +54,6 @@ private:
     bool handleKey(QKeyEvent* key);
 
     AppModel& model_;
-    QPointer<QObject> commands_;
-    QPointer<QObject> appearance_;
     QPointer<QVariantAnimation> animation_;
     bool ordered_ = false;  // between activatePanel and orderOutPanel
 };

@@ -57,8 +57,6 @@ Item {
             radius: root.cornerRadius
             antialiasing: true
             color: state.dark ? Qt.rgba(0.12, 0.12, 0.13, 0.97) : Qt.rgba(0.96, 0.96, 0.965, 0.97)
-            border.width: 1
-            border.color: state.dark ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(0, 0, 0, 0.12)
         }
 
         // The screens of the routes, cut at the panel's edges as they slide.
@@ -172,6 +170,16 @@ Item {
                 buttonTitle: state.promptButtonTitle
                 onActivated: state.performPromptAction()
             }
+        }
+
+        // The window's edge, over the painted surfaces too.
+        Rectangle {
+            anchors.fill: parent
+            radius: root.cornerRadius
+            antialiasing: true
+            color: "transparent"
+            border.width: 1
+            border.color: state.dark ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(0, 0, 0, 0.12)
         }
 
         PanelShortcuts {

@@ -177,6 +177,7 @@ CalendarPanel& StatusItemController::ensurePanel() {
         resizeHandles_->setResizeEnded([this](const QSizeF& size) { storePanelSize(services_.defaults, size); });
         if (QQuickItem* root = panel_->rootObject(); root && services_.commands)
             root->setProperty("commands", QVariant::fromValue<QObject*>(services_.commands));
+        panel_->setAppearance(services_.appearance);
     }
     return *panel_;
 }
