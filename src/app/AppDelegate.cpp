@@ -3,6 +3,7 @@
 #include <QQmlEngine>
 #include <QTimer>
 
+#include "agenda/CopyTexts.h"
 #include "app/AppCommands.h"
 #include "app/AppMeetingAlertModel.h"
 #include "app/AppModel.h"
@@ -71,6 +72,13 @@ void AppDelegate::launch(const QStringList& arguments) {
                                     return std::make_unique<QuickEntryModelPort>(QuickEntryModel::Services{
                                         store, *scheduler_, *defaults_, *languageModel_});
                                 }};
+    // The copy command puts the same texts on the clipboard as the rows' menus and drags.
+    services.eventDetailsText = [this](const AgendaEvent& event) {
+        return eventDetailsText(event, model_->calendar());
+    };
+    services.reminderDetailsText = [this](const AgendaReminder& reminder) {
+        return reminderDetailsText(reminder, model_->calendar());
+    };
     model_ = std::make_unique<AppModel>(std::move(services));
 
     engine_ = std::make_unique<QQmlEngine>();
