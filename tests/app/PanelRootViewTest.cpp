@@ -9,6 +9,8 @@
 #include "app/AppCommands.h"
 #include "app/PanelRootState.h"
 #include "calendar/CalendarStore.h"
+#include "platform/appearance/Appearance.h"
+#include "platform/appearance/DesktopSettingsSource.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -338,6 +340,78 @@ TEST_F(PanelRootViewTest, TheThemeFollowsThePreferenceLive) {
         EXPECT_DOUBLE_EQ(find("agendaHeader")->property("bottomCornerRadius").toDouble(), c.corner);
         screenshot(QStringLiteral("theme-%1-%2").arg(QString::fromUtf8(c.theme), QString::fromUtf8(c.mode)));
     }
+}
+
+// With the mode following the desktop, the panel turns dark with it; a
+// fixed mode or midnight wins over the desktop.
+TEST_F(PanelRootViewTest, TheSchemeFollowsTheDesktopUnlessTheModeFixesIt) {
+    makeModel();
+    defaults.setValue(QStringLiteral("panelMode"), QStringLiteral("system"));
+    MemorySettingsSource desktop;
+    Appearance appearance(desktop, nullptr);
+    showPanel();
+    panel->setAppearance(&appearance);
+    PanelRootState* s = state();
+    const QString portal = QStringLiteral("org.freedesktop.appearance");
+    EXPECT_FALSE(s->dark());
+    desktop.set(portal, QStringLiteral("color-scheme"), 1u);
+    ASSERT_TRUE(appearance.darkMode());
+    EXPECT_TRUE(s->dark());
+    defaults.setValue(QStringLiteral("panelMode"), QStringLiteral("light"));
+    EXPECT_FALSE(s->dark());
+    defaults.setValue(QStringLiteral("panelTheme"), QStringLiteral("midnight"));
+    EXPECT_TRUE(s->dark());
+}
+
+// A meeting link opened inside the panel closes it and joins through the
+// app model; any other link goes to the workspace opener (which holds the
+// URL allow-list) and the panel stays.
+TEST_F(PanelRootViewTest, LinksOpenedInThePanelGoThroughTheAppModel) {
+    makeModel();
+    QStringList dismissed;
+    model->setDismissPanel([&] { dismissed << QStringLiteral("dismiss"); });
+    showPanel();
+    QMetaObject::invokeMethod(root(), "openURL", Q_ARG(QVariant, QUrl(QStringLiteral("https://example.com/notes"))));
+    EXPECT_TRUE(dismissed.isEmpty());
+    EXPECT_EQ(opened, QStringList{QStringLiteral("https://example.com/notes")});
+    QMetaObject::invokeMethod(root(), "openURL",
+                              Q_ARG(QVariant, QUrl(QStringLiteral("https://meet.google.com/abc-defg-hij"))));
+    EXPECT_EQ(dismissed, QStringList{QStringLiteral("dismiss")});
+    EXPECT_EQ(opened.size(), 2);
+}
+
+// The model's scroll requests reach the list through the coordinator and
+// are finished; the user's scrolling moves the model's selected day.
+TEST_F(PanelRootViewTest, ScrollRequestsAndReportsRoundTrip) {
+    makeModel();
+    showPanel({360, 500});
+    advance(600);
+    EXPECT_FALSE(model->scrollRequest().has_value());  // the opening's jump to today is done
+
+    model->goToToday(true);
+    ASSERT_TRUE(model->scrollRequest().has_value());
+    advance(1200);
+    EXPECT_FALSE(model->scrollRequest().has_value());
+
+    QQuickItem* list = nullptr;
+    for (QQuickItem* item = find("agendaRow-header"); item; item = item->parentItem()) {
+        if (item->inherits("QQuickListView")) {
+            list = item;
+            break;
+        }
+    }
+    ASSERT_NE(list, nullptr);
+    // The user moves the list so that the 12th's header is at the top.
+    QQuickItem* header = nullptr;
+    for (QQuickItem* child : list->property("contentItem").value<QQuickItem*>()->childItems()) {
+        if (child->property("kind").toInt() == 0 && child->property("day").toDateTime() == berlin(2026, 3, 12))
+            header = child;
+    }
+    ASSERT_NE(header, nullptr);
+    list->setProperty("contentY", header->y());
+    advance(200);
+    EXPECT_EQ(model->selectedDate(), berlin(2026, 3, 12));
+    EXPECT_EQ(model->displayedMonth(), berlin(2026, 3, 1));
 }
 
 }  // namespace
