@@ -3,13 +3,33 @@
 // Runs `fn(i)` for every i in [0, count) on up to `threads` threads (0: one
 // per core), the calling thread included, and returns when all are done.
 // Work is handed out one index at a time, so uneven items balance out.
+//
+// The other threads come from one process-wide pool of worker threads
+// (started on first use): starting and joining a dozen threads for every
+// call cost milliseconds on a busy machine. Calls may come from several
+// threads at once; a call never waits for a worker to become free, it runs
+// whatever the workers have not taken itself.
 
 #include <algorithm>
 #include <atomic>
 #include <thread>
-#include <vector>
 
 namespace quillet::store {
+
+namespace detail {
+
+struct ParallelJob {
+    void (*run)(void* context) = nullptr;  // takes indices until none are left
+    void* context = nullptr;
+    int pending = 0;  // helpers asked for and not yet started (pool's lock)
+    int active = 0;   // helpers running `run` (pool's lock)
+};
+
+// Lends up to `helpers` pool threads to `job`, runs it on the calling
+// thread too, and returns once no pool thread runs it any more.
+void runOnPool(ParallelJob& job, int helpers);
+
+}  // namespace detail
 
 template <typename Fn>
 void parallelFor(size_t count, int threads, Fn&& fn) {
@@ -20,15 +40,18 @@ void parallelFor(size_t count, int threads, Fn&& fn) {
         for (size_t i = 0; i < count; ++i) fn(i);
         return;
     }
-    std::atomic<size_t> next{0};
-    auto run = [&] {
-        for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) fn(i);
+    struct Context {
+        std::atomic<size_t> next{0};
+        size_t count;
+        Fn* fn;
+    } context{{0}, count, &fn};
+    detail::ParallelJob job;
+    job.context = &context;
+    job.run = [](void* p) {
+        auto* c = static_cast<Context*>(p);
+        for (size_t i = c->next.fetch_add(1); i < c->count; i = c->next.fetch_add(1)) (*c->fn)(i);
     };
-    std::vector<std::thread> pool;
-    pool.reserve(workers - 1);
-    for (size_t w = 1; w < workers; ++w) pool.emplace_back(run);
-    run();
-    for (std::thread& t : pool) t.join();
+    detail::runOnPool(job, int(workers - 1));
 }
 
 }  // namespace quillet::store

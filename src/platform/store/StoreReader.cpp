@@ -37,7 +37,8 @@ struct DirEntry {
     bool isDir = false;
     bool isFile = false;
     bool needsStat = false;  // a plain item file whose `st` is not read yet
-    QByteArray real;  // resolved path (for symlinks, the target)
+    bool isLink = false;
+    QByteArray real;  // resolved path (for symlinks, the target); empty for deferred files
     struct stat st {};
 };
 
@@ -58,7 +59,7 @@ std::optional<std::vector<DirEntry>> listDirectory(const QByteArray& dir, const 
         DirEntry entry;
         entry.name = QByteArray(e->d_name);
         if (deferItemStats && (e->d_type == DT_REG || e->d_type == DT_DIR)) {
-            entry.real = dir + '/' + entry.name;
+            if (e->d_type == DT_DIR) entry.real = dir + '/' + entry.name;
             entry.isDir = e->d_type == DT_DIR;
             entry.isFile = e->d_type == DT_REG;
             entry.needsStat = entry.isFile && isItemName(entry.name);
@@ -76,6 +77,7 @@ std::optional<std::vector<DirEntry>> listDirectory(const QByteArray& dir, const 
             }
             if (::stat(target.constData(), &entry.st) != 0) continue;
             entry.real = target;
+            entry.isLink = true;
         } else {
             entry.st = lst;
             entry.real = dir + '/' + entry.name;
@@ -250,6 +252,7 @@ void StoreReader::load() {
         // files is a system call.
         std::vector<std::optional<Collection>> listed(found.size());
         std::vector<std::vector<DirEntry>> items(found.size());
+        std::vector<int> folderFds(found.size(), -1);  // open collection folders, for fstatat
         parallelFor(found.size(), options_.parseThreads, [&](size_t i) {
             const QString& id = found[i].id;
             const QByteArray& dir = found[i].dir;
@@ -272,6 +275,7 @@ void StoreReader::load() {
             cal.writable = ::access(dir.constData(), W_OK) == 0 && !exists(dir + "/.quillet-readonly");
             for (DirEntry& e : *entries)
                 if (e.isFile && isItemName(e.name)) items[i].push_back(std::move(e));
+            folderFds[i] = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             listed[i] = std::move(c);
         });
 
@@ -290,16 +294,19 @@ void StoreReader::load() {
             if (e.needsStat) {
                 // Gone since the folder was read, or no longer a plain file
                 // (left for the next load, which its change brings).
-                if (::lstat(e.real.constData(), &e.st) != 0 || !S_ISREG(e.st.st_mode)) return;
+                const int r = folderFds[i] >= 0 ? ::fstatat(folderFds[i], e.name.constData(), &e.st, AT_SYMLINK_NOFOLLOW)
+                                              : ::lstat((found[i].dir + '/' + e.name).constData(), &e.st);
+                if (r != 0 || !S_ISREG(e.st.st_mode)) return;
             }
             f.rawName = std::move(e.name);
-            f.rawPath = std::move(e.real);
+            if (e.isLink) f.linkTarget = std::move(e.real);
             f.key = FileKey::of(e.st);
         });
         for (size_t i = 0; i < found.size(); ++i) {
+            if (folderFds[i] >= 0) ::close(folderFds[i]);
             auto& c = listed[i];
             if (!c) continue;
-            std::erase_if(c->files, [](const FileEntry& f) { return f.rawPath.isEmpty(); });
+            std::erase_if(c->files, [](const FileEntry& f) { return f.rawName.isEmpty(); });
             directories.append(c->info.directory);
             collections.push_back(std::move(*c));
         }
@@ -334,11 +341,16 @@ void StoreReader::load() {
     // Something changed: name the files for what follows.
     {
         std::vector<FileEntry*> all;
+        std::vector<const QString*> directory;
         for (Collection& c : collections)
-            for (FileEntry& f : c.files) all.push_back(&f);
+            for (FileEntry& f : c.files) {
+                all.push_back(&f);
+                directory.push_back(&c.info.directory);
+            }
         parallelFor(all.size(), options_.parseThreads, [&](size_t i) {
             all[i]->name = QString::fromUtf8(all[i]->rawName);
-            all[i]->path = QString::fromUtf8(all[i]->rawPath);
+            all[i]->path = all[i]->linkTarget.isEmpty() ? *directory[i] + QLatin1Char('/') + all[i]->name
+                                                        : QString::fromUtf8(all[i]->linkTarget);
         });
     }
 
@@ -369,7 +381,7 @@ void StoreReader::load() {
                 while (j < old.size() && old[j].rawName < f.rawName) ++j;
                 if (j < old.size() && old[j].rawName == f.rawName) cached = &old[j];
             }
-            if (cached && cached->parsed && cached->rawPath == f.rawPath && cached->parsed->key == f.key &&
+            if (cached && cached->parsed && cached->linkTarget == f.linkTarget && cached->parsed->key == f.key &&
                 cached->parsed->contextSignature == signature) {
                 f.parsed = cached->parsed;
                 f.expansion = cached->expansion;

@@ -58,10 +58,10 @@ private:
         std::vector<StoreEvent> events;
     };
     struct FileEntry {
-        QByteArray rawName;  // as listed (the listing's sort key)
-        QByteArray rawPath;  // absolute, symlinks resolved
-        QString name;        // rawName and rawPath as text
-        QString path;
+        QByteArray rawName;     // as listed (the listing's sort key)
+        QByteArray linkTarget;  // for a symlink, where it leads; else empty
+        QString name;           // rawName as text
+        QString path;           // absolute, symlinks resolved
         FileKey key;
         std::shared_ptr<const ParsedFile> parsed;  // null: unreadable this time
         std::shared_ptr<const Expansion> expansion;  // of `parsed`; null: none yet
