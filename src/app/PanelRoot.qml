@@ -107,12 +107,11 @@ Item {
                     dark: state.listDark
                     topCornerRadius: root.cornerRadius
                     bottomCornerRadius: root.cornerRadius
-                    RouteScreen {
+                    EventScreen {
                         objectName: "eventScreen"
                         anchors.fill: parent
                         appModel: root.appModel
-                        title: state.routeTitle
-                        backTitle: state.backTitle
+                        panelState: state
                     }
                 }
             }

@@ -153,9 +153,9 @@ TEST_F(PanelRootViewTest, TheRouteChoosesTheScreen) {
     };
     const Case cases[] = {
         {"event editor", [&] { model->open(event(QStringLiteral("Lunch with Ana"))); }, RouteKind::editEvent,
-         "eventScreen", "Lunch with Ana"},
+         "eventEditor", "Lunch with Ana"},
         {"detail", [&] { model->setRoute(AppModel::Route::detail(event(QStringLiteral("Standup")))); },
-         RouteKind::detail, "eventScreen", "Standup"},
+         RouteKind::detail, "eventDetail", "Standup"},
         {"reminder editor", [&] {
              model->setHighlightedEventID(model->agendaDays().front().reminders.front().id);
              model->editCurrent();
@@ -179,6 +179,25 @@ TEST_F(PanelRootViewTest, TheRouteChoosesTheScreen) {
         EXPECT_TRUE(find("agendaScreen")->isVisible());
         EXPECT_FALSE(find(c.screen)->isVisible());
     }
+
+    // From the detail to the editor of the same event the screen does not
+    // slide: the two cross-fade inside it.
+    const AgendaEvent standup = event(QStringLiteral("Standup"));
+    model->setRoute(AppModel::Route::detail(standup));
+    advance(600);
+    model->edit(standup, true);
+    ASSERT_EQ(model->route().kind(), RouteKind::editEvent);
+    advance(16);
+    EXPECT_TRUE(find("eventScreen")->isVisible());
+    EXPECT_TRUE(find("eventDetail")->isVisible());
+    EXPECT_TRUE(find("eventEditor")->isVisible());
+    advance(600);
+    EXPECT_FALSE(find("eventDetail")->isVisible());
+    EXPECT_EQ(find<QObject>("backButton", "eventEditor")->property("title").toString(), QStringLiteral("Details"));
+    model->closeEditor();  // back to the detail it came from
+    advance(600);
+    EXPECT_EQ(model->route().kind(), RouteKind::detail);
+    EXPECT_TRUE(find("eventDetail")->isVisible());
 }
 
 TEST_F(PanelRootViewTest, TheHiddenShortcutsFollowTheRoute) {
