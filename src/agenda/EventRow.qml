@@ -32,6 +32,9 @@ RowContainer {
                 horizontalAlignment: Text.AlignRight
                 text: root.row.timeText
                 textFormat: Text.PlainText
+                // Wide fonts would push "10:40 AM" past the column.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 10
                 font.pixelSize: 12
                 font.weight: Font.Medium
                 color: root.view.primaryText
@@ -42,6 +45,8 @@ RowContainer {
                 horizontalAlignment: Text.AlignRight
                 text: root.row.endTimeText
                 textFormat: Text.PlainText
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 9
                 font.pixelSize: 11
                 color: root.view.secondaryText
             }

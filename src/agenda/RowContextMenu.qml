@@ -69,7 +69,8 @@ Menu {
                 addMenu(buildSubmenu(entry))
             else
                 addItem(make(itemComponent, { text: entry.title, enabled: entry.enabled,
-                                              destructive: entry.destructive, entryAction: entry.action }))
+                                              destructive: entry.destructive, entryAction: entry.action,
+                                              destructiveColor: destructiveColor }))
         }
         popup(item, x, y)
     }
@@ -85,10 +86,22 @@ Menu {
     Component {
         id: itemComponent
         MenuItem {
+            id: item
             property string entryAction
             property bool destructive: false
+            property color destructiveColor
             objectName: "menuItem-" + entryAction
-            palette.windowText: destructive ? menu.destructiveColor : menu.palette.windowText
+            contentItem: Text {
+                leftPadding: item.indicator && item.checkable ? item.indicator.width + item.spacing : 0
+                text: item.text
+                textFormat: Text.PlainText
+                font: item.font
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+                opacity: item.enabled ? 1 : 0.4
+                color: item.highlighted ? item.palette.highlightedText
+                     : item.destructive ? item.destructiveColor : item.palette.windowText
+            }
             onTriggered: menu.choose(entryAction)
         }
     }
@@ -102,12 +115,22 @@ Menu {
             objectName: "moveToCalendarMenu"
         }
     }
+    // An account's title over its calendars.
     Component {
         id: sectionComponent
         MenuItem {
+            id: section
             enabled: false
-            font.pixelSize: 11
-            font.weight: Font.DemiBold
+            contentItem: Text {
+                text: section.text
+                textFormat: Text.PlainText
+                font.pixelSize: 11
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+                color: Qt.rgba(section.palette.windowText.r, section.palette.windowText.g,
+                               section.palette.windowText.b, 0.55)
+            }
         }
     }
     Component {

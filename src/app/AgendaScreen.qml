@@ -117,9 +117,13 @@ Item {
             // ---- agenda list: rows-ui ----
             AgendaListView {
                 id: agendaList
+                objectName: "agendaList"
                 anchors.fill: parent
                 listModel: feed.listModel
                 coordinator: feed.coordinator
+                actions: AgendaRowActions {
+                    appModel: screen.appModel
+                }
             }
             // ---- end agenda list ----
         }

@@ -1,0 +1,166 @@
+// The agenda's rows in the real panel over a store folder, on the offscreen
+// platform: a context-menu entry, a click, the completion circle and the
+// overdue header reaching the app model, and screenshots of the rows in the
+// light and dark modes under /tmp/panel-shots/.
+
+#include "PanelViewFixture.h"
+#include "app/AgendaRowActions.h"
+#include "calendar/ReminderStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_EditingPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+
+namespace quillet::test {
+namespace {
+
+using RouteKind = AppModel::Route::Kind;
+
+class AgendaRowsViewTest : public PanelViewTest {
+protected:
+    void SetUp() override {
+        PanelViewTest::SetUp();
+        // Tuesday 10 March 2026, 10:00 in Berlin.
+        folder.writeEvent(work, {"trip", "Trip to Lyon", berlin(2026, 3, 9), berlin(2026, 3, 12), true});
+        folder.writeEvent(work, {"gym", "Gym", berlin(2026, 3, 10, 7), berlin(2026, 3, 10, 8)});
+        folder.writeEvent(work, {"standup", "Standup", berlin(2026, 3, 10, 9, 50), berlin(2026, 3, 10, 10, 15),
+                                 false, QStringLiteral("LOCATION:https://zoom.us/j/123456789\r\n")});
+        folder.writeEvent(work, {"sync", "Design sync", berlin(2026, 3, 10, 10, 40), berlin(2026, 3, 10, 11, 10),
+                                 false, QStringLiteral("LOCATION:Room <b>4</b>\r\nURL:https://meet.google.com/abc-defg-hij\r\n")});
+        folder.writeEvent(work, {"lunch", "Lunch with Ana", berlin(2026, 3, 10, 12), berlin(2026, 3, 10, 13),
+                                 false, QStringLiteral("STATUS:CANCELLED\r\n")});
+        folder.writeEvent(work, {"review", "Quarterly review", berlin(2026, 3, 11, 15), berlin(2026, 3, 11, 16)});
+        for (int i = 0; i < 3; ++i)
+            folder.writeTodo(lists, IcsTodo{QStringLiteral("late%1").arg(i), QStringLiteral("Overdue %1").arg(i + 1),
+                                            berlin(2026, 3, 6 + i, 9)});
+        folder.writeTodo(lists, IcsTodo{"invoice", "Send the invoice", berlin(2026, 3, 10, 17)});
+        folder.writeTodo(lists, IcsTodo{"plants", "Water the plants", berlin(2026, 3, 10), true});
+    }
+
+    QString idOf(const QString& title) const {
+        for (const AgendaDay& day : model->agendaDays())
+            for (const AgendaItem& item : day.items())
+                if ((item.event() && item.event()->title == title) || (item.reminder() && item.reminder()->title == title))
+                    return item.id();
+        ADD_FAILURE() << "no " << title.toStdString();
+        return {};
+    }
+    // The row's delegate, brought into view first.
+    QQuickItem* row(const QString& id) {
+        QQuickItem* list = find("agendaList");
+        auto* rows = list ? list->property("listModel").value<QObject*>() : nullptr;
+        if (!rows) return nullptr;
+        int index = -1;
+        QMetaObject::invokeMethod(rows, "indexOfRowID", Q_RETURN_ARG(int, index), Q_ARG(QString, id));
+        if (index < 0) return nullptr;
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 2 /* Contain */));
+        settle();
+        return find(("agendaRow-" + id).toUtf8());
+    }
+    QPoint centreOf(QQuickItem* item) const {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+    void click(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton) {
+        ASSERT_TRUE(item);
+        QTest::mouseClick(panel.get(), button, {}, centreOf(item));
+        advance(400);
+    }
+    // How many timed events carry `title`.
+    int count(const QString& title) const {
+        int n = 0;
+        for (const AgendaDay& day : model->agendaDays())
+            for (const AgendaEvent& e : day.timed) n += e.title == title;
+        return n;
+    }
+};
+
+TEST_F(AgendaRowsViewTest, TheScreenGivesTheListItsRowActions) {
+    makeModel();
+    showPanel();
+    auto* list = find("agendaList");
+    ASSERT_TRUE(list);
+    auto* actions = qobject_cast<AgendaRowActions*>(list->property("actions").value<QObject*>());
+    ASSERT_TRUE(actions);
+    EXPECT_EQ(actions->appModel(), model.get());
+}
+
+TEST_F(AgendaRowsViewTest, AContextMenuEntryReachesTheModel) {
+    makeModel();
+    showPanel();
+    const QString sync = idOf("Design sync");
+    click(row(sync), Qt::RightButton);
+    auto* menu = find<QObject>("rowContextMenu");
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(menu->property("opened").toBool());
+    EXPECT_EQ(menu->property("rowID").toString(), sync);
+    EXPECT_EQ(model->route().kind(), RouteKind::agenda) << "a right click does not open the event";
+    QQuickItem* duplicate = find("menuItem-duplicate");
+    ASSERT_TRUE(duplicate);
+    screenshot(QStringLiteral("agenda-rows-menu"));
+
+    click(duplicate);
+    EXPECT_FALSE(menu->property("opened").toBool());
+    settleStore();
+    EXPECT_EQ(count("Design sync"), 2);
+    EXPECT_NE(model->highlightedEventIDText(), sync) << "the copy is highlighted";
+
+    // "Delete Event" asks first.
+    click(row(idOf("Gym")), Qt::RightButton);
+    click(find("menuItem-deleteEvent"));
+    ASSERT_TRUE(model->pendingDeletion());
+    EXPECT_EQ(model->pendingDeletion()->id(), idOf("Gym"));
+}
+
+TEST_F(AgendaRowsViewTest, RowsOpenCompleteAndFoldTheOverdueGroup) {
+    makeModel();
+    showPanel();
+
+    // The overdue group starts folded in; its header opens it.
+    EXPECT_FALSE(model->showsOverdueReminders());
+    click(row(AppModel::kOverdueRowID));
+    EXPECT_TRUE(model->showsOverdueReminders());
+    advance(600);
+    EXPECT_TRUE(row(idOf("Overdue 1")));
+    screenshot(QStringLiteral("agenda-rows-overdue-open"));
+
+    // The circle completes; the reminder lingers drawn completed.
+    const QString invoice = idOf("Send the invoice");
+    QQuickItem* circle = nullptr;
+    for (QQuickItem* child : row(invoice)->findChildren<QQuickItem*>())
+        if (child->objectName() == "completionButton") circle = child;
+    click(circle);
+    EXPECT_TRUE(model->store().reminders().completedIDs().contains(invoice));
+    advance(400);
+    ASSERT_TRUE(row(invoice)) << "it lingers";
+    EXPECT_TRUE(row(invoice)->property("isCompleted").toBool());
+    EXPECT_EQ(model->route().kind(), RouteKind::agenda) << "the circle does not open the editor";
+
+    // A click on an event row opens it.
+    click(row(idOf("Quarterly review")));
+    EXPECT_EQ(model->route().kind(), RouteKind::editEvent);
+    EXPECT_EQ(model->highlightedEventIDText(), idOf("Quarterly review"));
+}
+
+TEST_F(AgendaRowsViewTest, ScreenshotsInBothModes) {
+    for (const char* mode : {"light", "dark"}) {
+        defaults.setValue(QStringLiteral("panelMode"), QString::fromLatin1(mode));
+        makeModel();
+        showPanel({360, 760});
+        // Opening the panel folds the group in and clears the highlight.
+        model->toggleOverdueReminders();
+        model->setHighlightedEventID(idOf("Design sync"));
+        advance(600);
+        ASSERT_TRUE(find(("agendaRow-" + idOf("Standup")).toUtf8()));
+        screenshot(QStringLiteral("agenda-rows-%1").arg(QString::fromLatin1(mode)));
+        panel.reset();
+    }
+}
+
+}  // namespace
+}  // namespace quillet::test
