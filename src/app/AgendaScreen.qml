@@ -79,9 +79,16 @@ Item {
                 // ---- end quick entry ----
 
                 // ---- month grid: month-ui ----
+                AppMonthGridHost {
+                    id: monthHost
+                    appModel: screen.appModel
+                }
                 MonthGridView {
                     id: monthGrid
-                    host: null
+                    objectName: "monthGrid"
+                    host: monthHost.host
+                    eventsRevision: monthHost.eventsRevision
+                    highlightsSelectedWeek: monthHost.highlightsSelectedWeek
                     theme: screen.theme
                     Layout.fillWidth: true
                     Layout.leftMargin: 12
