@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Quillet.Kit
 import Quillet.Agenda
 import Quillet.Editing
+import Quillet.QuickEntry
 import Quillet.App
 
 // The panel's main screen: the header block (quick-entry field and month
@@ -68,13 +69,16 @@ Item {
                 spacing: 0
 
                 // ---- quick entry: quickentry-ui ----
-                Item {
+                QuickEntryView {
                     id: quickEntry
+                    objectName: "quickEntryView"
                     Layout.fillWidth: true
                     Layout.leftMargin: 12
                     Layout.rightMargin: 12
                     Layout.topMargin: 12
-                    implicitHeight: 0
+                    host: AppQuickEntryHost { appModel: screen.appModel }
+                    commands: screen.commands
+                    theme: screen.theme
                 }
                 // ---- end quick entry ----
 

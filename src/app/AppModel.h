@@ -199,6 +199,8 @@ public:
     bool showsOverdueReminders() const { return showsOverdueReminders_; }
     void setShowsOverdueReminders(bool shows);
     const std::optional<PendingDeletion>& pendingDeletion() const { return pendingDeletion_; }
+    // Withdraws the delete question; nothing is deleted.
+    void withdrawDeletion() { setPendingDeletion(std::nullopt); }
     QDateTime pickedDayValue() const { return pickedDay_.value_or(QDateTime()); }
     int routeKindValue() const { return int(route_.kind()); }
     QString highlightedEventIDText() const { return highlightedEventID_.value_or(QString()); }

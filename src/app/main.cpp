@@ -14,6 +14,7 @@
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_QuickEntryPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_EditingPlugin)
 
 namespace {
