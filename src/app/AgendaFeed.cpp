@@ -3,6 +3,8 @@
 #include "agenda/AgendaListModel.h"
 #include "agenda/AgendaScrollCoordinator.h"
 #include "app/AppModel.h"
+#include "platform/app/Clock.h"
+#include "platform/app/Scheduler.h"
 
 namespace quillet {
 
@@ -91,8 +93,9 @@ void AgendaFeed::flush() {
 
 void AgendaFeed::update() {
     if (!model_ || !list_) return;
-    const QDateTime now = model_->now();
-    list_->update(model_->agendaDays(), now, now);
+    // The rows follow the model's minute clock; the day titles ("Today",
+    // "Tomorrow") the clock's present moment.
+    list_->update(model_->agendaDays(), model_->now(), model_->scheduler().clock().now());
 }
 
 }  // namespace quillet

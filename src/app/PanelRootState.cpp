@@ -7,6 +7,8 @@
 #include "app/PanelScreens.h"
 #include "app/QuickEntryModelPort.h"
 #include "calendar/CalendarStore.h"
+#include "platform/app/Clock.h"
+#include "platform/app/Scheduler.h"
 #include "platform/appearance/Appearance.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/workspace/FolderOpener.h"
@@ -127,7 +129,7 @@ QString PanelRootState::backTitle() const {
     }
     if (const ReminderEditSession* editor = route.reminderEditor()) day = editor->reminder.due;
     if (!day.isValid()) return {};
-    return DaySection::title(day, model_->now(), model_->calendar());
+    return DaySection::title(day, model_->scheduler().clock().now(), model_->calendar());
 }
 
 // ---- theme --------------------------------------------------------------------------------------
