@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QJSValue>
 #include <QQuickItem>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -41,6 +42,56 @@ Window {
         anchors.fill: parent
         listModel: rows
         coordinator: scroller
+    }
+}
+)";
+
+// The list with stand-in row actions that record what the rows ask of
+// them, in a light or dark palette.
+const QByteArray kActionScene = R"(
+import QtQuick
+import QtQuick.Window
+import Quillet.Agenda
+
+Window {
+    id: window
+    property QtObject rows
+    property bool dark: false
+    property bool contrast: false
+    width: 340
+    height: 560
+    color: dark ? "#1e1e20" : "#f3f3f5"
+    palette.window: color
+    palette.windowText: dark ? "#ffffff" : "#000000"
+    palette.highlight: "#0a84ff"
+
+    QtObject {
+        id: fakeActions
+        objectName: "fakeActions"
+        property string highlightedID
+        property var completedIDs: []
+        property var calls: []
+        function record(call) { calls = calls.concat([call]) }
+        function tap(id) { record("tap " + id) }
+        function open(id) { record("open " + id) }
+        function toggleCompletion(id) { record("toggleCompletion " + id) }
+        function toggleOverdueReminders() { record("toggleOverdueReminders") }
+        function join(id) { record("join " + id) }
+        function dragText(id) { return "text of " + id }
+        function menuEntries(id) {
+            return [{ kind: "item", action: "editEvent", title: "Edit Event", enabled: true, destructive: false },
+                    { kind: "divider" },
+                    { kind: "item", action: "deleteEvent", title: "Delete Event", enabled: true, destructive: true }]
+        }
+        function trigger(id, action, argument) { record("trigger " + id + " " + action) }
+    }
+
+    AgendaListView {
+        objectName: "agendaList"
+        anchors.fill: parent
+        listModel: window.rows
+        actions: fakeActions
+        increasedContrast: window.contrast
     }
 }
 )";
@@ -91,9 +142,143 @@ protected:
         return image;
     }
 
+    // The rows' children of the delegate `row`, by name.
+    QQuickItem* part(const char* row, const char* name) const {
+        QQuickItem* delegate = find(row);
+        return delegate ? findItem(delegate, QString::fromLatin1(name)) : nullptr;
+    }
+    QStringList calls() const {
+        QVariant calls = value("fakeActions", "calls");
+        if (calls.metaType() == QMetaType::fromType<QJSValue>()) calls = calls.value<QJSValue>().toVariant();
+        return calls.toStringList();
+    }
+    QPoint centreOf(QQuickItem* item) const {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+
     const QDateTime kNow = wall(2026, 3, 5, 9, 20);
     AgendaListModel rows;
 };
+
+TEST_F(AgendaListViewTest, EachRowKindDrawsItsParts) {
+    ASSERT_TRUE(showScene(kActionScene, {{"rows", QVariant::fromValue<QObject*>(&rows)}}));
+    // The all-day row names its day of three; the join button is prominent
+    // ten minutes before the standup; the past breakfast is dimmed.
+    EXPECT_EQ(part("agendaRow-e-conference", "allDaySpan")->property("text"), "day 2/3");
+    QQuickItem* join = part("agendaRow-e-standup", "joinButton");
+    ASSERT_TRUE(join);
+    EXPECT_TRUE(join->isVisible());
+    EXPECT_TRUE(join->property("prominent").toBool());
+    EXPECT_EQ(join->property("help"), "Join Zoom");
+    EXPECT_EQ(part("agendaRow-e-standup", "joinTitle")->property("text"), "Join");
+    EXPECT_FALSE(part("agendaRow-e-html", "joinButton")->isVisible());
+    EXPECT_DOUBLE_EQ(part("agendaRow-e-breakfast", "eventContent")->opacity(), 0.5);
+    EXPECT_DOUBLE_EQ(part("agendaRow-e-standup", "eventContent")->opacity(), 1);
+    // Texts from the user's data are never read as markup.
+    QQuickItem* html = part("agendaRow-e-html", "eventTitle");
+    EXPECT_EQ(html->property("text"), "<b>Not bold</b>");
+    EXPECT_EQ(html->property("textFormat").toInt(), 0 /* Text.PlainText */);
+    EXPECT_EQ(part("agendaRow-e-html", "eventSubtitle")->property("text"), "Room <i>4</i>");
+    // The overdue reminder from Monday says so in red under today.
+    QQuickItem* rent = part("agendaRow-list/Pay rent", "reminderSubtitle");
+    ASSERT_TRUE(rent);
+    EXPECT_TRUE(rent->property("text").toString().startsWith("Due "));
+    EXPECT_EQ(rent->property("color").value<QColor>(), QColor("#ff3b30"));
+    EXPECT_FALSE(part("agendaRow-list/Pay rent", "reminderTime")->isVisible());
+    EXPECT_TRUE(part("agendaRow-list/Call mum", "reminderTime")->isVisible());
+    // The open group's chevron points down.
+    EXPECT_DOUBLE_EQ(part("agendaRow-overdue-reminders", "overdueChevron")->rotation(), 90);
+}
+
+TEST_F(AgendaListViewTest, HoverAndHighlightShareTheBackground) {
+    ASSERT_TRUE(showScene(kActionScene, {{"rows", QVariant::fromValue<QObject*>(&rows)}, {"contrast", true}}));
+    QQuickItem* row = find("agendaRow-e-html");
+    QQuickItem* hover = part("agendaRow-e-html", "rowHoverFill");
+    QQuickItem* highlight = part("agendaRow-e-html", "rowHighlightFill");
+    ASSERT_TRUE(hover && highlight);
+    QTest::mouseMove(window.get(), centreOf(row));
+    advance(60);
+    EXPECT_GT(hover->opacity(), 0.05);
+    EXPECT_LT(hover->opacity(), 0.45) << "eased in over 0.12 s";
+    advance(200);
+    EXPECT_NEAR(hover->opacity(), 0.45, 1e-6);
+    EXPECT_EQ(part("agendaRow-e-standup", "rowHoverFill")->opacity(), 0);
+
+    find<QObject>("fakeActions")->setProperty("highlightedID", "e-html");
+    advance(300);
+    EXPECT_NEAR(highlight->opacity(), 1, 1e-6);
+    EXPECT_NEAR(hover->opacity(), 0, 1e-6) << "a highlighted row shows no hover fill";
+    QQuickItem* outline = part("agendaRow-e-html", "rowHighlightOutline");
+    ASSERT_TRUE(outline) << "increased contrast adds the outline";
+    EXPECT_NEAR(outline->opacity(), 1, 1e-6);
+    EXPECT_EQ(part("agendaRow-e-standup", "rowHighlightFill")->opacity(), 0);
+    shot(QStringLiteral("agenda-list-hover-highlight"));
+}
+
+TEST_F(AgendaListViewTest, RowsHandTheirClicksDragsAndMenusToTheActions) {
+    ASSERT_TRUE(showScene(kActionScene, {{"rows", QVariant::fromValue<QObject*>(&rows)}}));
+    QQuickItem* review = find("agendaRow-e-html");
+    ASSERT_TRUE(review);
+    // A click beside the texts still counts.
+    const QPoint beside = review->mapToScene(QPointF(review->width() - 40, review->height() / 2)).toPoint();
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, beside);
+    advance(50);
+    EXPECT_EQ(calls(), QStringList{"tap e-html"});
+    // The press took the drag's text from the actions.
+    QObject* mouse = part("agendaRow-e-html", "rowMouseArea");
+    ASSERT_TRUE(mouse);
+    QObject* container = mouse->parent();
+    EXPECT_EQ(container->property("dragText"), "text of e-html");
+
+    QQuickItem* join = part("agendaRow-e-standup", "joinButton");
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(join));
+    QQuickItem* circle = part("agendaRow-list/Call mum", "completionButton");
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(circle));
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(find("agendaRow-overdue-reminders")));
+    advance(50);
+    EXPECT_EQ(calls(), (QStringList{"tap e-html", "join e-standup", "toggleCompletion list/Call mum",
+                                    "toggleOverdueReminders"}));
+
+    QTest::mouseClick(window.get(), Qt::RightButton, {}, beside);
+    advance(300);
+    QObject* menu = find<QObject>("rowContextMenu");
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->property("opened").toBool());
+    QQuickItem* remove = find("menuItem-deleteEvent");
+    ASSERT_TRUE(remove);
+    shot(QStringLiteral("agenda-list-menu"));
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(remove));
+    advance(300);
+    EXPECT_EQ(calls().last(), "trigger e-html deleteEvent");
+    EXPECT_FALSE(menu->property("opened").toBool());
+}
+
+TEST_F(AgendaListViewTest, ALingeringReminderIsDrawnCompleted) {
+    ASSERT_TRUE(showScene(kActionScene, {{"rows", QVariant::fromValue<QObject*>(&rows)}}));
+    QQuickItem* disc = part("agendaRow-list/Pay rent", "completionDisc");
+    ASSERT_TRUE(disc);
+    EXPECT_EQ(disc->opacity(), 0);
+    find<QObject>("fakeActions")->setProperty("completedIDs", QStringList{"list/Pay rent"});
+    advance(600);
+    EXPECT_TRUE(rows.completedIDs().contains("list/Pay rent"));
+    EXPECT_NEAR(disc->opacity(), 1, 1e-6);
+    // No red once completed, even though it was overdue.
+    EXPECT_NE(part("agendaRow-list/Pay rent", "reminderSubtitle")->property("color").value<QColor>(),
+              QColor("#ff3b30"));
+    shot(QStringLiteral("agenda-list-completed"));
+}
+
+TEST_F(AgendaListViewTest, ScreenshotsLightAndDark) {
+    for (const bool dark : {false, true}) {
+        ASSERT_TRUE(showScene(kActionScene, {{"rows", QVariant::fromValue<QObject*>(&rows)}, {"dark", dark}}));
+        find<QObject>("fakeActions")->setProperty("highlightedID", "e-standup");
+        advance(300);
+        // Red follows the scheme.
+        EXPECT_EQ(part("agendaRow-now", "nowDot")->property("color").value<QColor>(),
+                  QColor(dark ? "#ff453a" : "#ff3b30"));
+        shot(dark ? QStringLiteral("agenda-list-dark") : QStringLiteral("agenda-list-light"));
+    }
+}
 
 TEST_F(AgendaListViewTest, ShowsTheDaysRows) {
     ASSERT_TRUE(showScene(kScene, {{"rows", QVariant::fromValue<QObject*>(&rows)}}));
