@@ -61,7 +61,8 @@ void AgendaFeed::attach() {
         coordinator_->highlightChanged(model_->highlightedRowID());
     });
     forward(&AppModel::isPanelOpenChanged, [this] {
-        if (model_->isPanelOpen()) shown();
+        // After the opening has run (it may reset the panel to today).
+        if (model_->isPanelOpen()) QMetaObject::invokeMethod(this, &AgendaFeed::shown, Qt::QueuedConnection);
     });
 
     connections_ << connect(scroller, &AgendaScrollCoordinator::didScroll, model, &AppModel::agendaDidScroll);

@@ -1,0 +1,96 @@
+// The panel's agenda feed without a view: the list model follows the app
+// model by identity, and the scroll coordinator is wired both ways.
+
+#include "AppModelFixture.h"
+#include "agenda/AgendaListModel.h"
+#include "agenda/AgendaScrollCoordinator.h"
+#include "app/AgendaFeed.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace quillet::test {
+namespace {
+
+class AgendaFeedTest : public AppModelTest {
+protected:
+    void SetUp() override {
+        AppModelTest::SetUp();
+        folder.writeEvent(work, {"standup", "Standup", berlin(2026, 3, 10, 9, 30), berlin(2026, 3, 10, 9, 45)});
+        folder.writeEvent(work, {"lunch", "Lunch", berlin(2026, 3, 10, 12), berlin(2026, 3, 10, 13)});
+        folder.writeEvent(work, {"review", "Review", berlin(2026, 3, 12, 15), berlin(2026, 3, 12, 16)});
+        makeModel();
+        feed.setAppModel(model.get());
+    }
+    void TearDown() override { feed.setAppModel(nullptr); }
+
+    QStringList titles() const {
+        QStringList list;
+        for (const AgendaListRow& row : feed.listModel()->rows()) list << row.title;
+        return list;
+    }
+
+    AgendaFeed feed;
+};
+
+TEST_F(AgendaFeedTest, TheListHoldsTheModelsDays) {
+    ASSERT_NE(feed.listModel(), nullptr);
+    ASSERT_NE(feed.coordinator(), nullptr);
+    const QStringList rows = titles();
+    EXPECT_TRUE(rows.contains(QStringLiteral("Standup")));
+    EXPECT_TRUE(rows.contains(QStringLiteral("Review")));
+    EXPECT_LT(rows.indexOf(QStringLiteral("Standup")), rows.indexOf(QStringLiteral("Review")));
+
+    feed.setAppModel(nullptr);
+    EXPECT_EQ(feed.listModel(), nullptr);
+    EXPECT_EQ(feed.coordinator(), nullptr);
+}
+
+// A clock tick and a store change become a few row changes; the list is
+// never reset. Several changes in one turn are built once.
+TEST_F(AgendaFeedTest, ChangesArriveByIdentityWithoutAReset) {
+    AgendaListModel& list = *feed.listModel();
+    QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(&list, &QAbstractItemModel::rowsInserted);
+
+    time.advance(60s);  // the minute clock ticks
+    settle();
+    folder.writeEvent(work, {"coffee", "Coffee", berlin(2026, 3, 10, 15), berlin(2026, 3, 10, 15, 30)});
+    reload();
+    settle();
+    EXPECT_TRUE(titles().contains(QStringLiteral("Coffee")));
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(inserts.count(), 1);
+}
+
+TEST_F(AgendaFeedTest, TheCoordinatorAndTheModelTalkBothWays) {
+    AgendaScrollCoordinator& scroller = *feed.coordinator();
+    QSignalSpy jumps(&scroller, &AgendaScrollCoordinator::positionAtDay);
+
+    // A request of the model reaches the coordinator, which finishes it.
+    model->goToToday(true);
+    ASSERT_TRUE(model->scrollRequest().has_value());
+    settle();
+    EXPECT_FALSE(model->scrollRequest().has_value());
+    ASSERT_FALSE(jumps.isEmpty());
+    EXPECT_EQ(jumps.last().at(0).toDateTime(), berlin(2026, 3, 10));
+
+    // The user's scrolling moves the selected day and the month.
+    emit scroller.didScroll(berlin(2026, 4, 2));
+    EXPECT_EQ(model->selectedDate(), berlin(2026, 4, 2));
+    EXPECT_EQ(model->displayedMonth(), berlin(2026, 4, 1));
+
+    // Opening the panel shows the list on the selected day.
+    jumps.clear();
+    model->panelDidOpen();
+    settle();
+    ASSERT_FALSE(jumps.isEmpty());
+    EXPECT_EQ(jumps.first().at(0).toDateTime(), berlin(2026, 3, 10));
+}
+
+}  // namespace
+}  // namespace quillet::test
