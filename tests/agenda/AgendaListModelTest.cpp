@@ -186,6 +186,7 @@ TEST(AgendaListRows, FlattenDaysWithTextsAndUniqueKeys) {
     EXPECT_EQ(rows[1].timeText, "day 1/2");
     EXPECT_EQ(rows[8].timeText, "day 2/2");
     EXPECT_TRUE(rows[2].isCollapsed);
+    EXPECT_EQ(rows[2].chevronRotation, 0);  // folded in: pointing right
     EXPECT_EQ(rows[3].timeText, QStringView(u"8:00\u202FAM").toString());  // ICU puts a narrow space before AM
     EXPECT_EQ(rows[3].opacity, 0.5);
     EXPECT_EQ(rows[5].timeText, QStringView(u"10:00\u202FAM").toString());
@@ -205,6 +206,52 @@ TEST(AgendaListModel, FindsRowsAndDays) {
     EXPECT_EQ(model.indexOfRowID("missing"), -1);
     EXPECT_EQ(model.data(model.index(6), AgendaListModel::titleRole).toString(), "Review");
     EXPECT_EQ(model.roleNames().value(AgendaListModel::rowIDRole), "rowID");
+}
+
+// A reminder completed in the store lingers: its row is re-drawn completed
+// in place (no longer overdue, the circle's and the hint's texts turned),
+// and nothing else changes.
+TEST(AgendaListModel, CompletionsRedrawOnlyTheirRows) {
+    const QDateTime eleven = wall(2026, 3, 5, 11, 0);
+    AgendaListModel model(rowCalendar());
+    model.update(baseDays(), eleven, eleven);
+    const int call = model.indexOfRowID(kCall.id);
+    ASSERT_GE(call, 0);
+    const auto value = [&](AgendaListModel::Role role) { return model.data(model.index(call), role); };
+    EXPECT_TRUE(value(AgendaListModel::isOverdueRole).toBool()) << "10:00 is past";
+    EXPECT_FALSE(value(AgendaListModel::isCompletedRole).toBool());
+    EXPECT_EQ(value(AgendaListModel::completionHelpTextRole), "Mark as completed");
+    EXPECT_EQ(value(AgendaListModel::accessibilityHintRole), "Marks as completed");
+
+    int notified = 0;
+    QObject::connect(&model, &AgendaListModel::completedIDsChanged, [&] { ++notified; });
+    const Changes changes = record(model, [&] { model.setCompletedIDList({kCall.id}); });
+    EXPECT_EQ(changes, (Changes{.changedRows = 1}));
+    EXPECT_EQ(notified, 1);
+    EXPECT_TRUE(value(AgendaListModel::isCompletedRole).toBool());
+    EXPECT_FALSE(value(AgendaListModel::isOverdueRole).toBool());
+    EXPECT_EQ(value(AgendaListModel::statusTextRole), "Completed");
+    EXPECT_EQ(value(AgendaListModel::completionHelpTextRole), "Mark as not completed");
+    EXPECT_EQ(model.completedIDList(), QStringList{kCall.id});
+
+    // The same set again: nothing; and it survives the next update.
+    EXPECT_EQ(record(model, [&] { model.setCompletedIDList({kCall.id}); }), Changes{});
+    EXPECT_EQ(notified, 1);
+    model.update(baseDays(), eleven.addSecs(60), eleven.addSecs(60));
+    EXPECT_TRUE(value(AgendaListModel::isCompletedRole).toBool());
+}
+
+TEST(AgendaListModel, EventRowsCarryTheJoinButtonsTexts) {
+    AgendaEvent standup = withID(timedEvent("Standup", wall(2026, 3, 5, 9, 30), 15), "e-standup");
+    standup.meetingLink = zoomLink();
+    const QDateTime now = wall(2026, 3, 5, 9, 35);
+    AgendaListModel model(rowCalendar());
+    model.update({day(kToday, {standup})}, now, now);
+    const QModelIndex row = model.index(model.indexOfRowID("e-standup"));
+    EXPECT_TRUE(model.data(row, AgendaListModel::isRunningRole).toBool());
+    EXPECT_TRUE(model.data(row, AgendaListModel::hasJoinActionRole).toBool());
+    EXPECT_EQ(model.data(row, AgendaListModel::joinHelpTextRole), "Join Zoom");
+    EXPECT_EQ(AgendaListModel::joinTitle(), "Join");
 }
 
 // Random reorderings, removals and additions: the model always ends equal to
