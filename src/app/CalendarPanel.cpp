@@ -80,7 +80,10 @@ void CalendarPanel::activatePanel() {
 }
 
 void CalendarPanel::animatePanel(const PanelAnimation& animation) {
-    if (animation_) animation_->stop();
+    if (animation_) {
+        animation_->stop();
+        if (animation_ == waitingForExposure_) delete animation_;
+    }
     auto* run = new QVariantAnimation(this);
     const qreal fromOpacity = opacity();
     const QRectF fromFrame = geometry();
@@ -100,18 +103,29 @@ void CalendarPanel::animatePanel(const PanelAnimation& animation) {
         }
     });
     animation_ = run;
-    run->start(QAbstractAnimation::DeleteWhenStopped);
+    // Until the window manager has mapped the window, moves are lost to its
+    // own placement: the first opening starts its slide once the window is
+    // on screen.
+    if (isExposed()) run->start(QAbstractAnimation::DeleteWhenStopped);
+    else waitingForExposure_ = run;
 }
 
 void CalendarPanel::orderOutPanel() {
     ordered_ = false;
     if (animation_) animation_->stop();
+    delete waitingForExposure_;
     hide();
 }
 
 bool CalendarPanel::event(QEvent* event) {
     if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event))) return true;
-    return QQuickView::event(event);
+    const bool handled = QQuickView::event(event);
+    if (event->type() == QEvent::Expose && isExposed() && waitingForExposure_) {
+        QVariantAnimation* run = waitingForExposure_;
+        waitingForExposure_ = nullptr;
+        run->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    return handled;
 }
 
 // Edit commands that no focused field takes go to the highlighted item or

@@ -55,6 +55,7 @@ private:
 
     AppModel& model_;
     QPointer<QVariantAnimation> animation_;
+    QPointer<QVariantAnimation> waitingForExposure_;  // made before the window was mapped
     bool ordered_ = false;  // between activatePanel and orderOutPanel
 };
 
