@@ -1,16 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <xcb/xcb.h>
-
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QImage>
 #include <QStandardPaths>
 #include <QThread>
-#include <cstdlib>
 #include <memory>
 
+#include "e2e/DesktopProbe.h"
 #include "e2e/QuilletProcess.h"
 
 using namespace quillet::test;
@@ -19,64 +14,7 @@ namespace {
 
 const QString kPanelTitle = QStringLiteral("^Quillet$");
 
-void writeFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(content);
-}
-
-// One calendar with an event that runs now, so the panel lists it; with
-// `extra` lines (a meeting link, say) in the event.
-void writeFixtureStore(const QString& root, const QDateTime& now, const QByteArray& extra = {},
-                       int startOffsetSeconds = -60) {
-    const QString dir = root + QStringLiteral("/Work");
-    ASSERT_TRUE(QDir().mkpath(dir));
-    writeFile(dir + QStringLiteral("/.quillet-kind"), "events\n");
-    const auto stamp = [](const QDateTime& t) { return t.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1(); };
-    writeFile(dir + QStringLiteral("/review.ics"),
-              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Quillet tests//EN\r\nBEGIN:VEVENT\r\n"
-              "UID:review\r\nDTSTAMP:" + stamp(now) + "\r\nDTSTART:" + stamp(now.addSecs(startOffsetSeconds)) +
-                  "\r\nDTEND:" + stamp(now.addSecs(1800)) +
-                  "\r\nSUMMARY:Design review\r\n" + extra + "END:VEVENT\r\nEND:VCALENDAR\r\n");
-}
-
-int xdotool(const QProcessEnvironment& env, const QStringList& arguments, QByteArray* output = nullptr) {
-    return runToEnd(QStringLiteral("xdotool"), arguments, env, 5000, output);
-}
-
-bool panelMapped(const QProcessEnvironment& env) {
-    return xdotool(env, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                         kPanelTitle}) == 0;
-}
-
-// Polls `condition` for up to `timeoutMs`.
-template <typename F>
-bool eventually(F condition, int timeoutMs = 5000) {
-    for (int waited = 0; waited < timeoutMs; waited += 100) {
-        if (condition()) return true;
-        QThread::msleep(100);
-    }
-    return condition();
-}
-
-// Saves the whole X screen of `display` as a PNG.
-bool saveScreen(const QString& display, const QString& path) {
-    xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
-    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(c, &xcb_disconnect);
-    if (xcb_connection_has_error(c)) return false;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
-        xcb_get_image_reply(c,
-                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, screen->width_in_pixels,
-                                          screen->height_in_pixels, ~0u),
-                            nullptr),
-        &std::free);
-    if (!reply || reply->depth != 24) return false;
-    const QImage image(xcb_get_image_data(reply.get()), screen->width_in_pixels, screen->height_in_pixels,
-                       QImage::Format_RGB32);
-    QDir().mkpath(QFileInfo(path).path());
-    return image.copy().save(path);
-}
+bool panelMapped(const QProcessEnvironment& env) { return windowMapped(env, kPanelTitle); }
 
 }  // namespace
 
@@ -85,9 +23,7 @@ TEST(PanelE2E, TheToggleHotKeyMapsAndUnmapsThePanel) {
     QString why;
     if (!app.environmentReady(&why)) GTEST_SKIP() << why.toStdString();
     const QProcessEnvironment env = app.environment();
-    if (runToEnd(QStringLiteral("xdotool"), {QStringLiteral("version")}, env, 5000) != 0) {
-        GTEST_SKIP() << "xdotool is not installed";
-    }
+    if (!hasXdotool(env)) GTEST_SKIP() << "xdotool is not installed";
     writeFixtureStore(env.value(QStringLiteral("QUILLET_CALENDARS")), QDateTime::currentDateTime());
     app.start();
     ASSERT_TRUE(app.waitForLog("Launching Quillet")) << app.log().constData();
@@ -172,9 +108,7 @@ TEST(PanelE2E, AMeetingWithAVideoLinkRaisesThePillAsItStarts) {
     QString why;
     if (!quillet.environmentReady(&why)) GTEST_SKIP() << why.toStdString();
     const QProcessEnvironment env = quillet.environment();
-    if (runToEnd(QStringLiteral("xdotool"), {QStringLiteral("version")}, env, 5000) != 0) {
-        GTEST_SKIP() << "xdotool is not installed";
-    }
+    if (!hasXdotool(env)) GTEST_SKIP() << "xdotool is not installed";
     // Started 20 s ago: the meeting is starting, so its pill drops down
     // without the panel being opened.
     writeFixtureStore(env.value(QStringLiteral("QUILLET_CALENDARS")), QDateTime::currentDateTime(),

@@ -54,6 +54,13 @@ bool QuilletProcess::waitForLog(const QByteArray& text, int timeoutMs) {
     return true;
 }
 
+int QuilletProcess::waitForExit(int timeoutMs) {
+    if (!process_) return -1;
+    if (process_->state() != QProcess::NotRunning && !process_->waitForFinished(timeoutMs)) return -1;
+    log();
+    return process_->exitStatus() == QProcess::NormalExit ? process_->exitCode() : -1;
+}
+
 void QuilletProcess::stop() {
     if (!process_) return;
     if (process_->state() != QProcess::NotRunning) {

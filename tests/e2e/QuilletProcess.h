@@ -30,6 +30,10 @@ public:
     bool waitForLog(const QByteArray& text, int timeoutMs = 10000);
     QByteArray log();
 
+    // Waits for the program to end by itself; its exit code, or -1 when it
+    // is still running after `timeoutMs` or crashed.
+    int waitForExit(int timeoutMs = 10000);
+
     void stop();
 
     static QString program();

@@ -1,0 +1,152 @@
+#include "e2e/DesktopProbe.h"
+
+#include <xcb/xcb.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/tray/TrayDBusTypes.h"
+#include "support/PrivateDisplay.h"
+
+namespace quillet::test {
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return file.write(content) == content.size();
+}
+
+}  // namespace
+
+void writeFixtureStore(const QString& root, const QDateTime& now, const QByteArray& extra, int startOffsetSeconds) {
+    const QString dir = root + QStringLiteral("/Work");
+    QDir().mkpath(dir);
+    writeFile(dir + QStringLiteral("/.quillet-kind"), "events\n");
+    const auto stamp = [](const QDateTime& t) {
+        return t.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
+    };
+    writeFile(dir + QStringLiteral("/review.ics"),
+              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Quillet tests//EN\r\nBEGIN:VEVENT\r\n"
+              "UID:review\r\nDTSTAMP:" + stamp(now) + "\r\nDTSTART:" + stamp(now.addSecs(startOffsetSeconds)) +
+                  "\r\nDTEND:" + stamp(now.addSecs(1800)) + "\r\nSUMMARY:Design review\r\n" + extra +
+                  "END:VEVENT\r\nEND:VCALENDAR\r\n");
+}
+
+int xdotool(const QProcessEnvironment& env, const QStringList& arguments, QByteArray* output) {
+    return runToEnd(QStringLiteral("xdotool"), arguments, env, 5000, output);
+}
+
+bool hasXdotool(const QProcessEnvironment& env) { return xdotool(env, {QStringLiteral("version")}) == 0; }
+
+std::optional<QRect> windowFrame(const QProcessEnvironment& env, const QString& namePattern) {
+    QByteArray out;
+    if (xdotool(env, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern,
+                      QStringLiteral("getwindowgeometry"), QStringLiteral("--shell")},
+                &out) != 0) {
+        return std::nullopt;
+    }
+    QRect frame;
+    for (const QByteArray& line : out.split('\n')) {
+        const int value = line.mid(line.indexOf('=') + 1).toInt();
+        if (line.startsWith("X=")) frame.moveLeft(value);
+        else if (line.startsWith("Y=")) frame.moveTop(value);
+        else if (line.startsWith("WIDTH=")) frame.setWidth(value);
+        else if (line.startsWith("HEIGHT=")) {
+            frame.setHeight(value);
+            break;  // the first window only
+        }
+    }
+    return frame;
+}
+
+bool windowMapped(const QProcessEnvironment& env, const QString& namePattern) {
+    return xdotool(env, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                         namePattern}) == 0;
+}
+
+bool saveScreen(const QString& display, const QString& path) {
+    xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(c, &xcb_disconnect);
+    if (xcb_connection_has_error(c)) return false;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, screen->width_in_pixels,
+                                          screen->height_in_pixels, ~0u),
+                            nullptr),
+        &std::free);
+    if (!reply || reply->depth != 24) return false;
+    const QImage image(xcb_get_image_data(reply.get()), screen->width_in_pixels, screen->height_in_pixels,
+                       QImage::Format_RGB32);
+    QDir().mkpath(QFileInfo(path).path());
+    return image.copy().save(path);
+}
+
+TrayMenuProbe::TrayMenuProbe(const QProcessEnvironment& env)
+    : connectionName_(QStringLiteral("tray-menu-probe-%1").arg(quintptr(this))) {
+    registerTrayDBusTypes();
+    QDBusConnection::connectToBus(env.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")), connectionName_);
+}
+
+TrayMenuProbe::~TrayMenuProbe() { QDBusConnection::disconnectFromBus(connectionName_); }
+
+bool TrayMenuProbe::waitForItem(int timeoutMs) {
+    QDBusConnection bus(connectionName_);
+    return eventually(
+        [&] {
+            if (!bus.isConnected()) return false;
+            const QDBusReply<QStringList> names = bus.interface()->registeredServiceNames();
+            for (const QString& name : names.value()) {
+                if (name.startsWith(QLatin1String("org.kde.StatusNotifierItem-"))) {
+                    service_ = name;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+}
+
+QStringList TrayMenuProbe::labels() {
+    QDBusMessage call = QDBusMessage::createMethodCall(service_, QStringLiteral("/MenuBar"),
+                                                       QStringLiteral("com.canonical.dbusmenu"),
+                                                       QStringLiteral("GetGroupProperties"));
+    call << QVariant::fromValue(QList<int>()) << QStringList{QStringLiteral("label"), QStringLiteral("type")};
+    const QDBusReply<DBusMenuItemPropertiesList> reply = QDBusConnection(connectionName_).call(call);
+    QStringList labels;
+    for (const DBusMenuItemProperties& item : reply.value()) {
+        if (item.id == 0 || item.properties.value(QStringLiteral("type")) == QStringLiteral("separator")) continue;
+        labels << item.properties.value(QStringLiteral("label")).toString();
+    }
+    return labels;
+}
+
+bool TrayMenuProbe::click(const QString& label) {
+    QDBusConnection bus(connectionName_);
+    QDBusMessage call = QDBusMessage::createMethodCall(service_, QStringLiteral("/MenuBar"),
+                                                       QStringLiteral("com.canonical.dbusmenu"),
+                                                       QStringLiteral("GetGroupProperties"));
+    call << QVariant::fromValue(QList<int>()) << QStringList{QStringLiteral("label")};
+    const QDBusReply<DBusMenuItemPropertiesList> reply = bus.call(call);
+    for (const DBusMenuItemProperties& item : reply.value()) {
+        if (item.properties.value(QStringLiteral("label")).toString() != label) continue;
+        QDBusMessage event = QDBusMessage::createMethodCall(service_, QStringLiteral("/MenuBar"),
+                                                            QStringLiteral("com.canonical.dbusmenu"),
+                                                            QStringLiteral("Event"));
+        event << item.id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(QVariant(0))) << 0u;
+        return bus.call(event).type() == QDBusMessage::ReplyMessage;
+    }
+    return false;
+}
+
+}  // namespace quillet::test

@@ -1,0 +1,61 @@
+#pragma once
+
+// What the end-to-end tests do on the private desktop: write a fixture store,
+// press keys and move the pointer with xdotool, find and measure windows,
+// save the screen, and use the tray item's menu over the private bus.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <optional>
+
+namespace quillet::test {
+
+// One calendar with an event from `startOffsetSeconds` around `now` to half
+// an hour after it, with `extra` lines (a meeting link, say) in the event.
+void writeFixtureStore(const QString& root, const QDateTime& now, const QByteArray& extra = {},
+                       int startOffsetSeconds = -60);
+
+int xdotool(const QProcessEnvironment& env, const QStringList& arguments, QByteArray* output = nullptr);
+bool hasXdotool(const QProcessEnvironment& env);
+
+// The frame of the first mapped window whose name matches `namePattern`.
+std::optional<QRect> windowFrame(const QProcessEnvironment& env, const QString& namePattern);
+bool windowMapped(const QProcessEnvironment& env, const QString& namePattern);
+
+// Saves the whole X screen of `display` as a PNG.
+bool saveScreen(const QString& display, const QString& path);
+
+// Polls `condition` for up to `timeoutMs`.
+template <typename F>
+bool eventually(F condition, int timeoutMs = 5000) {
+    for (int waited = 0; waited < timeoutMs; waited += 100) {
+        if (condition()) return true;
+        QThread::msleep(100);
+    }
+    return condition();
+}
+
+// The tray item's menu as a tray host sees it over the session bus of `env`.
+class TrayMenuProbe {
+public:
+    explicit TrayMenuProbe(const QProcessEnvironment& env);
+    ~TrayMenuProbe();
+
+    // Waits until a tray item is on the bus.
+    bool waitForItem(int timeoutMs = 10000);
+    // The labels of the menu's items, in order (separators left out).
+    QStringList labels();
+    // Clicks the item labelled `label` as a host does; false when there is none.
+    bool click(const QString& label);
+
+private:
+    QString connectionName_;
+    QString service_;
+};
+
+}  // namespace quillet::test
