@@ -9,7 +9,13 @@ Item {
     property font font
     property color color
 
-    implicitWidth: Math.max(front.implicitWidth, back.opacity > 0 ? back.implicitWidth : 0)
+    // The width moves to the new text's along with the fade, so what stands
+    // beside the text glides instead of jumping when the old one is gone.
+    implicitWidth: front.implicitWidth
+    Behavior on implicitWidth {
+        enabled: root.ready
+        NumberAnimation { duration: root.motion.durationMs; easing: root.motion.easing }
+    }
     implicitHeight: front.implicitHeight
     width: implicitWidth
     height: implicitHeight
