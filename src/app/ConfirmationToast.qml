@@ -80,8 +80,6 @@ Item {
             }
         }
 
-        Item { Layout.minimumWidth: 6 - parent.spacing; Layout.preferredWidth: 0 }
-
         GlassButton {
             objectName: "toastUndo"
             Layout.alignment: Qt.AlignVCenter

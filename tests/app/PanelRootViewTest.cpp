@@ -338,6 +338,11 @@ TEST_F(PanelRootViewTest, TheThemeFollowsThePreferenceLive) {
     showPanel();
     PanelRootState* s = state();
     ASSERT_NE(s, nullptr);
+    // The toast shows in every picture, to see the glass on each surface.
+    quick->shownConfirmation = QuickEntryConfirmation{QUuid::createUuid(), QuickEntryConfirmation::Kind::reminder,
+                                                      QString(), QStringLiteral("Call the plumber"),
+                                                      berlin(2026, 3, 11), true, QStringLiteral("Home")};
+    s->refreshConfirmation();
     struct Case {
         const char* theme;
         const char* mode;
@@ -353,7 +358,7 @@ TEST_F(PanelRootViewTest, TheThemeFollowsThePreferenceLive) {
         SCOPED_TRACE(std::string(c.theme) + " " + c.mode);
         defaults.setValue(QStringLiteral("panelTheme"), QString::fromUtf8(c.theme));
         defaults.setValue(QStringLiteral("panelMode"), QString::fromUtf8(c.mode));
-        advance(100);
+        advance(600);
         EXPECT_EQ(s->theme(), QString::fromUtf8(c.theme));
         EXPECT_DOUBLE_EQ(find("headerDivider")->opacity(), c.divider ? 1.0 : 0.0);
         EXPECT_DOUBLE_EQ(find("agendaHeader")->property("bottomCornerRadius").toDouble(), c.corner);
