@@ -40,6 +40,11 @@ Item {
         appModel: screen.appModel
     }
 
+    // Each time the agenda comes back (from a detail or editor screen, or
+    // once access is granted) its list opens on the selected day.
+    readonly property bool onScreen: st.screen === 1
+    onOnScreenChanged: if (onScreen) feed.shown()
+
     // Behind the blocks: the list's colour, which shows in the header's
     // rounded bottom corners.
     Rectangle {
