@@ -92,6 +92,11 @@ bool QuickEntryField::handleKey(int key, int modifiers, bool isAutoRepeat) {
     }
 }
 
+bool QuickEntryField::keepsFromShortcuts(int modifiers) const {
+    constexpr int commandKeys = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    return isComposing() && (modifiers & commandKeys) == 0;
+}
+
 bool QuickEntryField::handleArrow(int delta) {
     if (!host_ || hasText()) return false;
     host_->moveHighlight(delta);

@@ -63,6 +63,11 @@ public:
     // it takes its normal course (the text field, an input method).
     Q_INVOKABLE bool handleKey(int key, int modifiers, bool isAutoRepeat);
 
+    // Whether a key that would trigger a window shortcut (the delete
+    // question's Escape, say) stays with the field instead: the keys of an
+    // input method's composition do, except with Ctrl, Alt or Meta held.
+    Q_INVOKABLE bool keepsFromShortcuts(int modifiers) const;
+
     // The three handlers (without the composition check of handleKey).
     bool handleArrow(int delta);
     bool handleEscape();

@@ -102,6 +102,10 @@ Item {
                 Accessible.name: "New event"
                 text: root.model ? root.model.text : ""
                 onTextEdited: if (root.model) root.model.text = text
+                // A composition keeps its keys from the panel's shortcuts too.
+                Keys.onShortcutOverride: (event) => {
+                    event.accepted = field.keepsFromShortcuts(event.modifiers)
+                }
                 Keys.onPressed: (event) => {
                     event.accepted = field.handleKey(event.key, event.modifiers, event.isAutoRepeat)
                 }

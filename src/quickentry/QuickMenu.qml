@@ -37,7 +37,14 @@ Popup {
         chosen(row)
     }
 
+    // The item that had the keyboard before the menu opened gets it back.
+    property Item previousFocus: null
+    onAboutToShow: previousFocus = parent && parent.Window.window ? parent.Window.window.activeFocusItem : null
     onOpened: current = -1
+    onClosed: {
+        if (previousFocus) previousFocus.forceActiveFocus()
+        previousFocus = null
+    }
 
     background: Rectangle {
         radius: 8

@@ -46,6 +46,15 @@ const QByteArray kWindow = R"(
         property QtObject host
         property QtObject commands
         property bool dark: false
+        property int cancelled: 0
+        property bool questionShown: false
+        // A window shortcut on Escape, as the panel's delete question has
+        // while it shows.
+        Shortcut {
+            sequence: StandardKey.Cancel
+            enabled: window.questionShown
+            onActivated: window.cancelled++
+        }
         width: 360; height: 300
         color: dark ? "#1c1c1e" : "#f2f2f7"
         palette.window: color
@@ -191,6 +200,7 @@ TEST_F(QuickEntryViewTest, ACompositionKeepsEveryKey) {
     type(QStringLiteral("Lunch "));
     host->row = FakeQuickEntryHost::Row::event;
     host->pendingDeletion = true;
+    window->setProperty("questionShown", true);
     compose(QStringLiteral("ni"));
     ASSERT_TRUE(textField()->property("inputMethodComposing").toBool());
     for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Escape, Qt::Key_Up, Qt::Key_Down, Qt::Key_Return}) {
@@ -198,14 +208,17 @@ TEST_F(QuickEntryViewTest, ACompositionKeepsEveryKey) {
     }
     settle();
     EXPECT_EQ(host->calls, QStringList()) << "no deletion withdrawn, no highlight moved, the panel stays";
+    EXPECT_EQ(window->property("cancelled").toInt(), 0) << "nor did the window's Escape shortcut fire";
     EXPECT_EQ(model->text(), QStringLiteral("Lunch "));
     EXPECT_FALSE(model->isCommitting());
 
     commitComposition(QStringLiteral("\u4F60"));
     EXPECT_FALSE(textField()->property("inputMethodComposing").toBool());
     EXPECT_EQ(model->text(), QStringLiteral("Lunch \u4F60"));
+    host->pendingDeletion = false;
+    window->setProperty("questionShown", false);
     QTest::keyClick(window.get(), Qt::Key_Escape);
-    EXPECT_EQ(host->calls, QStringList{"withdrawDeletion"}) << "after the composition Escape steps back again";
+    EXPECT_EQ(model->text(), QString()) << "after the composition Escape steps back again";
 }
 
 TEST_F(QuickEntryViewTest, AFocusRequestSelectsTheWholeLine) {
@@ -248,7 +261,7 @@ TEST_F(QuickEntryViewTest, ThePanelMenuOffersAWaitingUpdateAndNeverTakesTheFocus
     ASSERT_TRUE(show());
     EXPECT_TRUE(shows("updateDot"));
     QTest::keyClick(window.get(), Qt::Key_Tab);
-    EXPECT_TRUE(textField()->hasActiveFocus() || !find("panelMenuButton")->hasActiveFocus());
+    EXPECT_FALSE(find("panelMenuButton")->hasActiveFocus()) << "Tab never lands on the menu button";
 
     QQuickItem* button = find("panelMenuButton");
     const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
@@ -261,6 +274,16 @@ TEST_F(QuickEntryViewTest, ThePanelMenuOffersAWaitingUpdateAndNeverTakesTheFocus
     QTest::mouseClick(window.get(), Qt::LeftButton, {},
                       settings->mapToScene(QPointF(settings->width() / 2, settings->height() / 2)).toPoint());
     EXPECT_EQ(commands.calls, QStringList{"openSettings"});
+    wait(300);
+    EXPECT_FALSE(shows("menuRow_update")) << "a choice closes the menu";
+
+    // By keyboard: the arrows walk the entries past the separators.
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+    wait(300);
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}) QTest::keyClick(window.get(), key);
+    EXPECT_EQ(commands.calls, (QStringList{"openSettings", "openCalendarApp"}));
+    wait(300);
+    EXPECT_TRUE(textField()->hasActiveFocus()) << "the field gets the keyboard back";
 }
 
 TEST_F(QuickEntryViewTest, ThePickerSendsTheItemToAList) {
