@@ -140,6 +140,7 @@ Item {
                 actions: AgendaRowActions {
                     appModel: screen.appModel
                 }
+                increasedContrast: screen.st && screen.st.appearance ? screen.st.appearance.increasedContrast : false
             }
             // ---- end agenda list ----
         }

@@ -268,6 +268,53 @@ TEST_F(AgendaListViewTest, ALingeringReminderIsDrawnCompleted) {
     shot(QStringLiteral("agenda-list-completed"));
 }
 
+// A reminder that leaves fades out before its row goes; one that comes
+// fades in. The other rows' delegates stay.
+TEST_F(AgendaListViewTest, RemindersFadeInAndOut) {
+    ASSERT_TRUE(showScene(kActionScene, {{"rows", QVariant::fromValue<QObject*>(&rows)}}));
+    QQuickItem* standup = find("agendaRow-e-standup");
+    QList<AgendaDay> days = fixtureDays();
+    days[0].reminders.removeAt(2);  // Buy milk
+    rows.update(days, kNow, kNow);
+    advance(48);
+    QQuickItem* milk = find("agendaRow-list/Buy milk");
+    ASSERT_TRUE(milk) << "still there while it fades";
+    EXPECT_LT(milk->opacity(), 1);
+    EXPECT_GT(milk->opacity(), 0);
+    advance(1200);
+    EXPECT_FALSE(find("agendaRow-list/Buy milk"));
+    EXPECT_EQ(find("agendaRow-e-standup"), standup);
+
+    rows.update(fixtureDays(), kNow, kNow);
+    advance(48);
+    milk = find("agendaRow-list/Buy milk");
+    ASSERT_TRUE(milk);
+    EXPECT_LT(milk->opacity(), 1);
+    advance(1200);
+    EXPECT_DOUBLE_EQ(milk->opacity(), 1);
+}
+
+// Folding the group turns the chevron with the standard spring, or with the
+// short ease-in-out when motion is reduced.
+TEST_F(AgendaListViewTest, TheChevronTurnsWithTheToggle) {
+    for (const bool reduced : {false, true}) {
+        MotionSingleton::instance()->setReducedMotion(reduced);
+        rows.update(fixtureDays(), kNow, kNow);
+        ASSERT_TRUE(showScene(kActionScene, {{"rows", QVariant::fromValue<QObject*>(&rows)}}));
+        QQuickItem* chevron = part("agendaRow-overdue-reminders", "overdueChevron");
+        ASSERT_TRUE(chevron);
+        EXPECT_DOUBLE_EQ(chevron->rotation(), 90);
+        QList<AgendaDay> days = fixtureDays();
+        days[0].isOverdueCollapsed = true;
+        rows.update(days, kNow, kNow);
+        advance(80);
+        EXPECT_GT(chevron->rotation(), 0);
+        EXPECT_LT(chevron->rotation(), 90);
+        advance(reduced ? 100 : 1000);
+        EXPECT_DOUBLE_EQ(chevron->rotation(), 0) << (reduced ? "reduced: done after 0.15 s" : "spring");
+    }
+}
+
 TEST_F(AgendaListViewTest, ScreenshotsLightAndDark) {
     for (const bool dark : {false, true}) {
         ASSERT_TRUE(showScene(kActionScene, {{"rows", QVariant::fromValue<QObject*>(&rows)}, {"dark", dark}}));
