@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -167,7 +168,17 @@ StoreReader::StoreReader(const StoreOptions& options) : options_(options), zones
 
 StoreReader::~StoreReader() {
     // Parsed values point into the zones; drop them first.
-    collections_.clear();
+    release(collections_);
+}
+
+void StoreReader::release(std::vector<Collection>& collections) const {
+    // Freeing ten thousand parsed files and their occurrences one by one
+    // took longer than parsing them on all cores.
+    std::vector<FileEntry*> all;
+    for (Collection& c : collections)
+        for (FileEntry& f : c.files) all.push_back(&f);
+    parallelFor(all.size(), options_.parseThreads, [&](size_t i) { *all[i] = FileEntry(); });
+    collections.clear();
 }
 
 void StoreReader::invalidate() {
@@ -334,7 +345,10 @@ void StoreReader::load() {
                     readSmallFile(QFile::encodeName(c.info.directory) + "/.quillet-kind").trimmed();
                 if (kindFile != c.kindMarker) same = false;
             }
-            if (same) return;
+            if (same) {
+                release(collections);
+                return;
+            }
         }
     }
 
@@ -397,6 +411,11 @@ void StoreReader::load() {
         if (job.file->parsed) job.file->key = job.file->parsed->key;
     });
 
+    // Parsing thousands of files on every core leaves freed memory behind in
+    // each thread's malloc arena; hand it back (a few milliseconds), or the
+    // process grows with every large load.
+    if (jobs.size() >= 256) malloc_trim(0);
+
     // Kinds and duplicates, one collection per thread.
     std::vector<std::vector<const FileEntry*>> duplicates(collections.size());
     parallelFor(collections.size(), options_.parseThreads, [&](size_t ci) {
@@ -437,7 +456,8 @@ void StoreReader::load() {
         }
     }
 
-    collections_ = std::move(collections);
+    std::swap(collections_, collections);
+    release(collections);  // the previous listing
     sources_ = std::move(sources);
     index_.clear();
     indexed_ = false;  // built when an item is first looked up

@@ -79,6 +79,8 @@ private:
     void ensureLoaded();  // with mutex_ held
     void load();
     void ensureIndex();  // with mutex_ held
+    // Empties `collections`, freeing their files on all cores.
+    void release(std::vector<Collection>& collections) const;
     const FileEntry* findItem(const QString& collectionId, const QString& uid);
 
     const StoreOptions& options_;
