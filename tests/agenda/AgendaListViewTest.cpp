@@ -233,7 +233,8 @@ TEST_F(AgendaListViewTest, RowsHandTheirClicksDragsAndMenusToTheActions) {
     QQuickItem* join = part("agendaRow-e-standup", "joinButton");
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(join));
     QQuickItem* circle = part("agendaRow-list/Call mum", "completionButton");
-    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(circle));
+    // The circle takes clicks a little beyond its frame.
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, circle->mapToScene(QPointF(-3, circle->height() / 2)).toPoint());
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(find("agendaRow-overdue-reminders")));
     advance(50);
     EXPECT_EQ(calls(), (QStringList{"tap e-html", "join e-standup", "toggleCompletion list/Call mum",
