@@ -1,0 +1,62 @@
+// Quick entry in the built program on a private desktop, by keyboard alone:
+// the hot key opens the panel, the typed line and Return add the event to
+// the store folder.
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDirIterator>
+#include <QFile>
+#include <QThread>
+
+#include "e2e/DesktopProbe.h"
+#include "e2e/QuilletProcess.h"
+
+using namespace quillet::test;
+
+namespace {
+
+// The calendar files of the store folder that hold `summary`.
+QStringList filesWithSummary(const QString& root, const QByteArray& summary) {
+    QStringList found;
+    QDirIterator it(root, {QStringLiteral("*.ics")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains("SUMMARY:" + summary + "\r\n")) found << path;
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST(QuickEntryE2E, TypingALineAndReturnAddTheEvent) {
+    QuilletProcess app;
+    QString why;
+    if (!app.environmentReady(&why)) GTEST_SKIP() << why.toStdString();
+    const QProcessEnvironment env = app.environment();
+    if (!hasXdotool(env)) GTEST_SKIP() << "xdotool is not installed";
+    const QString root = env.value(QStringLiteral("QUILLET_CALENDARS"));
+    writeFixtureStore(root, QDateTime::currentDateTime());
+    app.start();
+    ASSERT_TRUE(app.waitForLog("Launching Quillet")) << app.log().constData();
+
+    ASSERT_TRUE(eventually([&] {
+        xdotool(env, {QStringLiteral("key"), QStringLiteral("ctrl+alt+k")});
+        return app.waitForLog("Showing panel", 500);
+    })) << app.log().constData();
+    ASSERT_TRUE(eventually([&] { return windowMapped(env, QStringLiteral("^Quillet$")); })) << app.log().constData();
+    QThread::msleep(500);  // the fade-in, and the field taking the keyboard
+
+    ASSERT_EQ(xdotool(env, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                            QStringLiteral("Lunch Fri 1pm")}),
+              0);
+    QThread::msleep(300);
+    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/quick-entry-typed.png")));
+    ASSERT_EQ(xdotool(env, {QStringLiteral("key"), QStringLiteral("Return")}), 0);
+
+    EXPECT_TRUE(eventually([&] { return filesWithSummary(root, "Lunch").size() == 1; })) << app.log().constData();
+    QThread::msleep(500);
+    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/quick-entry-added.png")));
+    EXPECT_TRUE(app.isRunning());
+}
