@@ -67,7 +67,8 @@ Item {
         containmentMask: hitShape
         hoverEnabled: true
         acceptedButtons: Qt.LeftButton | Qt.RightButton
-        drag.target: dragProxy
+        // Only the primary button drags; a right press opens the menu.
+        drag.target: pressedButtons & Qt.LeftButton ? dragProxy : null
         drag.threshold: 6
         onPressed: (event) => {
             if (event.button === Qt.LeftButton && container.actions)
