@@ -19,7 +19,9 @@ Item {
     property QtObject host
     // The program's command set (AppCommands), or null.
     property QtObject commands
-    // The panel theme: "glass", "darkList", "midnight" or "paper".
+    // The panel theme: "glass", "darkList", "midnight" or "paper". The
+    // quick entry draws with the palette that the theme sets; no part of it
+    // differs by the theme's name.
     property string theme: "glass"
 
     readonly property alias field: field
@@ -48,6 +50,23 @@ Item {
     }
 
     Component.onCompleted: field.appear()
+
+    // Where the quick entry's announcements ("Added Lunch") reach assistive
+    // technologies: an alert item whose name is the latest one.
+    Item {
+        id: announcement
+        objectName: "announcement"
+        width: 0
+        height: 0
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: root.model ? root.model.announcer.text : ""
+    }
+    Binding {
+        target: root.model ? root.model.announcer : null
+        property: "target"
+        value: announcement
+        when: root.model !== null
+    }
 
     Column {
         id: column

@@ -190,6 +190,8 @@ TEST_F(QuickEntryViewTest, TypingAndReturnAddTheEventByKeyboardAlone) {
     EXPECT_EQ(added->start(), berlin(2026, 3, 13, 13));
     EXPECT_EQ(model->text(), QString());
     EXPECT_EQ(textField()->property("text").toString(), QString()) << "the field follows the cleared line";
+    EXPECT_EQ(model->announcer()->target(), find("announcement")) << "announced through the view's alert item";
+    EXPECT_EQ(model->announcer()->text(), QStringLiteral("Added Lunch"));
     wait(500);
     EXPECT_FALSE(shows("draftPreview")) << "the card leaves with the draft";
     EXPECT_FALSE(shows("clearButton"));
