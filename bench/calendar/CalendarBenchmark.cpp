@@ -133,13 +133,17 @@ void BM_Convert(benchmark::State& state) {
     Tree& t = tree(int(state.range(0)));
     const std::vector<StoreEvent> events = t.warmRead();
     const std::vector<StoreCalendar> calendars = t.store->calendars(EntityType::Event);
-    size_t links = 0;
+    // Counted once, outside the timed loop.
+    const auto links = [&] {
+        const auto agenda = AgendaEventConverter::convertAll(events, calendars, MeetingLink::linkPatterns());
+        return std::count_if(agenda.begin(), agenda.end(), [](const AgendaEvent& a) { return a.meetingLink; });
+    }();
     double freeing = 0;
     for (auto _ : state) {
+        // A read compiles its own link table.
         auto agenda = AgendaEventConverter::convertAll(events, calendars, MeetingLink::linkPatterns(),
                                                        int(state.range(1)));
         benchmark::DoNotOptimize(agenda.data());
-        links = size_t(std::count_if(agenda.begin(), agenda.end(), [](const AgendaEvent& a) { return a.meetingLink; }));
         // Freeing the values is part of the conversion's cost; it is timed
         // on its own as well, for it runs on one thread whatever the rest.
         const auto before = std::chrono::steady_clock::now();
