@@ -40,7 +40,7 @@ struct DirEntry {
     bool needsStat = false;  // a plain item file whose `st` is not read yet
     bool isLink = false;
     QByteArray real;  // resolved path (for symlinks, the target); empty for deferred files
-    struct stat st {};
+    FileKey key;      // of the file (for symlinks, the target's)
 };
 
 bool isItemName(const QByteArray& name) { return name.endsWith(".ics"); }
@@ -67,24 +67,24 @@ std::optional<std::vector<DirEntry>> listDirectory(const QByteArray& dir, const 
             out.push_back(std::move(entry));
             continue;
         }
-        struct stat lst {};
-        if (::fstatat(fd, e->d_name, &lst, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISLNK(lst.st_mode)) {
+        struct stat st {};
+        if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISLNK(st.st_mode)) {
             const QByteArray target = realPath(dir + '/' + entry.name);
             if (target.isEmpty()) continue;
             if (!within(target, root)) {
                 logger().notice("Not following a link that leads out of the store: %s", QString::fromUtf8(entry.name));
                 continue;
             }
-            if (::stat(target.constData(), &entry.st) != 0) continue;
+            if (::stat(target.constData(), &st) != 0) continue;
             entry.real = target;
             entry.isLink = true;
         } else {
-            entry.st = lst;
             entry.real = dir + '/' + entry.name;
         }
-        entry.isDir = S_ISDIR(entry.st.st_mode);
-        entry.isFile = S_ISREG(entry.st.st_mode);
+        entry.isDir = S_ISDIR(st.st_mode);
+        entry.isFile = S_ISREG(st.st_mode);
+        entry.key = FileKey::of(st);
         out.push_back(std::move(entry));
     }
     ::closedir(d);
@@ -305,13 +305,15 @@ void StoreReader::load() {
             if (e.needsStat) {
                 // Gone since the folder was read, or no longer a plain file
                 // (left for the next load, which its change brings).
-                const int r = folderFds[i] >= 0 ? ::fstatat(folderFds[i], e.name.constData(), &e.st, AT_SYMLINK_NOFOLLOW)
-                                              : ::lstat((found[i].dir + '/' + e.name).constData(), &e.st);
-                if (r != 0 || !S_ISREG(e.st.st_mode)) return;
+                struct stat st {};
+                const int r = folderFds[i] >= 0 ? ::fstatat(folderFds[i], e.name.constData(), &st, AT_SYMLINK_NOFOLLOW)
+                                                : ::lstat((found[i].dir + '/' + e.name).constData(), &st);
+                if (r != 0 || !S_ISREG(st.st_mode)) return;
+                e.key = FileKey::of(st);
             }
             f.rawName = std::move(e.name);
             if (e.isLink) f.linkTarget = std::move(e.real);
-            f.key = FileKey::of(e.st);
+            f.key = e.key;
         });
         for (size_t i = 0; i < found.size(); ++i) {
             if (folderFds[i] >= 0) ::close(folderFds[i]);
