@@ -95,6 +95,15 @@ ListView {
         actions: list.actions
         destructiveColor: list.red
     }
+    // A menu left open does not come back with the panel.
+    Connections {
+        target: list.actions ? list.actions.appModel : null
+        ignoreUnknownSignals: true
+        function onIsPanelOpenChanged() {
+            if (!target.isPanelOpen)
+                rowMenu.close()
+        }
+    }
 
     Binding {
         when: list.coordinator !== null

@@ -115,6 +115,13 @@ TEST_F(AgendaRowsViewTest, AContextMenuEntryReachesTheModel) {
     click(find("menuItem-deleteEvent"));
     ASSERT_TRUE(model->pendingDeletion());
     EXPECT_EQ(model->pendingDeletion()->id(), idOf("Gym"));
+
+    // Closing the panel closes a menu left open.
+    click(row(idOf("Gym")), Qt::RightButton);
+    ASSERT_TRUE(menu->property("opened").toBool());
+    model->panelDidClose();
+    advance(400);
+    EXPECT_FALSE(menu->property("visible").toBool());
 }
 
 TEST_F(AgendaRowsViewTest, RowsOpenCompleteAndFoldTheOverdueGroup) {
