@@ -351,6 +351,41 @@ TEST_F(QuickEntryViewTest, TheIconPulsesWhileTheModelThinks) {
     screenshot(QStringLiteral("thinking"));
 }
 
+TEST_F(QuickEntryViewTest, TheSpinnerStandsInForTheAddHintWhileTheItemIsAdded) {
+    useModel();
+    backend->enqueue(answer(QStringLiteral("Lunch"), QStringLiteral("2026-03-13"), QStringLiteral("13:00"), {}, {},
+                            2s));
+    ASSERT_TRUE(show());
+    type(QStringLiteral("Lunch Fri 1pm"));
+    wait(100);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    ASSERT_TRUE(model->isCommitting()) << "the commit waits for the model's answer";
+    wait(100);
+    EXPECT_TRUE(shows("addSpinner"));
+    EXPECT_FALSE(shows("addHint"));
+    screenshot(QStringLiteral("committing"));
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] {
+        advance(50ms);
+        return !model->isCommitting();
+    }));
+    EXPECT_EQ(host->calls, QStringList{"reveal(Lunch)"}) << "the second Return added nothing";
+    wait(100);
+    EXPECT_FALSE(shows("addSpinner"));
+}
+
+TEST_F(QuickEntryViewTest, ALongTitleStopsAfterTwoLines) {
+    ASSERT_TRUE(show());
+    model->setText(QStringLiteral("Quarterly planning review with the whole design team and the partners from the "
+                                  "north office about next year Fri 1pm"));
+    wait(400);
+    QQuickItem* title = find("draftTitle");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->property("lineCount").toInt(), 2);
+    EXPECT_TRUE(title->property("truncated").toBool());
+    screenshot(QStringLiteral("long-title"));
+}
+
 }  // namespace
 }  // namespace quillet::test
 
