@@ -173,6 +173,10 @@ void AgendaRowActions::toggleCompletion(const QString& rowID) {
     model_->setCompleted(*r, !isCompleted);
 }
 
+void AgendaRowActions::setCompleted(const QString& rowID, bool completed) {
+    if (const std::optional<AgendaReminder> r = reminder(rowID)) model_->setCompleted(*r, completed);
+}
+
 void AgendaRowActions::toggleOverdueReminders() {
     if (model_) model_->toggleOverdueReminders();
 }

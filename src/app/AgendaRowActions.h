@@ -83,6 +83,8 @@ public:
     // Completes the reminder, or un-completes it while it lingers, by the
     // store's state at this moment.
     Q_INVOKABLE void toggleCompletion(const QString& rowID);
+    // Marks the reminder completed or not.
+    Q_INVOKABLE void setCompleted(const QString& rowID, bool completed);
     Q_INVOKABLE void toggleOverdueReminders();
     // Marks the meeting handled, closes the panel and opens its link.
     Q_INVOKABLE void join(const QString& rowID);

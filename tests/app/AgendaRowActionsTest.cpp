@@ -145,6 +145,10 @@ TEST_F(AgendaRowActionsTest, TheReminderMenuFollowsTheCompletionAtTheMomentItIsB
     actions.toggleCompletion(task);  // while it lingers: un-completes
     EXPECT_FALSE(model->store().reminders().completedIDs().contains(task));
     EXPECT_TRUE(actions.completedIDs().isEmpty());
+    actions.setCompleted(task, true);
+    EXPECT_TRUE(model->store().reminders().completedIDs().contains(task));
+    actions.setCompleted(idOf("Alpha"), true);  // an event: nothing
+    EXPECT_EQ(actions.completedIDs(), QStringList{task});
 }
 
 // ---- entries reaching the model -----------------------------------------------------------
