@@ -126,15 +126,16 @@ TEST(AgendaEventConverter, IdsOfASeriesAreIndependentStrings) {
     EXPECT_EQ(agenda[2].id, QStringLiteral("Work/a|747046800.0"));
     EXPECT_EQ(agenda[3].id, expected[3]);
 
-    // The last owner of the shared storage may write over the texts of the
-    // values that are gone.
-    QString last = agenda[0].id;
+    // The last owner of the shared storage (here the text at its end) may
+    // write over the texts of the values that are gone, and grow it.
+    QString last = agenda[3].id;
     agenda.clear();
     last.append(QStringLiteral("+more"));
-    EXPECT_EQ(last, expected[0] + QStringLiteral("+more"));
-    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(last.utf16())), expected[0] + QStringLiteral("+more"));
+    EXPECT_EQ(last, expected[3] + QStringLiteral("+more"));
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(last.utf16())), expected[3] + QStringLiteral("+more"));
+    last.prepend(u'<');
     last.append(QString(200, u'x'));
-    EXPECT_EQ(last, expected[0] + QStringLiteral("+more") + QString(200, u'x'));
+    EXPECT_EQ(last, u'<' + expected[3] + QStringLiteral("+more") + QString(200, u'x'));
 }
 
 TEST(AgendaEventConverter, OneBodyWithAnotherCalendarIsConvertedAgain) {
