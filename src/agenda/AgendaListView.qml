@@ -97,7 +97,7 @@ ListView {
     }
     // A menu left open does not come back with the panel.
     Connections {
-        target: list.actions ? list.actions.appModel : null
+        target: list.actions && list.actions.appModel ? list.actions.appModel : null
         ignoreUnknownSignals: true
         function onIsPanelOpenChanged() {
             if (!target.isPanelOpen)

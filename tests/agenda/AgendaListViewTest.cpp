@@ -316,6 +316,34 @@ TEST_F(AgendaListViewTest, TheChevronTurnsWithTheToggle) {
     }
 }
 
+// Long titles take at most two lines in timed rows and one in all-day
+// pills and subtitles; the rest is elided.
+TEST_F(AgendaListViewTest, LongTextsStayInTheirLines) {
+    const QString longTitle = QStringLiteral("Quarterly planning with the whole product team and our friends from "
+                                             "the design studio across the river");
+    AgendaDay day;
+    day.date = dayStart(2026, 3, 5);
+    day.allDay = {withID(allDayEvent(longTitle, {2026, 3, 5}, 1), "e-long-all-day")};
+    AgendaEvent timed = withID(timedEvent(longTitle, wall(2026, 3, 5, 11, 0), 90), "e-long");
+    timed.location = longTitle;
+    day.timed = {timed};
+    day.reminders = {reminder(longTitle, wall(2026, 3, 5, 12, 0), true, longTitle)};
+    rows.update({day}, kNow, kNow);
+    ASSERT_TRUE(showScene(kActionScene, {{"rows", QVariant::fromValue<QObject*>(&rows)}}));
+    QQuickItem* title = part("agendaRow-e-long", "eventTitle");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->property("lineCount").toInt(), 2);
+    EXPECT_TRUE(title->property("truncated").toBool());
+    EXPECT_EQ(part("agendaRow-e-long", "eventSubtitle")->property("lineCount").toInt(), 1);
+    EXPECT_EQ(part("agendaRow-e-long-all-day", "allDayTitle")->property("lineCount").toInt(), 1);
+    QQuickItem* pill = part("agendaRow-e-long-all-day", "allDayPill");
+    EXPECT_LE(pill->mapToScene(QPointF(pill->width(), 0)).x(), 340 - 12 + 0.5) << "the pill stays inside the row";
+    EXPECT_EQ(part(("agendaRow-" + reminder(longTitle, {}, false).id).toUtf8().constData(), "reminderTitle")
+                  ->property("lineCount").toInt(),
+              2);
+    shot(QStringLiteral("agenda-list-long-texts"));
+}
+
 TEST_F(AgendaListViewTest, ScreenshotsLightAndDark) {
     for (const bool dark : {false, true}) {
         ASSERT_TRUE(showScene(kActionScene, {{"rows", QVariant::fromValue<QObject*>(&rows)}, {"dark", dark}}));
