@@ -18,12 +18,8 @@
 
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
-#ifdef QUILLET_HAS_EDITING_QML
 Q_IMPORT_QML_PLUGIN(Quillet_EditingPlugin)
-#endif
-#ifdef QUILLET_HAS_QUICKENTRY_QML
 Q_IMPORT_QML_PLUGIN(Quillet_QuickEntryPlugin)
-#endif
 Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
 
 namespace quillet::test {
