@@ -244,6 +244,15 @@ TEST_F(QuickEntryViewTest, ArrowsAndEscapeReachTheAgendaThroughTheField) {
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_EQ(host->calls,
               (QStringList{"moveHighlight(1)", "moveHighlight(-1)", "open(e1)", "clearHighlight", "dismissPanel"}));
+
+    // With text the arrows are the text field's own.
+    host->calls.clear();
+    type(QStringLiteral("Tea"));
+    QTest::keyClick(window.get(), Qt::Key_Up);
+    QTest::keyClick(window.get(), Qt::Key_Down);
+    EXPECT_EQ(host->calls, QStringList());
+    EXPECT_EQ(model->text(), QStringLiteral("Tea"));
+    EXPECT_TRUE(textField()->hasActiveFocus());
 }
 
 TEST_F(QuickEntryViewTest, ClearButtonEmptiesTheLine) {
