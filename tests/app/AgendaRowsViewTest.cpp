@@ -148,6 +148,16 @@ TEST_F(AgendaRowsViewTest, RowsOpenCompleteAndFoldTheOverdueGroup) {
     EXPECT_TRUE(row(invoice)->property("isCompleted").toBool());
     EXPECT_EQ(model->route().kind(), RouteKind::agenda) << "the circle does not open the editor";
 
+    // Once its moment is over it fades out of the list.
+    time.advance(ReminderStore::kLingerDuration + std::chrono::milliseconds(100));
+    QCoreApplication::processEvents();
+    advance(100);
+    QQuickItem* leaving = find(("agendaRow-" + invoice).toUtf8());
+    ASSERT_TRUE(leaving) << "still fading";
+    EXPECT_LT(leaving->opacity(), 1);
+    advance(1200);
+    EXPECT_FALSE(find(("agendaRow-" + invoice).toUtf8()));
+
     // A click on an event row opens it.
     click(row(idOf("Quarterly review")));
     EXPECT_EQ(model->route().kind(), RouteKind::editEvent);
