@@ -5,14 +5,14 @@
 // the actions of the grid's buttons, cells and menus. It owns the swipe that
 // pages the grid (MonthSwipe) and tells it of every month change.
 //
-// The view binds the state properties to the app model and hands the model
-// itself over as `host` (it implements MonthGridHost):
+// The view binds the state properties to the host, the app model's adapter
+// (it implements MonthGridHost):
 //
 //   MonthGrid {
-//       host: appModel
-//       displayedMonth: appModel.displayedMonth
-//       selectedDate: appModel.selectedDate
-//       now: appModel.now
+//       host: monthHost
+//       displayedMonth: monthHost.displayedMonth
+//       selectedDate: monthHost.selectedDate
+//       now: monthHost.now
 //       eventsRevision: …the event feed's revision…
 //       highlightsSelectedWeek: …the preference…
 //       reduceMotion: Motion.reducedMotion

@@ -1,9 +1,10 @@
 #pragma once
 
-// What the month grid needs of the app model. The app model implements this
-// interface (and names it with Q_INTERFACES, so that a view can hand the
-// model over as a plain object); the grid reads its state through bound
-// properties (see MonthGrid) and calls these members for everything else.
+// What the month grid needs of the app model. The app's adapter
+// (AppMonthGridHost) implements this interface over the AppModel and names it
+// with Q_INTERFACES, so that a view can hand it over as a plain object; the
+// grid reads its state through bound properties (see MonthGrid) and calls
+// these members for everything else.
 //
 // Main thread only.
 
