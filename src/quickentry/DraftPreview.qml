@@ -91,6 +91,7 @@ Rectangle {
                     width: parent.width
                     glyph: "clock"
                     text: previewModel.dateText
+                    animatesChanges: true
                     colors: card.colors
                 }
                 PreviewLabel {

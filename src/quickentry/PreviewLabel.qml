@@ -1,4 +1,5 @@
 import QtQuick
+import Quillet.Kit
 
 // One detail row of the draft's card: a small symbol in a 12-point column,
 // then the text on one line.
@@ -9,6 +10,9 @@ Row {
     property string text
     property QtObject colors
     property int maximumLineCount: 1
+    // A new text rises into place and fades in (only fades under reduced
+    // motion), as changing figures do.
+    property bool animatesChanges: false
 
     spacing: 5
 
@@ -24,6 +28,7 @@ Row {
     }
     Text {
         id: labelText
+        objectName: label.objectName + "Text"
         width: label.width - 17
         text: label.text
         textFormat: Text.PlainText
@@ -32,5 +37,24 @@ Row {
         elide: Text.ElideRight
         maximumLineCount: label.maximumLineCount
         wrapMode: Text.NoWrap
+        property real rise: 0
+        transform: Translate { y: labelText.rise }
+    }
+
+    Behavior on text {
+        enabled: label.animatesChanges
+        SequentialAnimation {
+            PropertyAction {}
+            ParallelAnimation {
+                PresetAnimation {
+                    target: labelText; property: "opacity"; from: 0.3; to: 1
+                    motion: Motion.quick
+                }
+                PresetAnimation {
+                    target: labelText; property: "rise"; from: Motion.reducedMotion ? 0 : 4; to: 0
+                    motion: Motion.quick
+                }
+            }
+        }
     }
 }

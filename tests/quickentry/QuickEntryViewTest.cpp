@@ -383,6 +383,28 @@ TEST_F(QuickEntryViewTest, TheSpinnerStandsInForTheAddHintWhileTheItemIsAdded) {
     EXPECT_FALSE(shows("addSpinner"));
 }
 
+TEST_F(QuickEntryViewTest, ANewDateRisesIntoPlace) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        MotionSingleton::instance()->setReducedMotion(reduced);
+        ASSERT_TRUE(show());
+        model->setText(QStringLiteral("Lunch Fri 1pm"));
+        wait(400);
+        QQuickItem* date = find("dateLineText");
+        ASSERT_TRUE(date);
+        model->setText(QStringLiteral("Lunch Fri 3pm"));
+        EXPECT_TRUE(date->property("text").toString().contains(QStringLiteral("3:00"))) << "the new text at once";
+        QTest::qWait(30);
+        EXPECT_LT(date->opacity(), 1.0) << "fading in";
+        EXPECT_EQ(date->property("rise").toDouble() > 0, !reduced) << "rising only with full motion";
+        wait(400);
+        EXPECT_DOUBLE_EQ(date->opacity(), 1.0);
+        EXPECT_DOUBLE_EQ(date->property("rise").toDouble(), 0.0);
+        window.reset();
+        model->setText(QString());
+    }
+}
+
 TEST_F(QuickEntryViewTest, ALongTitleStopsAfterTwoLines) {
     ASSERT_TRUE(show());
     model->setText(QStringLiteral("Quarterly planning review with the whole design team and the partners from the "
