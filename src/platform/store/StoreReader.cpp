@@ -37,7 +37,7 @@ struct DirEntry {
     QByteArray name;
     bool isDir = false;
     bool isFile = false;
-    bool needsStat = false;  // a plain item file whose `st` is not read yet
+    bool needsStat = false;  // a plain item file whose key is not read yet
     bool isLink = false;
     QByteArray real;  // resolved path (for symlinks, the target); empty for deferred files
     FileKey key;      // of the file (for symlinks, the target's)
@@ -48,7 +48,7 @@ bool isItemName(const QByteArray& name) { return name.endsWith(".ics"); }
 // The entries of a folder, hidden ones left out. Symlinks are followed only
 // when they resolve inside the root. Item files that the folder entry says
 // are regular files are not stat'ed here when `deferItemStats` is set: the
-// caller stats them all at once on every core (see statItems).
+// caller stats them all at once on every core (see StoreReader::load).
 std::optional<std::vector<DirEntry>> listDirectory(const QByteArray& dir, const QByteArray& root,
                                                    bool deferItemStats = false) {
     DIR* d = ::opendir(dir.constData());
@@ -259,8 +259,8 @@ void StoreReader::load() {
         for (StoreSource& a : accounts) sources.push_back(std::move(a));
         std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.id < b.id; });
 
-        // Collections are listed in parallel; each stat of thousands of
-        // files is a system call.
+        // Collections are listed in parallel (names and types; the item
+        // files are stat'ed next).
         std::vector<std::optional<Collection>> listed(found.size());
         std::vector<std::vector<DirEntry>> items(found.size());
         std::vector<int> folderFds(found.size(), -1);  // open collection folders, for fstatat

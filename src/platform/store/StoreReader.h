@@ -7,7 +7,8 @@
 // Loading the tree (the first query after construction, `invalidate()` or a
 // change seen by the watcher): enumerate accounts and collections, stat
 // every item file, parse those whose FileKey (inode, size, mtime, ctime) or
-// reading context changed, on all cores, and keep the rest from the cache.
+// reading context changed, on all cores, and keep the rest from the previous
+// load, with their occurrences in the last window read (the per-file cache).
 
 #include "platform/store/EventStore.h"
 #include "platform/store/EventStorePrivate.h"
