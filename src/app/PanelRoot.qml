@@ -77,6 +77,7 @@ Item {
 
             SlideTransition {
                 id: agendaSlide
+                objectName: "agendaSlide"
                 anchors.fill: parent
                 edge: Edge.Leading
                 animatesAppearance: false
@@ -95,6 +96,7 @@ Item {
 
             SlideTransition {
                 id: eventSlide
+                objectName: "eventSlide"
                 anchors.fill: parent
                 edge: Edge.Trailing
                 animatesAppearance: false
@@ -118,6 +120,7 @@ Item {
 
             SlideTransition {
                 id: reminderSlide
+                objectName: "reminderSlide"
                 anchors.fill: parent
                 edge: Edge.Trailing
                 animatesAppearance: false

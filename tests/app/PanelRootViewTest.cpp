@@ -317,7 +317,7 @@ TEST_F(PanelRootViewTest, TheDeleteQuestionHidesTheToast) {
 }
 
 // Under reduced motion the toast only fades: it never moves.
-TEST_F(PanelRootViewTest, ReducedMotionFadesTheToast) {
+TEST_F(PanelRootViewTest, ReducedMotionFadesTheToastAndTheScreens) {
     makeModel();
     showPanel();
     MotionSingleton::instance()->setReducedMotion(true);
@@ -331,6 +331,34 @@ TEST_F(PanelRootViewTest, ReducedMotionFadesTheToast) {
     EXPECT_LT(slide->property("contentOpacity").toDouble(), 1.0);
     advance(200);
     EXPECT_DOUBLE_EQ(slide->property("contentOpacity").toDouble(), 1.0);
+
+    // The screens cross-fade in place of sliding.
+    model->open(event(QStringLiteral("Lunch with Ana")));
+    advance(48);
+    for (const char* name : {"agendaSlide", "eventSlide"}) {
+        SCOPED_TRACE(name);
+        QQuickItem* screen = find(name);
+        EXPECT_DOUBLE_EQ(screen->property("offsetX").toDouble(), 0.0);
+        EXPECT_GT(screen->property("contentOpacity").toDouble(), 0.0);
+        EXPECT_LT(screen->property("contentOpacity").toDouble(), 1.0);
+    }
+    advance(200);
+    EXPECT_FALSE(find("agendaSlide")->isVisible());
+    EXPECT_DOUBLE_EQ(find("eventSlide")->property("contentOpacity").toDouble(), 1.0);
+}
+
+// Without reduced motion the agenda slides out to the leading edge while
+// the editor slides in from the trailing one.
+TEST_F(PanelRootViewTest, OpeningAnItemSlidesTheScreens) {
+    makeModel();
+    showPanel();
+    model->open(event(QStringLiteral("Lunch with Ana")));
+    advance(80);
+    EXPECT_LT(find("agendaSlide")->property("offsetX").toDouble(), 0.0);
+    EXPECT_GT(find("eventSlide")->property("offsetX").toDouble(), 0.0);
+    screenshot(QStringLiteral("route-sliding"));
+    advance(800);
+    EXPECT_DOUBLE_EQ(find("eventSlide")->property("offsetX").toDouble(), 0.0);
 }
 
 TEST_F(PanelRootViewTest, TheThemeFollowsThePreferenceLive) {
