@@ -2,18 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QtQml/qqmlextensionplugin.h>
 #include <chrono>
 
 #include "AppModelFixture.h"
+#include "app/AppCommands.h"
 #include "app/CalendarPanel.h"
+#include "app/PanelResizeHandles.h"
 #include "platform/log/Log.h"
 #include "platform/tray/TrayItem.h"
 #include "platform/tray/TrayMenu.h"
 
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_EditingPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_QuickEntryPlugin)
 
 using namespace std::chrono_literals;
 
@@ -22,6 +30,8 @@ namespace {
 
 class StatusItemControllerTest : public AppModelTest {
 protected:
+    StatusItemControllerTest() { engine.addImportPath(QStringLiteral("qrc:/")); }
+
     StatusItemController& makeController(std::function<void()> openSettings = {}) {
         makeModel();
         controller = std::make_unique<StatusItemController>(StatusItemController::Services{
@@ -120,6 +130,57 @@ TEST_F(StatusItemControllerTest, ThePanelListsTheEventsStillToComeToday) {
     makeModel();
     EXPECT_EQ(panelEventLines(*model, 5), QStringList{QStringLiteral("3:00\u202FPM  Later")});
     EXPECT_EQ(panelDateTitle(model->now()), QStringLiteral("Tuesday, March 10"));
+}
+
+}  // namespace
+}  // namespace quillet::test
+
+namespace quillet::test {
+namespace {
+
+class StatusItemControllerPanelTest : public StatusItemControllerTest {};
+
+// The panel's edges resize it, and the size a drag ends with is what the
+// next opening uses.
+TEST_F(StatusItemControllerPanelTest, AResizeDragStoresThePanelSize) {
+    StatusItemController& c = makeController();
+    c.showPanel();
+    ASSERT_NE(c.resizeHandles(), nullptr);
+    CalendarPanel& panel = *c.panel();
+    time.advance(300ms);  // past the slide
+    const QRect start = panel.geometry();
+    const QPointF handle(start.width() / 2.0, start.height() - 2);  // the far edge
+    const auto send = [&](QEvent::Type type, QPointF global, Qt::MouseButtons buttons) {
+        const QPointF local = global - QPointF(panel.geometry().topLeft());
+        QMouseEvent event(type, local, local, global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&panel, &event);
+    };
+    const QPointF pressAt = handle + QPointF(start.topLeft());
+    send(QEvent::MouseButtonPress, pressAt, Qt::LeftButton);
+    send(QEvent::MouseMove, pressAt + QPointF(0, 40), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, pressAt + QPointF(0, 40), Qt::NoButton);
+    EXPECT_EQ(panel.geometry().height(), start.height() + 40);
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("panelSize")),
+              QStringLiteral("{%1, %2}").arg(start.width()).arg(start.height() + 40));
+
+    c.hidePanel();
+    time.advance(300ms);
+    c.showPanel();
+    time.advance(300ms);
+    EXPECT_EQ(panel.geometry().size(), QSize(start.width(), start.height() + 40));
+}
+
+// The panel's views get the program's commands as `commands`.
+TEST_F(StatusItemControllerPanelTest, ThePanelsRootGetsTheCommands) {
+    makeModel();
+    AppCommands commands;
+    StatusItemController::Services services{*model, defaults, time, engine};
+    services.reduceMotion = [] { return true; };
+    services.commands = &commands;
+    controller = std::make_unique<StatusItemController>(std::move(services));
+    controller->showPanel();
+    ASSERT_NE(controller->panel()->rootObject(), nullptr);
+    EXPECT_EQ(controller->panel()->rootObject()->property("commands").value<QObject*>(), &commands);
 }
 
 }  // namespace
