@@ -74,6 +74,15 @@ bool windowMapped(const QProcessEnvironment& env, const QString& namePattern) {
                          namePattern}) == 0;
 }
 
+std::optional<QRect> restingFrame(const QProcessEnvironment& env, const QString& namePattern, int top) {
+    eventually([&] {
+        const std::optional<QRect> frame = windowFrame(env, namePattern);
+        return frame && frame->top() == top;
+    });
+    QThread::msleep(100);
+    return windowFrame(env, namePattern);
+}
+
 bool saveScreen(const QString& display, const QString& path) {
     xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
     std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(c, &xcb_disconnect);

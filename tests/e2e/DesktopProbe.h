@@ -26,6 +26,9 @@ bool hasXdotool(const QProcessEnvironment& env);
 // The frame of the first mapped window whose name matches `namePattern`.
 std::optional<QRect> windowFrame(const QProcessEnvironment& env, const QString& namePattern);
 bool windowMapped(const QProcessEnvironment& env, const QString& namePattern);
+// The window's frame once its top edge is at `top` (a sliding window that
+// has come to rest), or as it is after 5 s.
+std::optional<QRect> restingFrame(const QProcessEnvironment& env, const QString& namePattern, int top);
 
 // Saves the whole X screen of `display` as a PNG.
 bool saveScreen(const QString& display, const QString& path);

@@ -88,11 +88,16 @@ TEST(PanelE2E, AClickOnTheItemInARealTrayHostOpensThePanel) {
     ASSERT_TRUE(app.waitForLog("Tray item registered")) << app.log().constData();
     QThread::msleep(1000);  // the host draws the item
 
+    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/tray-item.png")));
+
     xdotool(env, {QStringLiteral("mousemove"), QStringLiteral("1266"), QStringLiteral("14"), QStringLiteral("click"),
                   QStringLiteral("1")});
     EXPECT_TRUE(app.waitForLog("Showing panel")) << app.log().constData();
     EXPECT_TRUE(eventually([&] { return panelMapped(env); })) << app.log().constData();
-    QThread::msleep(400);
+    // The panel hangs 6 below the click on the item.
+    const std::optional<QRect> frame = restingFrame(env, kPanelTitle, 20);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->top(), 20);
     EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/tray-panel.png")));
 
     app.stop();

@@ -46,17 +46,8 @@ bool openPanelWithHotKey(QuilletProcess& app, const QProcessEnvironment& env) {
     return shown && eventually([&] { return windowMapped(env, kPanelTitle); });
 }
 
-// The panel's frame once its slide has ended: with no bar on the private
-// screen it hangs 6 below the top edge. The first opening starts its slide
-// only when the content is on screen.
-std::optional<QRect> settledPanelFrame(const QProcessEnvironment& env) {
-    eventually([&] {
-        const std::optional<QRect> frame = windowFrame(env, kPanelTitle);
-        return frame && frame->top() == 6;
-    });
-    QThread::msleep(100);
-    return windowFrame(env, kPanelTitle);
-}
+// With no bar on the private screen the panel hangs 6 below its top edge.
+std::optional<QRect> settledPanelFrame(const QProcessEnvironment& env) { return restingFrame(env, kPanelTitle, 6); }
 
 class ShellE2E : public testing::Test {
 protected:
