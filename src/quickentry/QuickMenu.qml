@@ -53,78 +53,90 @@ Popup {
         border.color: menu.colors ? menu.colors.fill(2) : "#ccc"
     }
 
-    contentItem: Column {
-        id: list
-        width: menu.availableWidth
-        Keys.onUpPressed: menu.step(-1)
-        Keys.onDownPressed: menu.step(1)
-        Keys.onReturnPressed: menu.choose(menu.current)
-        Keys.onEnterPressed: menu.choose(menu.current)
-        focus: true
+    // A long menu stays inside the window and scrolls.
+    margins: 6
 
-        Repeater {
-            model: menu.rows
-            delegate: Item {
-                id: row
-                required property var modelData
-                required property int index
-                readonly property bool entry: modelData.kind === "entry"
-                readonly property bool current: menu.current === index
-                objectName: modelData.kind === "entry"
-                    ? "menuRow_" + (modelData.action !== undefined ? modelData.action : modelData.id)
-                    : "menu_" + modelData.kind
-                width: list.width
-                implicitHeight: modelData.kind === "separator" ? 9 : (modelData.kind === "header" ? 22 : 24)
+    contentItem: Flickable {
+        implicitHeight: list.implicitHeight
+        contentWidth: width
+        contentHeight: list.implicitHeight
+        clip: true
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
 
-                Rectangle {
-                    anchors.fill: parent
-                    radius: 4
-                    visible: row.entry && row.current
-                    color: menu.colors ? menu.colors.menuHighlight : "#007aff"
-                }
-                Rectangle {
-                    visible: row.modelData.kind === "separator"
-                    anchors.verticalCenter: parent.verticalCenter
-                    x: 8
-                    width: parent.width - 16
-                    height: 1
-                    color: menu.colors ? menu.colors.fill(2) : "#ddd"
-                }
-                Rectangle {
-                    id: dot
-                    visible: row.entry && row.modelData.color !== undefined
-                    x: 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 8; height: 8; radius: 4
-                    color: row.modelData.color !== undefined ? row.modelData.color : "transparent"
-                }
-                Text {
-                    id: rowText
-                    visible: row.modelData.kind !== "separator"
-                    x: dot.visible ? 24 : 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: row.modelData.title !== undefined ? row.modelData.title : ""
-                    textFormat: Text.PlainText
-                    font.pixelSize: row.modelData.kind === "header" ? 11 : 13
-                    font.weight: row.modelData.kind === "header" ? Font.DemiBold : Font.Normal
-                    color: row.entry && row.current ? "white"
-                         : (menu.colors ? (row.entry ? menu.colors.primary : menu.colors.secondary) : "black")
-                }
-                Text {
-                    visible: row.entry && row.modelData.id !== undefined && row.modelData.id === menu.checkedID
-                    anchors.right: parent.right
-                    anchors.rightMargin: 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "\u2713"
-                    font.pixelSize: 12
-                    color: rowText.color
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    enabled: row.entry
-                    hoverEnabled: true
-                    onEntered: menu.current = row.index
-                    onClicked: menu.choose(row.index)
+        Column {
+            id: list
+            width: menu.availableWidth
+            Keys.onUpPressed: menu.step(-1)
+            Keys.onDownPressed: menu.step(1)
+            Keys.onReturnPressed: menu.choose(menu.current)
+            Keys.onEnterPressed: menu.choose(menu.current)
+            focus: true
+
+            Repeater {
+                model: menu.rows
+                delegate: Item {
+                    id: row
+                    required property var modelData
+                    required property int index
+                    readonly property bool entry: modelData.kind === "entry"
+                    readonly property bool current: menu.current === index
+                    objectName: modelData.kind === "entry"
+                        ? "menuRow_" + (modelData.action !== undefined ? modelData.action : modelData.id)
+                        : "menu_" + modelData.kind
+                    width: list.width
+                    implicitHeight: modelData.kind === "separator" ? 9 : (modelData.kind === "header" ? 22 : 24)
+
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 4
+                        visible: row.entry && row.current
+                        color: menu.colors ? menu.colors.menuHighlight : "#007aff"
+                    }
+                    Rectangle {
+                        visible: row.modelData.kind === "separator"
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: 8
+                        width: parent.width - 16
+                        height: 1
+                        color: menu.colors ? menu.colors.fill(2) : "#ddd"
+                    }
+                    Rectangle {
+                        id: dot
+                        visible: row.entry && row.modelData.color !== undefined
+                        x: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 8; height: 8; radius: 4
+                        color: row.modelData.color !== undefined ? row.modelData.color : "transparent"
+                    }
+                    Text {
+                        id: rowText
+                        visible: row.modelData.kind !== "separator"
+                        x: dot.visible ? 24 : 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: row.modelData.title !== undefined ? row.modelData.title : ""
+                        textFormat: Text.PlainText
+                        font.pixelSize: row.modelData.kind === "header" ? 11 : 13
+                        font.weight: row.modelData.kind === "header" ? Font.DemiBold : Font.Normal
+                        color: row.entry && row.current ? "white"
+                             : (menu.colors ? (row.entry ? menu.colors.primary : menu.colors.secondary) : "black")
+                    }
+                    Text {
+                        visible: row.entry && row.modelData.id !== undefined && row.modelData.id === menu.checkedID
+                        anchors.right: parent.right
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "\u2713"
+                        font.pixelSize: 12
+                        color: rowText.color
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        enabled: row.entry
+                        hoverEnabled: true
+                        onEntered: menu.current = row.index
+                        onClicked: menu.choose(row.index)
+                    }
                 }
             }
         }

@@ -318,6 +318,35 @@ TEST_F(QuickEntryViewTest, ThePickerSendsTheItemToAList) {
     screenshot(QStringLiteral("draft-as-reminder"));
 }
 
+TEST_F(QuickEntryViewTest, ALongCalendarMenuStaysInTheWindow) {
+    for (int i = 1; i <= 24; ++i) {
+        folder.collection(QStringLiteral("extra%1").arg(i), QStringLiteral("events"),
+                          QStringLiteral("Project %1").arg(i, 2, 10, QLatin1Char('0')));
+    }
+    reopen();
+    host->setQuickEntry(model.get());
+    ASSERT_TRUE(show());
+    type(QStringLiteral("Lunch Fri 1pm"));
+    wait(400);
+    QQuickItem* picker = find("calendarPicker");
+    ASSERT_TRUE(picker);
+    QTest::mouseClick(window.get(), Qt::LeftButton, {},
+                      picker->mapToScene(QPointF(picker->width() / 2, picker->height() / 2)).toPoint());
+    wait(300);
+    QQuickItem* first = find("menuRow_Calendar");
+    ASSERT_TRUE(first && first->isVisible());
+    // The menu's own item is the one that sits on the window's overlay.
+    QQuickItem* popup = first;
+    while (popup->parentItem() && qstrcmp(popup->parentItem()->metaObject()->className(), "QQuickOverlay") != 0) {
+        popup = popup->parentItem();
+    }
+    const QRectF frame = popup->mapRectToScene(QRectF(0, 0, popup->width(), popup->height()));
+    EXPECT_GE(frame.top(), 0);
+    EXPECT_LE(frame.bottom(), window->height());
+    EXPECT_GT(frame.height(), 200);
+    screenshot(QStringLiteral("long-calendar-menu"));
+}
+
 TEST_F(QuickEntryViewTest, ErrorLineAndDarkTheme) {
     ASSERT_TRUE(show(true));
     model->setText(QStringLiteral("Lunch Fri 1pm"));
