@@ -29,6 +29,7 @@ void AnimatedValue::jump(double value) {
         frames_ = 0;
     }
     updateShown();
+    if (!ended.empty() && animatingChanged_) animatingChanged_();
     // Completions run last: they may change the value again.
     for (Contribution& c : ended) {
         if (c.done) c.done();
@@ -38,14 +39,17 @@ void AnimatedValue::jump(double value) {
 void AnimatedValue::animate(double value, const Spring& spring, std::function<void()> done) {
     const double distance = target_ - value;
     target_ = value;
+    const bool wasAnimating = isAnimating();
     contributions_.push_back({distance, spring, spring.animationDuration(), scheduler_.clock().monotonicNow(),
                               std::move(done)});
     if (!frames_) frames_ = scheduler_.every(kFrameInterval, [this] { tick(); });
     updateShown();
+    if (!wasAnimating && animatingChanged_) animatingChanged_();
 }
 
 void AnimatedValue::tick() {
     const Clock::MonotonicPoint now = scheduler_.clock().monotonicNow();
+    const bool wasAnimating = isAnimating();
     std::vector<std::function<void()>> finished;
     for (auto it = contributions_.begin(); it != contributions_.end();) {
         if (elapsed(*it, now) >= it->duration) {
@@ -60,6 +64,7 @@ void AnimatedValue::tick() {
         frames_ = 0;
     }
     updateShown();
+    if (wasAnimating && !isAnimating() && animatingChanged_) animatingChanged_();
     // Completions run last: they may change the value again.
     for (const auto& done : finished) done();
 }

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <chrono>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace quillet {
@@ -39,6 +40,12 @@ public:
 
     // Moves the target without animation.
     void set(double value);
+    // Brings the shown value to where the running animations are at this
+    // moment. Views call it for every frame they draw while the value
+    // animates, so the motion follows the display's frames, not the timer.
+    void refresh() { updateShown(); }
+    // `changed` runs whenever isAnimating() flips.
+    void setAnimatingChanged(std::function<void()> changed) { animatingChanged_ = std::move(changed); }
     // Moves the target and the shown value there at once, ending every
     // running animation (their completions still run).
     void jump(double value);
@@ -62,6 +69,7 @@ private:
 
     Scheduler& scheduler_;
     std::function<void()> shownChanged_;
+    std::function<void()> animatingChanged_;
     double target_ = 0;
     double shown_ = 0;
     std::vector<Contribution> contributions_;

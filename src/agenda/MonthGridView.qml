@@ -70,6 +70,13 @@ Item {
         onHoveredChanged: grid.setHovering(hovered)
     }
 
+    // While the pages spring or slide, their place is read at every frame
+    // drawn, so the motion keeps step with the display.
+    FrameAnimation {
+        running: grid.swipe !== null && grid.swipe.isAnimating
+        onTriggered: grid.swipe.refreshOffset()
+    }
+
     Column {
         id: column
         width: parent.width

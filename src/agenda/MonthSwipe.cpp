@@ -20,7 +20,9 @@ Spring MonthSwipe::settleSpring(double initialVelocity) {
 }
 
 MonthSwipe::MonthSwipe(Scheduler& scheduler, QObject* parent)
-    : QObject(parent), scheduler_(scheduler), offset_(scheduler, [this] { emit offsetChanged(); }) {}
+    : QObject(parent), scheduler_(scheduler), offset_(scheduler, [this] { emit offsetChanged(); }) {
+    offset_.setAnimatingChanged([this] { emit isAnimatingChanged(); });
+}
 
 MonthSwipe::~MonthSwipe() {
     if (slideTask_) scheduler_.cancel(slideTask_);

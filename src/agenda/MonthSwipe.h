@@ -45,6 +45,9 @@ class MonthSwipe : public QObject {
     Q_PROPERTY(bool isHovering READ isHovering WRITE setHovering NOTIFY isHoveringChanged)
     Q_PROPERTY(double pageWidth READ pageWidth WRITE setPageWidth NOTIFY pageWidthChanged)
     Q_PROPERTY(bool followsFingers READ followsFingers WRITE setFollowsFingers NOTIFY followsFingersChanged)
+    // A spring or slide is moving `offset`; the view then samples it with
+    // refreshOffset() once per frame.
+    Q_PROPERTY(bool isAnimating READ isAnimating NOTIFY isAnimatingChanged)
 
 public:
     // A gesture's phase as a bit set.
@@ -81,6 +84,9 @@ public:
     double offset() const { return offset_.shown(); }
     // Where `offset` is going; what the gesture logic reasons with.
     double offsetTarget() const { return offset_.target(); }
+    // Moves `offset` to where its animation is at this moment (called by the
+    // view for each frame it draws).
+    Q_INVOKABLE void refreshOffset() { offset_.refresh(); }
 
     bool isHovering() const { return isHovering_; }
     void setHovering(bool hovering);
@@ -125,6 +131,7 @@ signals:
     void isHoveringChanged();
     void pageWidthChanged();
     void followsFingersChanged();
+    void isAnimatingChanged();
 
 private:
     void track(double dx, double timestamp);

@@ -408,6 +408,28 @@ TEST_F(MonthSwipeTest, ANavigationAfterTheMonthChangedChangesNothingMore) {
     EXPECT_EQ(swipe.offset(), 0);
 }
 
+// The view samples the offset at each frame it draws, between the timer's
+// steps, and hears when an animation starts and ends.
+TEST_F(MonthSwipeTest, TheOffsetIsSampledWhenTheViewDraws) {
+    int flips = 0;
+    QObject::connect(&swipe, &MonthSwipe::isAnimatingChanged, [&] { ++flips; });
+    changeMonth(+1);
+    time.runDue();
+    ASSERT_TRUE(swipe.isAnimating());
+    EXPECT_EQ(flips, 1);
+    time.advance(16ms);
+    const double ticked = swipe.offset();
+    time.advance(4ms);  // between two steps of the timer
+    EXPECT_EQ(swipe.offset(), ticked);
+    swipe.refreshOffset();
+    EXPECT_LT(swipe.offset(), ticked);
+    EXPECT_GT(swipe.offset(), 0);
+    runFor(1000ms);
+    EXPECT_FALSE(swipe.isAnimating());
+    EXPECT_EQ(flips, 2);
+    EXPECT_EQ(swipe.offset(), 0);
+}
+
 TEST_F(MonthSwipeTest, ReducedMotionPagesOncePerGesture) {
     setReducedMotion(true);
     drag({-20, -20});
