@@ -316,6 +316,29 @@ TEST_F(PanelRootViewTest, TheDeleteQuestionHidesTheToast) {
     EXPECT_FALSE(shows("toastSlide"));
 }
 
+// The question bar's close button cancels as Escape does; a row
+// highlighted elsewhere drops the question too.
+TEST_F(PanelRootViewTest, TheQuestionBarsCloseButtonCancels) {
+    makeModel();
+    showPanel();
+    const AgendaEvent lunch = event(QStringLiteral("Lunch with Ana"));
+    model->setHighlightedEventID(lunch.id);
+    model->requestDeletion(AppModel::PendingDeletion::event(lunch));
+    advance(600);
+    QQuickItem* close = find("questionClose");
+    ASSERT_TRUE(shows("questionSlide"));
+    QTest::mouseClick(panel.get(), Qt::LeftButton, {}, close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
+    advance(600);
+    EXPECT_FALSE(model->pendingDeletion().has_value());
+    EXPECT_FALSE(shows("questionSlide"));
+
+    model->requestDeletion(AppModel::PendingDeletion::event(lunch));
+    advance(600);
+    model->setHighlightedEventID(event(QStringLiteral("Standup")).id);
+    advance(600);
+    EXPECT_FALSE(shows("questionSlide"));
+}
+
 // Under reduced motion the toast only fades: it never moves.
 TEST_F(PanelRootViewTest, ReducedMotionFadesTheToastAndTheScreens) {
     makeModel();
