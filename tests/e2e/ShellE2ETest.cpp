@@ -164,3 +164,24 @@ TEST_F(ShellE2E, DraggingThePanelsFarEdgeResizesItAndTheSizeIsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// "-showPanelOnLaunch" drops the panel down half a second after the launch;
+// only the whole argument counts.
+TEST_F(ShellE2E, TheShowPanelArgumentOpensThePanelAtLaunch) {
+    app.start({QStringLiteral("-showPanelOnLaunch")});
+    ASSERT_TRUE(app.waitForLog("Launching Quillet")) << app.log().constData();
+    EXPECT_TRUE(app.waitForLog("Showing panel", 5000)) << app.log().constData();
+    EXPECT_TRUE(eventually([&] { return windowMapped(env, kPanelTitle); }));
+}
+
+TEST_F(ShellE2E, AnArgumentThatOnlyContainsItDoesNothing) {
+    app.start({QStringLiteral("-showPanelOnLaunch=1"), QStringLiteral("x-showPanelOnLaunch")});
+    ASSERT_TRUE(app.waitForLog("Launching Quillet")) << app.log().constData();
+    QThread::msleep(1500);
+    EXPECT_FALSE(app.log().contains("Showing panel")) << app.log().constData();
+    EXPECT_FALSE(windowMapped(env, kPanelTitle));
+}
+
+}  // namespace
