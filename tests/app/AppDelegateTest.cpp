@@ -1,0 +1,100 @@
+// The launched program's openers on the offscreen platform with the test's
+// private folders: one settings window for every opener, the About command
+// switching it to its About page, and the answer to a second launch.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "app/AppCommands.h"
+#include "app/AppDelegate.h"
+#include "app/AppModel.h"
+#include "app/SettingsWindowController.h"
+#include "app/StatusItemController.h"
+#include "platform/tray/TrayMenu.h"
+
+Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_EditingPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_QuickEntryPlugin)
+
+namespace {
+
+using namespace quillet;
+
+void settle() {
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+}
+
+TEST(AppDelegateTest, OpenersBeforeTheLaunchDoNothing) {
+    AppDelegate delegate;
+    delegate.openSettings();
+    delegate.openAbout();
+    EXPECT_EQ(delegate.settingsWindowController(), nullptr);
+    EXPECT_FALSE(delegate.handleReopen());
+}
+
+TEST(AppDelegateTest, EveryOpenerSharesOneSettingsWindow) {
+    AppDelegate delegate;
+    delegate.launch({});
+    ASSERT_NE(delegate.commands(), nullptr);
+    EXPECT_TRUE(delegate.commands()->canOpenSettings());
+
+    delegate.commands()->openSettings();
+    SettingsWindowController* settings = delegate.settingsWindowController();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(settings->window(), nullptr);
+    ASSERT_NE(settings->window()->rootObject(), nullptr);
+    EXPECT_TRUE(settings->window()->isVisible());
+    EXPECT_EQ(settings->window()->title(), QStringLiteral("Settings"));
+    QQuickView* window = settings->window();
+
+    // About switches the same window to its About page.
+    QObject* page = settings->window()->rootObject()->property("page").value<QObject*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->property("tab").toString(), QStringLiteral("general"));
+    delegate.commands()->openAbout();
+    EXPECT_EQ(delegate.settingsWindowController(), settings);
+    EXPECT_EQ(settings->window(), window);
+    EXPECT_EQ(page->property("tab").toString(), QStringLiteral("about"));
+
+    // The status menu's "Settings…" uses it too.
+    const QList<StatusMenuEntry> entries = delegate.statusItemController()->menuEntries();
+    ASSERT_FALSE(entries.isEmpty());
+    window->close();
+    settle();
+    for (const TrayMenuItem& item : delegate.statusItemController()->menu().items()) {
+        if (item.label == QStringLiteral("Settings…")) {
+            EXPECT_TRUE(item.enabled);
+            item.onTriggered();
+        }
+        if (item.label == QStringLiteral("Open Calendar")) {
+            EXPECT_TRUE(item.enabled);
+        }
+        if (item.label == QStringLiteral("Check for Updates…")) {
+            EXPECT_FALSE(item.enabled);  // no update service yet
+        }
+        EXPECT_FALSE(item.label.startsWith(QStringLiteral("Update to Quillet")));
+    }
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(delegate.settingsWindowController(), settings);
+}
+
+TEST(AppDelegateTest, ASecondLaunchBringsTheSettingsBackOrShowsThePanel) {
+    AppDelegate delegate;
+    delegate.launch({});
+    delegate.openSettings();
+    EXPECT_TRUE(delegate.handleReopen());
+    EXPECT_FALSE(delegate.statusItemController()->isPanelShown());
+
+    delegate.settingsWindowController()->window()->close();
+    settle();
+    EXPECT_FALSE(delegate.handleReopen());
+    EXPECT_TRUE(delegate.statusItemController()->isPanelShown());
+}
+
+}  // namespace
