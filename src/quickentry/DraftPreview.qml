@@ -97,7 +97,10 @@ Rectangle {
                 PreviewLabel {
                     objectName: "locationLine"
                     width: parent.width
-                    visible: previewModel.location !== ""
+                    readonly property bool present: previewModel.location !== ""
+                    visible: present || opacity > 0
+                    opacity: present ? 1 : 0
+                    Behavior on opacity { PresetAnimation { motion: Motion.quick } }
                     glyph: "mappin.and.ellipse"
                     text: previewModel.location
                     colors: card.colors
@@ -105,7 +108,10 @@ Rectangle {
                 PreviewLabel {
                     objectName: "alertLine"
                     width: parent.width
-                    visible: previewModel.alertText !== ""
+                    readonly property bool present: previewModel.alertText !== ""
+                    visible: present || opacity > 0
+                    opacity: present ? 1 : 0
+                    Behavior on opacity { PresetAnimation { motion: Motion.quick } }
                     glyph: "bell"
                     text: previewModel.alertText
                     colors: card.colors

@@ -83,14 +83,19 @@ Canvas {
             ctx.stroke()
             break
         case "mappin.and.ellipse":
+            // A drop-shaped pin standing on an oval.
             ctx.beginPath()
-            ctx.ellipse(cx - s * 0.45, cy + s * 0.22, s * 0.9, s * 0.26)
+            ctx.ellipse(cx - s * 0.45, cy + s * 0.2, s * 0.9, s * 0.28)
             ctx.stroke()
-            circle(cx, cy - s * 0.2, s * 0.2)
+            ctx.beginPath()
+            ctx.moveTo(cx, cy + s * 0.32)
+            ctx.bezierCurveTo(cx - s * 0.08, cy + s * 0.12, cx - s * 0.27, cy - s * 0.02, cx - s * 0.27, cy - s * 0.22)
+            ctx.arc(cx, cy - s * 0.22, s * 0.27, Math.PI, 2 * Math.PI)
+            ctx.bezierCurveTo(cx + s * 0.27, cy - s * 0.02, cx + s * 0.08, cy + s * 0.12, cx, cy + s * 0.32)
             ctx.fill()
-            ctx.beginPath()
-            ctx.moveTo(cx, cy - s * 0.05); ctx.lineTo(cx, cy + s * 0.33)
-            ctx.stroke()
+            ctx.fillStyle = cutColor
+            circle(cx, cy - s * 0.22, s * 0.1)
+            ctx.fill()
             break
         case "bell":
             ctx.beginPath()

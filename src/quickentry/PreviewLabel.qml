@@ -24,6 +24,7 @@ Row {
             width: 10; height: 10
             name: label.glyph
             color: label.colors ? label.colors.secondary : "gray"
+            cutColor: label.colors ? label.colors.cardSurface : "white"
         }
     }
     Text {

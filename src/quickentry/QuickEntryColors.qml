@@ -16,6 +16,8 @@ QtObject {
     readonly property color red: dark ? "#ff453a" : "#ff3b30"
     readonly property color menuSurface: dark ? "#2c2c2e" : "#fbfbfd"
     readonly property color menuHighlight: accent
+    // The draft card's surface over the window, for symbols with holes.
+    readonly property color cardSurface: Qt.tint(window, fill(5))
 
     // The overlay fill at its five levels (1 base … 4 quaternary, 5 quinary).
     function fill(level) {

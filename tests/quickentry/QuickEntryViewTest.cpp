@@ -434,6 +434,33 @@ TEST_F(QuickEntryViewTest, ANewDateRisesIntoPlace) {
     }
 }
 
+TEST_F(QuickEntryViewTest, TheModelsAnswerBringsTheLocationAndTheAlert) {
+    useModel();
+    backend->enqueue(model::FakeModelBackend::reply(
+        R"({"title":"Lunch with Ana","location":"Café Blau, Oranienstraße 12","startTime":"13:00",)"
+        R"("date":"2026-03-13","isAllDay":false,"calendar":"","alertMinutesBefore":15})"));
+    ASSERT_TRUE(show());
+    type(QStringLiteral("Lunch with Ana at Cafe Blau Fri 1pm, remind me 15 min before"));
+    wait(100);
+    EXPECT_FALSE(shows("locationLine"));
+    EXPECT_FALSE(shows("alertLine"));
+    ASSERT_TRUE(waitFor([&] {
+        advance(50ms);
+        return !model->isThinking();
+    }));
+    wait(400);
+    EXPECT_TRUE(shows("locationLine"));
+    EXPECT_TRUE(shows("alertLine"));
+    EXPECT_EQ(find("alertLineText")->property("text").toString(), QStringLiteral("Alert 15 min before"));
+    screenshot(QStringLiteral("draft-with-location"));
+
+    model->setCalendarOverrideID(kReminders);
+    wait(400);
+    EXPECT_FALSE(shows("alertLine")) << "a reminder has no alert";
+    EXPECT_TRUE(shows("locationLine"));
+    EXPECT_TRUE(shows("reminderRing"));
+}
+
 TEST_F(QuickEntryViewTest, ALongTitleStopsAfterTwoLines) {
     ASSERT_TRUE(show());
     model->setText(QStringLiteral("Quarterly planning review with the whole design team and the partners from the "
