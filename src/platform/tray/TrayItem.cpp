@@ -12,6 +12,7 @@
 #include "platform/tray/StatusNotifierRegistration.h"
 #include "platform/tray/TrayLog.h"
 #include "platform/tray/TrayQMenu.h"
+#include "platform/tray/TrayColors.h"
 #include "platform/tray/TrayText.h"
 
 namespace quillet {
@@ -162,7 +163,7 @@ Qt::KeyboardModifiers TrayItem::modifiersNow() const {
 void TrayItem::applyIcon() {
     const TrayIcon& icon = darkPanel_ ? darkIcon_ : lightIcon_;
     item_->setIconPixmaps(icon.pixmaps());
-    if (fallback_) fallback_->setIcon(icon.icon());
+    if (fallback_) fallback_->setIcon((trayDarkBar_.value_or(darkPanel_) ? darkIcon_ : lightIcon_).icon());
 }
 
 void TrayItem::applyTexts() {
@@ -196,6 +197,10 @@ void TrayItem::updateFallback() {
         connect(fallback_.get(), &FallbackTrayIcon::menuAboutToShow, this, &TrayItem::menuAboutToShow);
         connect(fallback_.get(), &FallbackTrayIcon::menuClosed, this, &TrayItem::menuClosed);
         fallback_->setMenu(menu_);
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            if (const std::optional<std::vector<uint32_t>> colors = readXEmbedTrayColors())
+                trayDarkBar_ = darkBarFromTrayColors(*colors);
+        }
         applyIcon();
         applyTexts();
         fallback_->setVisible(visible_);

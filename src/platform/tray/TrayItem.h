@@ -144,6 +144,8 @@ private:
     TrayIcon lightIcon_;
     TrayIcon darkIcon_;
     bool darkPanel_ = false;
+    // The XEmbed tray's own word on its bar's shade, when it publishes one.
+    std::optional<bool> trayDarkBar_;
     bool visible_ = true;
     QPointer<TrayMenu> menu_;
     ModifierSource modifierSource_;
