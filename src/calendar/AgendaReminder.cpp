@@ -1,6 +1,7 @@
 #include "calendar/AgendaReminder.h"
 
 #include "calendar/DisplayTitle.h"
+#include "calendar/ReminderFields.h"
 #include "calendar/ValueHash.h"
 #include "platform/format/CalendarContext.h"
 #include "platform/store/StoreTypes.h"
@@ -11,19 +12,9 @@ std::optional<AgendaReminder> AgendaReminder::fromStore(const store::StoreRemind
                                                         const store::StoreCalendar& list,
                                                         const format::CalendarContext& calendar) {
     const std::optional<store::DateComponents>& components = reminder.dueDateComponents();
-    if (!components) {
-        return std::nullopt;
-    }
-    format::CalendarContext dueCalendar = calendar.gregorian();
-    if (components->timeZone && components->timeZone->isValid()) {
-        dueCalendar = dueCalendar.withTimeZone(QString::fromUtf8(components->timeZone->id()));
-    }
-    const format::CivilDate day{components->year, components->month, components->day};
-    const std::optional<QDateTime> due =
-        components->hasTime()
-            ? dueCalendar.makeDate(day, *components->hour, components->minute.value_or(0),
-                                   components->second.value_or(0))
-            : dueCalendar.startOfDay(day);
+    // Due dates are stored as Gregorian components, whatever calendar the
+    // user reads them in.
+    const std::optional<QDateTime> due = dueDate(components, calendar.gregorian());
     if (!due) {
         return std::nullopt;
     }
