@@ -278,8 +278,4 @@ QString alertLabel(double offset, bool isAllDay, const QString& localeId) {
     return formatter.format(std::abs(offset)) + (offset < 0 ? QStringLiteral(" before") : QStringLiteral(" after"));
 }
 
-bool matchesSingle(const std::vector<int>& list, std::optional<int> component) {
-    return component && list.size() == 1 && list.front() == *component;
-}
-
 }  // namespace quillet

@@ -147,8 +147,4 @@ QList<double> alertPresets(bool isAllDay);
 // " before" or " after".
 QString alertLabel(double offset, bool isAllDay, const QString& localeId = {});
 
-// True when `list` holds exactly one number and it equals `component`; an
-// absent component never matches.
-bool matchesSingle(const std::vector<int>& list, std::optional<int> component);
-
 }  // namespace quillet

@@ -24,7 +24,7 @@ bool hasEntries(const std::optional<std::vector<T>>& list) {
 // A present list differs from a single value unless it is exactly that one
 // value; an absent list never differs.
 bool differsFromSingle(const std::optional<std::vector<int>>& list, int value) {
-    return list && !(list->size() == 1 && list->front() == value);
+    return list && !matchesSingle(*list, value);
 }
 
 }  // namespace
@@ -145,6 +145,10 @@ std::optional<QDateTime> recurrenceHorizon(const RecurrenceRule& rule, const QDa
         return std::nullopt;
     }
     return gregorian.adding(unit, amount, first);
+}
+
+bool matchesSingle(const std::vector<int>& list, std::optional<int> component) {
+    return component && list.size() == 1 && list.front() == *component;
 }
 
 }  // namespace quillet

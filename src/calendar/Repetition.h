@@ -43,4 +43,8 @@ Repetition repetitionFromRules(const std::vector<store::RecurrenceRule>& rules, 
 std::optional<QDateTime> recurrenceHorizon(const store::RecurrenceRule& rule, const QDateTime& first,
                                            const format::CalendarContext& calendar);
 
+// True when `list` holds exactly one number and it equals `component`; an
+// absent component never matches.
+bool matchesSingle(const std::vector<int>& list, std::optional<int> component);
+
 }  // namespace quillet
