@@ -347,10 +347,7 @@ void StoreReader::load() {
                     readSmallFile(QFile::encodeName(c.info.directory) + "/.quillet-kind").trimmed();
                 if (kindFile != c.kindMarker) same = false;
             }
-            if (same) {
-                release(collections);
-                return;
-            }
+            if (same) return;  // the new listing holds names and keys only: cheap to free
         }
     }
 
@@ -458,8 +455,7 @@ void StoreReader::load() {
         }
     }
 
-    std::swap(collections_, collections);
-    release(collections);  // the previous listing
+    collections_ = std::move(collections);
     sources_ = std::move(sources);
     index_.clear();
     indexed_ = false;  // built when an item is first looked up

@@ -80,7 +80,7 @@ private:
     void ensureLoaded();  // with mutex_ held
     void load();
     void ensureIndex();  // with mutex_ held
-    // Empties `collections`, freeing their files on all cores.
+    // Empties `collections`, freeing their parsed files on all cores.
     void release(std::vector<Collection>& collections) const;
     const FileEntry* findItem(const QString& collectionId, const QString& uid);
 
