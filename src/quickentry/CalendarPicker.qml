@@ -9,7 +9,7 @@ Item {
 
     // The QuickEntryModel.
     property QtObject model
-    property QtObject colors
+    property QuickEntryColors colors
     readonly property alias picker: pickerModel
     readonly property alias menu: menu
 

@@ -14,7 +14,7 @@ Rectangle {
     // The QuickEntryModel.
     property QtObject model
     property bool isCommitting: false
-    property QtObject colors
+    property QuickEntryColors colors
     readonly property alias preview: previewModel
 
     readonly property var quick: Motion.resolve(Motion.quick, Motion.reducedMotion)

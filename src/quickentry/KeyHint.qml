@@ -6,7 +6,7 @@ Row {
 
     property string label
     property string key: "return"
-    property QtObject colors
+    property QuickEntryColors colors
 
     spacing: 3
 

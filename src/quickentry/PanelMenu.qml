@@ -9,7 +9,7 @@ Item {
 
     // The program's command set (AppCommands), or null.
     property QtObject commands
-    property QtObject colors
+    property QuickEntryColors colors
     readonly property alias menuModel: menuModel
     readonly property alias menu: menu
 

@@ -8,7 +8,7 @@ Row {
 
     property string glyph
     property string text
-    property QtObject colors
+    property QuickEntryColors colors
     property int maximumLineCount: 1
     // A new text rises into place and fades in (only fades under reduced
     // motion), as changing figures do.

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 namespace quillet {
 
@@ -15,6 +16,7 @@ class QuickEntryModel;
 
 class QuickEntryFollower : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     // A QuickEntryModel (anything else counts as none).
     Q_PROPERTY(QObject* model READ modelObject WRITE setModelObject NOTIFY modelChanged)
 

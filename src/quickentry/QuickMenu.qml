@@ -9,7 +9,7 @@ Popup {
     id: menu
 
     property var rows: []
-    property QtObject colors
+    property QuickEntryColors colors
     // The entry marked as the current choice (compared with row.id).
     property string checkedID: ""
     property int current: -1
@@ -79,13 +79,13 @@ Popup {
                     id: row
                     required property var modelData
                     required property int index
-                    readonly property bool entry: modelData.kind === "entry"
-                    readonly property bool current: menu.current === index
-                    objectName: modelData.kind === "entry"
-                        ? "menuRow_" + (modelData.action !== undefined ? modelData.action : modelData.id)
-                        : "menu_" + modelData.kind
+                    readonly property bool entry: row.modelData.kind === "entry"
+                    readonly property bool current: menu.current === row.index
+                    objectName: row.modelData.kind === "entry"
+                        ? "menuRow_" + (row.modelData.action !== undefined ? row.modelData.action : row.modelData.id)
+                        : "menu_" + row.modelData.kind
                     width: list.width
-                    implicitHeight: modelData.kind === "separator" ? 9 : (modelData.kind === "header" ? 22 : 24)
+                    implicitHeight: row.modelData.kind === "separator" ? 9 : (row.modelData.kind === "header" ? 22 : 24)
 
                     Rectangle {
                         anchors.fill: parent

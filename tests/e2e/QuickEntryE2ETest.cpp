@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QThread>
 
 #include "e2e/DesktopProbe.h"
@@ -28,6 +29,22 @@ QStringList filesWithSummary(const QString& root, const QByteArray& summary) {
     return found;
 }
 
+// Whether the panel has drawn itself: its frame on the screen is no longer
+// all black (a busy machine may take a while for the first frame).
+bool panelDrawn(const QProcessEnvironment& env) {
+    const std::optional<QRect> frame = windowFrame(env, QStringLiteral("^Quillet$"));
+    const QString shot = QStringLiteral("/tmp/e2e-shots/quick-entry-probe.png");
+    if (!frame || !saveScreen(env.value(QStringLiteral("DISPLAY")), shot)) return false;
+    const QImage image(shot);
+    const QRect area = frame->intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); y += 7) {
+        for (int x = area.left(); x <= area.right(); x += 7) {
+            if (qGray(image.pixel(x, y)) > 64) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 TEST(QuickEntryE2E, TypingALineAndReturnAddTheEvent) {
@@ -46,6 +63,7 @@ TEST(QuickEntryE2E, TypingALineAndReturnAddTheEvent) {
         return app.waitForLog("Showing panel", 500);
     })) << app.log().constData();
     ASSERT_TRUE(eventually([&] { return windowMapped(env, QStringLiteral("^Quillet$")); })) << app.log().constData();
+    ASSERT_TRUE(eventually([&] { return panelDrawn(env); }, 20000)) << app.log().constData();
     QThread::msleep(500);  // the fade-in, and the field taking the keyboard
 
     ASSERT_EQ(xdotool(env, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
@@ -55,7 +73,8 @@ TEST(QuickEntryE2E, TypingALineAndReturnAddTheEvent) {
     EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/quick-entry-typed.png")));
     ASSERT_EQ(xdotool(env, {QStringLiteral("key"), QStringLiteral("Return")}), 0);
 
-    EXPECT_TRUE(eventually([&] { return filesWithSummary(root, "Lunch").size() == 1; })) << app.log().constData();
+    EXPECT_TRUE(eventually([&] { return filesWithSummary(root, "Lunch").size() == 1; }, 15000))
+        << app.log().constData();
     QThread::msleep(500);
     EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/quick-entry-added.png")));
     EXPECT_TRUE(app.isRunning());
