@@ -13,6 +13,7 @@
 #include <QLatin1String>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace quillet {
@@ -43,6 +44,10 @@ struct DaySectionEntry {
 namespace DaySection {
 
 QList<DaySectionEntry> entries(const AgendaDay& day, const QDateTime& now, const format::CalendarContext& calendar);
+
+// The identifiers of the rows a highlight can land on, in the order of
+// `entries`: every entry but the "No events" line and the now line.
+QStringList itemIDs(const AgendaDay& day);
 
 }  // namespace DaySection
 

@@ -18,6 +18,7 @@
 // AppModelPanel.cpp (open, close, reset), AppModelActions.cpp (item actions
 // and undo), AppModelMeetings.cpp (handled meetings, links, maps).
 
+#include "agenda/DaySectionLayout.h"
 #include "app/MeetingAlert.h"
 #include "app/QuickEntryPort.h"
 #include "calendar/AgendaDay.h"
@@ -73,8 +74,8 @@ class AppModel : public QObject {
     Q_PROPERTY(bool hasPendingDeletion READ hasPendingDeletion NOTIFY pendingDeletionChanged)
 
 public:
-    // The overdue group's row.
-    static inline const QString kOverdueRowID = QStringLiteral("overdue-reminders");
+    // The overdue group's row, as the agenda's day sections name it.
+    static inline const QString kOverdueRowID = QString(::quillet::kOverdueRowID);
     // Margins of the loaded range around a displayed month.
     static constexpr int kMonthMarginBefore = 7;
     static constexpr int kMonthMarginAfter = 60;

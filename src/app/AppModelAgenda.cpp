@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 
+#include "agenda/DaySectionLayout.h"
 #include "calendar/CalendarStore.h"
 
 namespace quillet {
@@ -30,14 +31,7 @@ QList<AgendaDay> AppModel::agendaDays() const {
     return days;
 }
 
-QStringList AppModel::rowIDs(const AgendaDay& day) {
-    QStringList ids;
-    for (const AgendaEvent& event : day.allDay) ids << event.id;
-    if (day.overdueCount > 0) ids << kOverdueRowID;
-    for (const AgendaReminder& reminder : day.untimedReminders()) ids << reminder.id;
-    for (const AgendaItem& item : day.timedItems()) ids << item.id();
-    return ids;
-}
+QStringList AppModel::rowIDs(const AgendaDay& day) { return DaySection::itemIDs(day); }
 
 std::optional<QString> AppModel::highlightedRowID() const {
     if (!highlightedEventID_) return std::nullopt;

@@ -178,6 +178,22 @@ TEST(DaySectionLayout, ListsRowsInTheirFixedOrder) {
     EXPECT_EQ(entries[5].reminder, day.reminders[1]);
 }
 
+// The rows a highlight can land on are the section's rows without the
+// "No events" line and the now line, in the same order.
+TEST(DaySectionLayout, ItemIDsFollowTheEntriesWithoutTheLines) {
+    AgendaDay day = fixtureDay();
+    day.allDay = {test::allDayEvent(QStringLiteral("Trip"), {2026, 3, 4}, 3)};
+    day.reminders.prepend(test::reminder(QStringLiteral("Milk"), day.date, false));
+    day.overdueCount = 2;
+    QStringList expected = entryIDs(DaySection::entries(day, wall(2026, 3, 5, 9, 45), rowCalendar()));
+    expected.removeAll(QString(kNowRowID));
+    EXPECT_EQ(DaySection::itemIDs(day), expected);
+
+    AgendaDay empty;
+    empty.date = dayStart(2026, 3, 5);
+    EXPECT_TRUE(DaySection::itemIDs(empty).isEmpty());
+}
+
 TEST(DaySectionLayout, EmptyDayAndOverdueOnlyDay) {
     AgendaDay day;
     day.date = dayStart(2026, 3, 5);
