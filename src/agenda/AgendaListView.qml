@@ -81,14 +81,6 @@ ListView {
     onFlickingChanged: reportPhase()
     onCoordinatorChanged: Qt.callLater(reportItems)
 
-    // Reminders that linger after their completion are drawn completed.
-    Binding {
-        when: list.listModel !== null && list.actions !== null
-        target: list.listModel
-        property: "completedIDs"
-        value: list.actions ? list.actions.completedIDs : []
-    }
-
     RowContextMenu {
         id: rowMenu
         objectName: "rowContextMenu"

@@ -3,6 +3,8 @@
 #include "agenda/AgendaListModel.h"
 #include "agenda/AgendaScrollCoordinator.h"
 #include "app/AppModel.h"
+#include "calendar/CalendarStore.h"
+#include "calendar/ReminderStore.h"
 #include "platform/app/Clock.h"
 #include "platform/app/Scheduler.h"
 
@@ -46,6 +48,13 @@ void AgendaFeed::attach() {
     list_ = std::make_unique<AgendaListModel>(model->calendar());
     coordinator_ = std::make_unique<AgendaScrollCoordinator>(model->calendar());
     AgendaScrollCoordinator* scroller = coordinator_.get();
+    // A reminder just completed lingers in the list drawn completed until
+    // the store lets it go.
+    const ReminderStore& reminders = model->store().reminders();
+    list_->setCompletedIDs(reminders.completedIDs());
+    connections_ << connect(&reminders, &ReminderStore::completedIDsChanged, this, [this] {
+        if (model_ && list_) list_->setCompletedIDs(model_->store().reminders().completedIDs());
+    });
     update();
 
     auto forward = [this](auto signal, auto slot) { connections_ << connect(model_.data(), signal, this, slot); };

@@ -3,7 +3,8 @@
 // The agenda list's data for the panel: an AgendaListModel kept in step with
 // the app model's days (by identity, so a clock tick or a store change never
 // resets the list), and an AgendaScrollCoordinator wired both ways between
-// the model's scroll requests and highlight and the list's reports.
+// the model's scroll requests and highlight and the list's reports. The list
+// draws the reminder store's completed reminders as completed.
 //
 //   AgendaFeed { id: feed; appModel: root.appModel }
 //   AgendaListView { listModel: feed.listModel; coordinator: feed.coordinator }

@@ -69,7 +69,6 @@ Window {
         id: fakeActions
         objectName: "fakeActions"
         property string highlightedID
-        property var completedIDs: []
         property var calls: []
         function record(call) { calls = calls.concat([call]) }
         function tap(id) { record("tap " + id) }
@@ -259,9 +258,9 @@ TEST_F(AgendaListViewTest, ALingeringReminderIsDrawnCompleted) {
     QQuickItem* disc = part("agendaRow-list/Pay rent", "completionDisc");
     ASSERT_TRUE(disc);
     EXPECT_EQ(disc->opacity(), 0);
-    find<QObject>("fakeActions")->setProperty("completedIDs", QStringList{"list/Pay rent"});
+    // The panel's feed hands the store's completed set to the list model.
+    rows.setCompletedIDs({QStringLiteral("list/Pay rent")});
     advance(600);
-    EXPECT_TRUE(rows.completedIDs().contains("list/Pay rent"));
     EXPECT_NEAR(disc->opacity(), 1, 1e-6);
     // No red once completed, even though it was overdue.
     EXPECT_NE(part("agendaRow-list/Pay rent", "reminderSubtitle")->property("color").value<QColor>(),

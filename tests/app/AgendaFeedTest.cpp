@@ -5,6 +5,8 @@
 #include "agenda/AgendaListModel.h"
 #include "agenda/AgendaScrollCoordinator.h"
 #include "app/AgendaFeed.h"
+#include "calendar/CalendarStore.h"
+#include "calendar/ReminderStore.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,25 @@ TEST_F(AgendaFeedTest, ChangesArriveByIdentityWithoutAReset) {
     EXPECT_TRUE(titles().contains(QStringLiteral("Coffee")));
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(inserts.count(), 1);
+}
+
+// The list draws the reminder store's completed reminders as completed
+// while they linger, without a view or its actions in between.
+TEST_F(AgendaFeedTest, TheListDrawsTheStoresCompletedReminders) {
+    AgendaListModel& list = *feed.listModel();
+    EXPECT_TRUE(list.completedIDs().isEmpty());
+    ReminderStore& reminders = model->store().reminders();
+    reminders.setCompletedIDs({QStringLiteral("list/Pay rent")});
+    EXPECT_EQ(list.completedIDs(), QSet<QString>{QStringLiteral("list/Pay rent")});
+
+    // A feed built later starts from the store's set.
+    AgendaFeed late;
+    late.setAppModel(model.get());
+    EXPECT_EQ(late.listModel()->completedIDs(), QSet<QString>{QStringLiteral("list/Pay rent")});
+    late.setAppModel(nullptr);
+
+    reminders.setCompletedIDs({});
+    EXPECT_TRUE(list.completedIDs().isEmpty());
 }
 
 TEST_F(AgendaFeedTest, TheCoordinatorAndTheModelTalkBothWays) {
