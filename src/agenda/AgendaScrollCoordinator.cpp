@@ -153,8 +153,10 @@ void AgendaScrollCoordinator::perform(const AgendaScrollRequest& request) {
         if (ticket) {
             animating_.insert(*ticket, request);
         } else {
-            // A jump, not an animation: it is over as soon as it began.
-            animationEnded(request);
+            // A jump, not an animation (the day is not laid out yet). Like
+            // any jump it ends in a later turn, once the view has reported
+            // where it landed, so that report is not taken for the user's.
+            post_([this, request] { animationEnded(request); });
         }
     } else {
         scrollToDay(day, std::nullopt);

@@ -457,5 +457,85 @@ TEST_F(AgendaListViewTest, JumpsToADayFarOutsideTheLaidOutRows) {
     shot(QStringLiteral("agenda-list-far-jump"));
 }
 
+// Days of unequal height (empty ones, all-day rows, untimed reminders, up to
+// six timed rows): the list cannot know where a far day lies before it lays
+// it out. A jump there, forwards and back, puts exactly that day's header at
+// the top, and it stays there while the rows around it are laid out; the
+// user's scrolling is not reported for it.
+TEST_F(AgendaListViewTest, AJumpPutsTheFarDaysHeaderExactlyAtTheTop) {
+    QList<AgendaDay> days;
+    for (int d = 1; d <= 31; ++d) {
+        AgendaDay day;
+        day.date = dayStart(2026, 3, d);
+        if (d % 4 == 0) {
+            days.append(day);  // "No events"
+            continue;
+        }
+        if (d % 3 == 0) day.allDay = {withID(allDayEvent(QStringLiteral("Trip %1").arg(d), {2026, 3, d}, 1),
+                                             QStringLiteral("a-%1").arg(d))};
+        if (d % 5 == 0) day.reminders = {reminder(QStringLiteral("Task %1").arg(d), day.date, false)};
+        for (int h = 0; h < d % 7; ++h)
+            day.timed.append(withID(timedEvent(QStringLiteral("Item %1-%2").arg(d).arg(h), wall(2026, 3, d, 8 + h, 0), 30),
+                                    QStringLiteral("e-%1-%2").arg(d).arg(h)));
+        days.append(day);
+    }
+    rows.update(days, wall(2026, 3, 1, 7, 0), wall(2026, 3, 1, 7, 0));
+    AgendaScrollCoordinator scroller(rowCalendar());
+    QStringList reported;
+    QObject::connect(&scroller, &AgendaScrollCoordinator::didScroll,
+                     [&](const QDateTime& day) { reported.append(day.toString(Qt::ISODate)); });
+    ASSERT_TRUE(showScene(kScene, {{"rows", QVariant::fromValue<QObject*>(&rows)},
+                              {"scroller", QVariant::fromValue<QObject*>(&scroller)}}));
+    settle();
+    auto* list = find("agendaList");
+    ASSERT_TRUE(list);
+    reported.clear();
+
+    // The item at the list's top edge, and the content position.
+    const auto topItem = [&] {
+        const double y = list->property("contentY").toDouble();
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(list, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(qreal, list->width() / 2),
+                                  Q_ARG(qreal, y + 0.5));
+        return item;
+    };
+    // An animated request to a day that is not laid out jumps as well.
+    const auto jumpTo = [&](int d, bool animated) {
+        scroller.scrollRequestChanged(AgendaScrollRequest{QUuid::createUuid(), wall(2026, 3, d, 12, 0), animated});
+        settle();
+        advance(300);
+        settle();
+    };
+
+    for (int d : {24, 27, 3, 18, 2, 26}) {
+        SCOPED_TRACE(d);
+        jumpTo(d, d % 2 == 0);
+        QQuickItem* header = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, header),
+                                  Q_ARG(int, rows.indexOfDay(dayStart(2026, 3, d))));
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header->objectName(), "agendaRow-header");
+        EXPECT_EQ(topItem(), header) << "top: " << (topItem() ? topItem()->property("day").toDateTime().toString().toStdString() : "none");
+        EXPECT_DOUBLE_EQ(list->property("contentY").toDouble(), header->y());
+        EXPECT_FALSE(scroller.isProgrammaticScroll());
+        if (d == 27) shot(QStringLiteral("agenda-list-jump-27"));
+    }
+    EXPECT_EQ(reported, QStringList{});
+
+    // The last day cannot come to the top: the list stops at its end, with
+    // earlier days above. That is no scroll of the user's to an earlier day.
+    for (bool animated : {false, true}) {
+        SCOPED_TRACE(animated);
+        jumpTo(12, false);
+        jumpTo(31, animated);
+        QQuickItem* last = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, last),
+                                  Q_ARG(int, rows.indexOfDay(dayStart(2026, 3, 31))));
+        ASSERT_TRUE(last);
+        EXPECT_GT(last->y(), list->property("contentY").toDouble());
+        EXPECT_EQ(reported, QStringList{});
+    }
+}
+
 }  // namespace
 }  // namespace quillet
