@@ -34,6 +34,11 @@ inline constexpr QLatin1String defaultCalendarID{"defaultCalendarID"};          
 inline constexpr QLatin1String hiddenReminderListIDs{"hiddenReminderListIDs"};  // string list
 inline constexpr QLatin1String defaultReminderListID{"defaultReminderListID"};  // string
 
+// Read by the language model (platform/model/LanguageModel.h, kServerUrlKey
+// and kServerModelKey): "languageModelServerURL" and
+// "languageModelServerModel", strings with no registered default on purpose;
+// unset or empty, no model server is used and typed text is read by rules.
+
 }  // namespace prefs
 
 // The ten registered defaults in their order: the menu-bar style "date",
