@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <type_traits>
 
 namespace quillet::store {
 
@@ -43,7 +44,7 @@ void parallelFor(size_t count, int threads, Fn&& fn) {
     struct Context {
         std::atomic<size_t> next{0};
         size_t count;
-        Fn* fn;
+        std::remove_reference_t<Fn>* fn;
     } context{{0}, count, &fn};
     detail::ParallelJob job;
     job.context = &context;

@@ -46,3 +46,11 @@ TEST(ParallelFor, NestedCallsFinish) {
     parallelFor(20, 0, [&](size_t i) { parallelFor(30, 0, [&](size_t j) { runs[i * 30 + j].fetch_add(1); }); });
     for (const auto& r : runs) EXPECT_EQ(r.load(), 1);
 }
+
+// A named callable (an lvalue) is taken by reference, as an inline lambda is.
+TEST(ParallelFor, TakesANamedCallable) {
+    std::vector<std::atomic<int>> runs(50);
+    const auto count = [&](size_t i) { runs[i].fetch_add(1); };
+    parallelFor(runs.size(), 4, count);
+    for (const auto& r : runs) EXPECT_EQ(r.load(), 1);
+}
