@@ -11,6 +11,8 @@ HoverButtonStyle {
     property string help
 
     Accessible.name: help
+    // A click leaves the keyboard with the quick-entry field; Tab still reaches it.
+    focusPolicy: Qt.TabFocus
     leftPadding: 5
     rightPadding: 5
 

@@ -17,6 +17,8 @@ T.Button {
     readonly property bool dark: palette.window.hslLightness < 0.5
 
     hoverEnabled: true
+    // A click leaves the keyboard with the quick-entry field; Tab still reaches it.
+    focusPolicy: Qt.TabFocus
     implicitWidth: prominent ? label.implicitWidth + 16 : 30
     implicitHeight: 20
     padding: 0

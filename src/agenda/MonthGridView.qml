@@ -134,6 +134,8 @@ Item {
                 HoverButtonStyle {
                     id: todayButton
                     objectName: "todayButton"
+                    // A click leaves the keyboard with the quick-entry field.
+                    focusPolicy: Qt.TabFocus
                     text: grid.todayTitle
                     font.pixelSize: 12
                     font.weight: Font.Medium

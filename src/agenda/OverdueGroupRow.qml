@@ -18,6 +18,8 @@ T.Button {
     readonly property color ink: view ? view.red : "red"
 
     hoverEnabled: true
+    // A click leaves the keyboard with the quick-entry field; Tab still reaches it.
+    focusPolicy: Qt.TabFocus
     padding: 0
     topPadding: 4
     bottomPadding: 4

@@ -52,6 +52,8 @@ RowContainer {
             width: 14
             height: 16
             hoverEnabled: true
+            // A click leaves the keyboard with the quick-entry field.
+            focusPolicy: Qt.TabFocus
             Accessible.ignored: true
             // The hit area reaches 4 points past the frame on every side.
             containmentMask: Item {

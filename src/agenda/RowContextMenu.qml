@@ -16,10 +16,25 @@ Menu {
     property color destructiveColor: "#ff3b30"
     // What the last `show` created, destroyed before the next one.
     property var created: []
+    // The item that had the keyboard (the quick-entry field) gets it back
+    // when the menu closes, whether an entry was chosen or not.
+    property Item previousFocus: null
+    onAboutToShow: previousFocus = parent && parent.Window.window ? parent.Window.window.activeFocusItem : null
+    onClosed: {
+        if (previousFocus)
+            previousFocus.forceActiveFocus()
+        previousFocus = null
+    }
 
     function clearEntries() {
         while (count > 0) {
-            // A submenu's own item is made by the menu itself.
+            // A submenu's own item is made, and freed, by the menu itself;
+            // the submenu is one of ours.
+            const first = itemAt(0)
+            if (first && first.subMenu) {
+                takeMenu(0)
+                continue
+            }
             const taken = takeItem(0)
             if (taken && created.indexOf(taken) < 0)
                 taken.destroy()

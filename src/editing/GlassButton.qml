@@ -23,6 +23,9 @@ T.Button {
     readonly property color ink: palette.windowText
 
     hoverEnabled: true
+    // A click leaves the keyboard where it was (the quick-entry field under
+    // the question bar and the toast); Tab still reaches the button.
+    focusPolicy: Qt.TabFocus
     implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: large ? 30 : 22
     leftPadding: large ? 16 : 10

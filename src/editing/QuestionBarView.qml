@@ -63,6 +63,7 @@ Item {
                 implicitWidth: 18
                 implicitHeight: 16
                 hoverEnabled: true
+                focusPolicy: Qt.TabFocus
                 Accessible.name: root.bar ? root.bar.closeAccessibilityLabel : "Cancel"
                 ToolTip.visible: hovered
                 ToolTip.delay: 600

@@ -97,6 +97,29 @@ protected:
         return item && item->isVisible() && item->opacity() > 0.01;
     }
 
+    // The identifier of the first agenda item, event or reminder, titled
+    // `title`.
+    QString idOf(const QString& title) const {
+        for (const AgendaDay& day : model->agendaDays())
+            for (const AgendaItem& item : day.items())
+                if ((item.event() && item.event()->title == title) || (item.reminder() && item.reminder()->title == title))
+                    return item.id();
+        ADD_FAILURE() << "no " << title.toStdString();
+        return {};
+    }
+    // The agenda row's delegate, brought into view first.
+    QQuickItem* row(const QString& id) {
+        QQuickItem* list = find("agendaList");
+        auto* rows = list ? list->property("listModel").value<QObject*>() : nullptr;
+        if (!rows) return nullptr;
+        int index = -1;
+        QMetaObject::invokeMethod(rows, "indexOfRowID", Q_RETURN_ARG(int, index), Q_ARG(QString, id));
+        if (index < 0) return nullptr;
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 2 /* Contain */));
+        settle();
+        return find(("agendaRow-" + id).toUtf8());
+    }
+
     static QQuickItem* findItem(QQuickItem* item, const QString& name) {
         if (item->objectName() == name) return item;
         for (QQuickItem* child : item->childItems()) {
