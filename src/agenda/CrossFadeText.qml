@@ -28,7 +28,13 @@ Item {
     onTextChanged: {
         if (front.text === text) return
         if (!ready || front.text === "") {
+            // The first text (a month name that arrives once the grid has
+            // its host) takes its width at once: gliding from nothing would
+            // draw what stands beside it over it.
+            const wasReady = ready
+            ready = false
             front.text = text
+            ready = wasReady
             return
         }
         back.text = front.text

@@ -183,5 +183,42 @@ TEST_F(MonthGridViewTest, DarkAndReducedMotion) {
     EXPECT_EQ(grid->displayedPage()->isSelectionToday(), true);
 }
 
+
+// A title that arrives in an empty text (the month name once the grid has
+// its host) takes its full width at once, so the year beside it never
+// starts over it; a new month's name then glides to its width.
+TEST_F(MonthGridViewTest, TheFirstTitleTakesItsWidthAtOnceAndLaterOnesGlide) {
+    show(R"(
+import QtQuick
+import QtQuick.Window
+import Quillet.Agenda
+Window {
+    width: 200
+    height: 40
+    Row {
+        CrossFadeText { objectName: "name"; font.pixelSize: 15; font.weight: Font.DemiBold }
+        Text { id: probe; objectName: "probe"; visible: false; font.pixelSize: 15; font.weight: Font.DemiBold }
+    }
+}
+)");
+    QQuickItem* name = find("name");
+    QQuickItem* probe = find("probe");
+    ASSERT_TRUE(name && probe);
+    EXPECT_EQ(name->width(), 0);
+
+    name->setProperty("text", QStringLiteral("December"));
+    probe->setProperty("text", QStringLiteral("December"));
+    settle();
+    EXPECT_GT(probe->implicitWidth(), 40);
+    EXPECT_DOUBLE_EQ(name->width(), probe->implicitWidth()) << "no glide from nothing";
+
+    name->setProperty("text", QStringLiteral("May"));
+    probe->setProperty("text", QStringLiteral("May"));
+    advance(32);
+    EXPECT_GT(name->width(), probe->implicitWidth()) << "still gliding";
+    advance(600);
+    EXPECT_DOUBLE_EQ(name->width(), probe->implicitWidth());
+}
+
 }  // namespace
 }  // namespace quillet
