@@ -1,0 +1,147 @@
+// The agenda screen in the built program on a private desktop, used with
+// the mouse and the keyboard together: clicks on the month grid's buttons
+// leave the keyboard with the quick-entry field, so a typed line and Return
+// still add the event and Escape still closes the panel; and an event that
+// another program writes into the store folder while the panel is open
+// raises its meeting pill once the panel is closed.
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QThread>
+
+#include "e2e/DesktopProbe.h"
+#include "e2e/QuilletProcess.h"
+
+using namespace quillet::test;
+
+namespace {
+
+const QString kPanelTitle = QStringLiteral("^Quillet$");
+
+QStringList filesWithSummary(const QString& root, const QByteArray& summary) {
+    QStringList found;
+    QDirIterator it(root, {QStringLiteral("*.ics")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains("SUMMARY:" + summary + "\r\n")) found << path;
+    }
+    return found;
+}
+
+QByteArray stamp(const QDateTime& t) { return t.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1(); }
+
+// Writes the event as another program does: into a hidden file, then
+// renamed into place.
+void writeEventAsAnotherProgram(const QString& dir, const QByteArray& uid, const QByteArray& summary,
+                                const QDateTime& start, const QByteArray& extra) {
+    const QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Another program//EN\r\nBEGIN:VEVENT\r\nUID:" +
+                            uid + "\r\nDTSTAMP:" + stamp(QDateTime::currentDateTime()) + "\r\nDTSTART:" + stamp(start) +
+                            "\r\nDTEND:" + stamp(start.addSecs(1800)) + "\r\nSUMMARY:" + summary + "\r\n" + extra +
+                            "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    const QString hidden = dir + QStringLiteral("/.") + QString::fromLatin1(uid) + QStringLiteral(".tmp");
+    QFile file(hidden);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(text), text.size());
+    file.close();
+    ASSERT_TRUE(QFile::rename(hidden, dir + QLatin1Char('/') + QString::fromLatin1(uid) + QStringLiteral(".ics")));
+}
+
+// The width of the mapped window titled like the panel: the panel is 360
+// wide by default, the meeting pill 480.
+int shownWidth(const QProcessEnvironment& env) {
+    const std::optional<QRect> frame = windowFrame(env, kPanelTitle);
+    return frame ? frame->width() : 0;
+}
+
+void click(const QProcessEnvironment& env, const QPoint& at) {
+    xdotool(env, {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                  QStringLiteral("1")});
+}
+
+class AgendaE2ETest : public testing::Test {
+protected:
+    void SetUp() override {
+        QString why;
+        if (!app.environmentReady(&why)) GTEST_SKIP() << why.toStdString();
+        env = app.environment();
+        if (!hasXdotool(env)) GTEST_SKIP() << "xdotool is not installed";
+        root = env.value(QStringLiteral("QUILLET_CALENDARS"));
+    }
+
+    // Opens the panel with the hot key (the first time in the run); its
+    // frame once it has come to rest.
+    std::optional<QRect> openPanel() {
+        const bool shown = eventually([&] {
+            xdotool(env, {QStringLiteral("key"), QStringLiteral("ctrl+alt+k")});
+            return app.waitForLog("Showing panel", 500);
+        });
+        EXPECT_TRUE(shown) << app.log().constData();
+        if (!shown || !eventually([&] { return windowMapped(env, kPanelTitle); })) return std::nullopt;
+        const std::optional<QRect> first = windowFrame(env, kPanelTitle);
+        return first ? restingFrame(env, kPanelTitle, first->top()) : std::nullopt;
+    }
+
+    QuilletProcess app;
+    QProcessEnvironment env;
+    QString root;
+};
+
+TEST_F(AgendaE2ETest, AfterClicksOnTheMonthButtonsTypingAndEscapeStillReachTheField) {
+    writeFixtureStore(root, QDateTime::currentDateTime(), {}, 600);
+    app.start();
+    ASSERT_TRUE(app.waitForLog("Launching Quillet")) << app.log().constData();
+    const std::optional<QRect> panel = openPanel();
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(panel->width(), 360);
+    QThread::msleep(500);  // the fade-in, and the field taking the keyboard
+
+    // The header's next-month chevron, then Today, at the panel's right end.
+    click(env, panel->topLeft() + QPoint(335, 67));
+    click(env, panel->topLeft() + QPoint(297, 67));
+    xdotool(env, {QStringLiteral("mousemove"), QString::number(panel->left() - 200), QString::number(panel->top() + 300)});
+    ASSERT_EQ(xdotool(env, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                            QStringLiteral("Lunch Fri 1pm")}),
+              0);
+    ASSERT_EQ(xdotool(env, {QStringLiteral("key"), QStringLiteral("Return")}), 0);
+    EXPECT_TRUE(eventually([&] { return filesWithSummary(root, "Lunch").size() == 1; }))
+        << "the typed line went elsewhere\n"
+        << app.log().constData();
+    QThread::msleep(600);  // the list showing the new event, for the picture
+    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/agenda-added.png")));
+
+    // Escape clears the highlight of the new event, then closes the panel.
+    EXPECT_TRUE(eventually([&] {
+        xdotool(env, {QStringLiteral("key"), QStringLiteral("Escape")});
+        return app.waitForLog("Hiding panel", 500);
+    })) << app.log().constData();
+    EXPECT_TRUE(eventually([&] { return !windowMapped(env, kPanelTitle); })) << app.log().constData();
+    EXPECT_TRUE(app.isRunning());
+}
+
+TEST_F(AgendaE2ETest, AMeetingWrittenByAnotherProgramWhileThePanelIsOpenRaisesItsPill) {
+    writeFixtureStore(root, QDateTime::currentDateTime(), {}, 600);
+    app.start();
+    ASSERT_TRUE(app.waitForLog("Launching Quillet")) << app.log().constData();
+    ASSERT_TRUE(openPanel());
+
+    // Started 20 s ago: a starting meeting, whose pill waits while the panel
+    // is open.
+    writeEventAsAnotherProgram(root + QStringLiteral("/Work"), "budget", "Budget call",
+                               QDateTime::currentDateTime().addSecs(-20), "URL:https://zoom.us/j/9998887777\r\n");
+    QThread::msleep(1500);  // the store notices the file; the open panel keeps the pill back
+    EXPECT_EQ(shownWidth(env), 360) << "no pill over the open panel";
+    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/agenda-external.png")));
+
+    xdotool(env, {QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(app.waitForLog("Hiding panel")) << app.log().constData();
+    EXPECT_TRUE(eventually([&] { return shownWidth(env) == 480; }, 10000)) << app.log().constData();
+    QThread::msleep(1500);  // the pill drops and grows, for the picture
+    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/agenda-pill.png")));
+}
+
+}  // namespace
