@@ -22,17 +22,6 @@ namespace {
 
 const QString kPanelTitle = QStringLiteral("^Quillet$");
 
-QStringList filesWithSummary(const QString& root, const QByteArray& summary) {
-    QStringList found;
-    QDirIterator it(root, {QStringLiteral("*.ics")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains("SUMMARY:" + summary + "\r\n")) found << path;
-    }
-    return found;
-}
-
 QByteArray stamp(const QDateTime& t) { return t.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1(); }
 
 // Writes the event as another program does: into a hidden file, then

@@ -8,6 +8,7 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -27,6 +28,17 @@ bool writeFile(const QString& path, const QByteArray& content) {
 }
 
 }  // namespace
+
+QStringList filesWithSummary(const QString& root, const QByteArray& summary) {
+    QStringList found;
+    QDirIterator it(root, {QStringLiteral("*.ics")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains("SUMMARY:" + summary + "\r\n")) found << path;
+    }
+    return found;
+}
 
 void writeFixtureStore(const QString& root, const QDateTime& now, const QByteArray& extra, int startOffsetSeconds) {
     const QString dir = root + QStringLiteral("/Work");

@@ -30,6 +30,9 @@ bool windowMapped(const QProcessEnvironment& env, const QString& namePattern);
 // has come to rest), or as it is after 5 s.
 std::optional<QRect> restingFrame(const QProcessEnvironment& env, const QString& namePattern, int top);
 
+// The calendar files under `root` that hold an event titled `summary`.
+QStringList filesWithSummary(const QString& root, const QByteArray& summary);
+
 // Saves the whole X screen of `display` as a PNG.
 bool saveScreen(const QString& display, const QString& path);
 

@@ -17,18 +17,6 @@ using namespace quillet::test;
 
 namespace {
 
-// The calendar files of the store folder that hold `summary`.
-QStringList filesWithSummary(const QString& root, const QByteArray& summary) {
-    QStringList found;
-    QDirIterator it(root, {QStringLiteral("*.ics")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains("SUMMARY:" + summary + "\r\n")) found << path;
-    }
-    return found;
-}
-
 // Whether the panel has drawn itself: its frame on the screen is no longer
 // all black (a busy machine may take a while for the first frame).
 bool panelDrawn(const QProcessEnvironment& env) {
