@@ -32,11 +32,7 @@ protected:
         AppModelTest::SetUp();
         defaults.setValue(QStringLiteral("panelMode"), QStringLiteral("light"));
         driver.install();
-        keepClock.setStartValue(0.0);
-        keepClock.setEndValue(1.0);
-        keepClock.setDuration(1000);
-        keepClock.setLoopCount(-1);
-        keepClock.start();
+        startKeptClock(keepClock);
         MotionSingleton::instance()->setReducedMotion(false);
     }
     void TearDown() override {
@@ -61,21 +57,8 @@ protected:
         return *panel;
     }
 
-    void settle() {
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-        if (panel) panel->grabWindow();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    void advance(int ms) {
-        settle();
-        while (ms > 0) {
-            const int frame = std::min(ms, 16);
-            driver.step(frame);
-            settle();
-            ms -= frame;
-        }
-    }
+    void settle() { settleWindow(panel.get()); }
+    void advance(int ms) { advanceWindow(driver, panel.get(), ms); }
 
     QQuickItem* root() const { return panel ? panel->rootObject() : nullptr; }
     // The object named `name` in the scene, or inside the item named

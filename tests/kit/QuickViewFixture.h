@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QVariantAnimation>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 #include <memory>
 
 #include "kit/MotionSingleton.h"
@@ -38,6 +39,39 @@ private:
     qint64 now_ = 0;
 };
 
+// Keeps a single animation clock for a whole test: Qt's animation timer
+// restarts its clock whenever the last animation ends, so one animation that
+// never ends makes every tick move time by exactly the step.
+inline void startKeptClock(QVariantAnimation& keepClock) {
+    keepClock.setStartValue(0.0);
+    keepClock.setEndValue(1.0);
+    keepClock.setDuration(1000);
+    keepClock.setLoopCount(-1);
+    keepClock.start();
+}
+
+// Lets animations that were just started reach the animation timer, and
+// lays `window`'s scene out as the next frame would (views create and place
+// their delegates then).
+inline void settleWindow(QQuickWindow* window) {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    if (window) window->grabWindow();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Moves the clock on by `ms` in frames of at most 16 ms, settling `window`
+// before and after each frame.
+inline void advanceWindow(ManualAnimationDriver& driver, QQuickWindow* window, int ms) {
+    settleWindow(window);
+    while (ms > 0) {
+        const int frame = std::min(ms, 16);
+        driver.step(frame);
+        settleWindow(window);
+        ms -= frame;
+    }
+}
+
 class QuickViewTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -49,14 +83,7 @@ protected:
 
     void SetUp() override {
         driver.install();
-        // Qt's animation timer restarts its clock whenever the last
-        // animation ends; one animation that never ends keeps a single clock
-        // for the whole test, so that every tick moves time by the step.
-        keepClock.setStartValue(0.0);
-        keepClock.setEndValue(1.0);
-        keepClock.setDuration(1000);
-        keepClock.setLoopCount(-1);
-        keepClock.start();
+        startKeptClock(keepClock);
         settle();
         MotionSingleton::instance()->setReducedMotion(false);
     }
@@ -80,26 +107,9 @@ protected:
         return window.get();
     }
 
-    // Lets animations that were just started reach the animation timer, and
-    // lays the scene out as the next frame would (views create and place
-    // their delegates then).
-    void settle() {
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-        if (window) window->grabWindow();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
+    void settle() { settleWindow(window.get()); }
     // Moves the clock on by `ms` in frames of at most 16 ms.
-    void advance(int ms) {
-        settle();
-        while (ms > 0) {
-            const int frame = std::min(ms, 16);
-            driver.step(frame);
-            settle();
-            ms -= frame;
-        }
-    }
+    void advance(int ms) { advanceWindow(driver, window.get(), ms); }
 
     // The object named `name`: an item anywhere in the scene (delegates of
     // views included, which have no QObject parent) or another object of
