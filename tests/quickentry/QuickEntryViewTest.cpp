@@ -131,6 +131,11 @@ protected:
         for (const QChar c : text) QTest::keyClick(window.get(), c.toLatin1());
     }
     QQuickItem* textField() const { return find("entryField"); }
+    // Clicks the middle of `item`.
+    void clickCentre(QQuickItem* item) {
+        QTest::mouseClick(window.get(), Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
     bool shows(const char* name) const {
         QQuickItem* item = find(name);
         return item && item->isVisible() && item->opacity() > 0;
@@ -282,8 +287,7 @@ TEST_F(QuickEntryViewTest, ThePanelMenuOffersAWaitingUpdateAndNeverTakesTheFocus
     screenshot(QStringLiteral("panel-menu"));
     QQuickItem* settings = find("menuRow_settings");
     ASSERT_TRUE(settings);
-    QTest::mouseClick(window.get(), Qt::LeftButton, {},
-                      settings->mapToScene(QPointF(settings->width() / 2, settings->height() / 2)).toPoint());
+    clickCentre(settings);
     EXPECT_EQ(commands.calls, QStringList{"openSettings"});
     wait(300);
     EXPECT_FALSE(shows("menuRow_update")) << "a choice closes the menu";
@@ -303,14 +307,12 @@ TEST_F(QuickEntryViewTest, ThePickerSendsTheItemToAList) {
     wait(400);
     QQuickItem* picker = find("calendarPicker");
     ASSERT_TRUE(picker);
-    QTest::mouseClick(window.get(), Qt::LeftButton, {},
-                      picker->mapToScene(QPointF(picker->width() / 2, picker->height() / 2)).toPoint());
+    clickCentre(picker);
     wait(300);
     screenshot(QStringLiteral("calendar-menu"));
     QQuickItem* list = find(QByteArray("menuRow_" + kReminders.toUtf8()).constData());
     ASSERT_TRUE(list);
-    QTest::mouseClick(window.get(), Qt::LeftButton, {},
-                      list->mapToScene(QPointF(list->width() / 2, list->height() / 2)).toPoint());
+    clickCentre(list);
     EXPECT_EQ(model->calendarOverrideID(), kReminders);
     wait(400);
     EXPECT_TRUE(shows("reminderRing"));
@@ -330,8 +332,7 @@ TEST_F(QuickEntryViewTest, ALongCalendarMenuStaysInTheWindow) {
     wait(400);
     QQuickItem* picker = find("calendarPicker");
     ASSERT_TRUE(picker);
-    QTest::mouseClick(window.get(), Qt::LeftButton, {},
-                      picker->mapToScene(QPointF(picker->width() / 2, picker->height() / 2)).toPoint());
+    clickCentre(picker);
     wait(300);
     QQuickItem* first = find("menuRow_Calendar");
     ASSERT_TRUE(first && first->isVisible());
