@@ -65,12 +65,9 @@ protected:
     // Opens the panel with the hot key (the first time in the run); its
     // frame once it has come to rest.
     std::optional<QRect> openPanel() {
-        const bool shown = eventually([&] {
-            xdotool(env, {QStringLiteral("key"), QStringLiteral("ctrl+alt+k")});
-            return app.waitForLog("Showing panel", 500);
-        });
+        const bool shown = openPanelWithHotKey(app, kPanelTitle);
         EXPECT_TRUE(shown) << app.log().constData();
-        if (!shown || !eventually([&] { return windowMapped(env, kPanelTitle); })) return std::nullopt;
+        if (!shown) return std::nullopt;
         const std::optional<QRect> first = windowFrame(env, kPanelTitle);
         return first ? restingFrame(env, kPanelTitle, first->top()) : std::nullopt;
     }

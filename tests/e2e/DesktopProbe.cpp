@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "e2e/QuilletProcess.h"
 #include "platform/tray/TrayDBusTypes.h"
 #include "support/PrivateDisplay.h"
 
@@ -93,6 +94,18 @@ std::optional<QRect> restingFrame(const QProcessEnvironment& env, const QString&
     });
     QThread::msleep(100);
     return windowFrame(env, namePattern);
+}
+
+bool openPanelWithHotKey(QuilletProcess& app, const QString& panelTitlePattern) {
+    const QProcessEnvironment env = app.environment();
+    if (!app.waitForLog("Global shortcut togglePanel")) return false;
+    const bool shown = eventually(
+        [&] {
+            if (!app.log().contains("Showing panel")) xdotool(env, {QStringLiteral("key"), QStringLiteral("ctrl+alt+k")});
+            return app.waitForLog("Showing panel", 3000);
+        },
+        20000);
+    return shown && eventually([&] { return windowMapped(env, panelTitlePattern); });
 }
 
 bool saveScreen(const QString& display, const QString& path) {

@@ -46,6 +46,16 @@ bool eventually(F condition, int timeoutMs = 5000) {
     return condition();
 }
 
+class QuilletProcess;
+
+// Opens the panel of a just-launched `app` with the toggle hot key. The
+// grab is taken during the launch, and again whenever the keyboard mapping
+// changes; a press in between goes nowhere, so it presses until one lands,
+// but only after a wait long enough that a press that did land has shown
+// the panel by then (on a busy machine that takes a while): one more would
+// hide it again. True once the panel is shown and its window mapped.
+bool openPanelWithHotKey(QuilletProcess& app, const QString& panelTitlePattern = QStringLiteral("^Quillet$"));
+
 // The tray item's menu as a tray host sees it over the session bus of `env`.
 class TrayMenuProbe {
 public:

@@ -29,12 +29,7 @@ TEST(PanelE2E, TheToggleHotKeyMapsAndUnmapsThePanel) {
     ASSERT_TRUE(app.waitForLog("Launching Quillet")) << app.log().constData();
     EXPECT_FALSE(panelMapped(env));
 
-    // The grab is taken during the launch; press until the first press lands.
-    ASSERT_TRUE(eventually([&] {
-        xdotool(env, {QStringLiteral("key"), QStringLiteral("ctrl+alt+k")});
-        return app.waitForLog("Showing panel", 500);
-    })) << app.log().constData();
-    EXPECT_TRUE(eventually([&] { return panelMapped(env); })) << app.log().constData();
+    ASSERT_TRUE(openPanelWithHotKey(app)) << app.log().constData();
 
     QThread::msleep(400);  // let the fade-in end
     const QString shot = QStringLiteral("/tmp/e2e-shots/panel.png");

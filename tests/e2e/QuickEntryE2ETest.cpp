@@ -46,11 +46,7 @@ TEST(QuickEntryE2E, TypingALineAndReturnAddTheEvent) {
     app.start();
     ASSERT_TRUE(app.waitForLog("Launching Quillet")) << app.log().constData();
 
-    ASSERT_TRUE(eventually([&] {
-        xdotool(env, {QStringLiteral("key"), QStringLiteral("ctrl+alt+k")});
-        return app.waitForLog("Showing panel", 500);
-    })) << app.log().constData();
-    ASSERT_TRUE(eventually([&] { return windowMapped(env, QStringLiteral("^Quillet$")); })) << app.log().constData();
+    ASSERT_TRUE(openPanelWithHotKey(app)) << app.log().constData();
     ASSERT_TRUE(eventually([&] { return panelDrawn(env); }, 20000)) << app.log().constData();
     QThread::msleep(500);  // the fade-in, and the field taking the keyboard
 

@@ -36,16 +36,6 @@ QJsonObject storedPreferences(const QProcessEnvironment& env) {
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-// Presses the toggle hot key until the panel shows (the grab is taken during
-// the launch).
-bool openPanelWithHotKey(QuilletProcess& app, const QProcessEnvironment& env) {
-    const bool shown = eventually([&] {
-        if (!app.log().contains("Showing panel")) xdotool(env, {QStringLiteral("key"), QStringLiteral("ctrl+alt+k")});
-        return app.waitForLog("Showing panel", 500);
-    });
-    return shown && eventually([&] { return windowMapped(env, kPanelTitle); });
-}
-
 // With no bar on the private screen the panel hangs 6 below its top edge.
 std::optional<QRect> settledPanelFrame(const QProcessEnvironment& env) { return restingFrame(env, kPanelTitle, 6); }
 
@@ -123,7 +113,7 @@ TEST_F(ShellE2E, OpenCalendarStartsTheDefaultCalendarApplication) {
 TEST_F(ShellE2E, DraggingThePanelsFarEdgeResizesItAndTheSizeIsKept) {
     app.start();
     ASSERT_TRUE(app.waitForLog("Launching Quillet")) << app.log().constData();
-    ASSERT_TRUE(openPanelWithHotKey(app, env)) << app.log().constData();
+    ASSERT_TRUE(openPanelWithHotKey(app, kPanelTitle)) << app.log().constData();
     const std::optional<QRect> before = settledPanelFrame(env);
     ASSERT_TRUE(before);
     EXPECT_EQ(before->size(), QSize(360, 640));

@@ -204,6 +204,8 @@ std::optional<ShortcutError> GlobalShortcuts::grabEntry(Entry& entry) {
                 return keyboard_->isConnected() ? ShortcutError::Unsupported : ShortcutError::NoDisplay;
         }
     }
+    hotkeysLog().info("Global shortcut %s (%s) is set", log::pub(entry.declaration.name),
+                      log::pub(ShortcutPreference::text(entry.shortcut)));
     return std::nullopt;
 }
 
