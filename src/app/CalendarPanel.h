@@ -6,6 +6,7 @@
 // CalendarPanelPresentation; its keys go through a window-level filter.
 
 #include "app/CalendarPanelPresentation.h"
+#include "kit/UndoManager.h"
 
 #include <QPointer>
 #include <QQuickView>
@@ -40,6 +41,10 @@ public:
     void animatePanel(const PanelAnimation& animation) override;
     void orderOutPanel() override;
 
+    // The panel's undo history: what is done in the panel is undone with
+    // Ctrl+Z while no text field takes the key.
+    UndoManager& undoManager() { return undoManager_; }
+
     // How many upcoming events the content lists.
     static constexpr int kListedEvents = 5;
 
@@ -54,6 +59,7 @@ private:
     bool handleKey(QKeyEvent* key);
 
     AppModel& model_;
+    UndoManager undoManager_;
     QPointer<QVariantAnimation> animation_;
     QPointer<QVariantAnimation> waitingForExposure_;  // made before the window was mapped
     bool ordered_ = false;  // between activatePanel and orderOutPanel

@@ -145,6 +145,8 @@ void StatusItemController::showPanel() {
     resizeHandles_->setMirrored(placement.opensUpwards);
     presentation_->show(placement.frame, reduceMotion, placement.opensUpwards);
     services_.model.panelDidOpen();
+    // Every opening gives the quick-entry field the keyboard.
+    services_.model.requestFocus();
 }
 
 void StatusItemController::hidePanel() {
@@ -169,6 +171,8 @@ void StatusItemController::joinMeeting() {
 CalendarPanel& StatusItemController::ensurePanel() {
     if (!panel_) {
         panel_ = std::make_unique<CalendarPanel>(services_.model, &services_.engine);
+        // What the panel and the quick entry do is undone in the panel.
+        services_.model.setUndoManager(&panel_->undoManager());
         presentation_ = std::make_unique<CalendarPanelPresentation>(*panel_, services_.scheduler);
         connect(panel_.get(), &CalendarPanel::resignedActive, this, &StatusItemController::panelResignedActive);
         // A drag on the panel's edges ends with its size stored for the

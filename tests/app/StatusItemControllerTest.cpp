@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -86,6 +87,30 @@ TEST_F(StatusItemControllerTest, AFocusLossDismissalBlocksShowingForAQuarterSeco
     time.advance(1ms);
     c.handleClick(StatusClick{StatusClick::Kind::primary, {}});
     EXPECT_TRUE(c.isPanelShown());
+}
+
+TEST_F(StatusItemControllerTest, EachOpeningAsksForTheFieldAndCtrlZUndoesInThePanel) {
+    StatusItemController& c = makeController();
+    const int requests = model->focusRequest();
+    c.showPanel();
+    EXPECT_EQ(model->focusRequest(), requests + 1);
+    ASSERT_NE(c.panel(), nullptr);
+    EXPECT_EQ(model->undoManager(), &c.panel()->undoManager());
+
+    // Ctrl+Z that no text field takes undoes the panel's last step.
+    int undone = 0;
+    c.panel()->undoManager().registerUndo(model.get(), [&] {
+        ++undone;
+        return true;
+    });
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::sendEvent(c.panel(), &press);
+    EXPECT_EQ(undone, 1);
+
+    c.hidePanel();
+    time.advance(200ms);
+    c.showPanel();
+    EXPECT_EQ(model->focusRequest(), requests + 2);
 }
 
 TEST_F(StatusItemControllerTest, TheModelDismissesThePanelThroughTheController) {

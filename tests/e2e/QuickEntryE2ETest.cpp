@@ -61,5 +61,10 @@ TEST(QuickEntryE2E, TypingALineAndReturnAddTheEvent) {
         << app.log().constData();
     QThread::msleep(500);
     EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/quick-entry-added.png")));
+
+    // The addition is undone in the panel, by keyboard as well.
+    ASSERT_EQ(xdotool(env, {QStringLiteral("key"), QStringLiteral("ctrl+z")}), 0);
+    EXPECT_TRUE(eventually([&] { return filesWithSummary(root, "Lunch").isEmpty(); }, 15000))
+        << app.log().constData();
     EXPECT_TRUE(app.isRunning());
 }
