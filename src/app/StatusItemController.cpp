@@ -94,9 +94,10 @@ StatusItemController::StatusItemController(Services services, QObject* parent)
     model.setDismissPanel([this] { hidePanel(); });
     connect(&model, &AppModel::nowChanged, this, &StatusItemController::refresh);
     connect(&model, &AppModel::agendaChanged, this, &StatusItemController::refresh);
-    connect(&services_.defaults, &Defaults::changed, this, [this](const QString& key) {
-        if (key == kMenuBarStyleKey) refresh();
-    });
+    // A handled meeting gives up the title; so does the alert switch, one of
+    // the preferences the title and icon read.
+    connect(&model, &AppModel::handledMeetingIDsChanged, this, &StatusItemController::refresh);
+    connect(&services_.defaults, &Defaults::changed, this, &StatusItemController::refresh);
     refresh();
 }
 

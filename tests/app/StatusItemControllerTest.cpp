@@ -149,6 +149,24 @@ TEST_F(StatusItemControllerTest, TheTitleAndTooltipFollowTheMenuBarStyle) {
     EXPECT_EQ(c.trayItem().toolTip(), c.trayItem().title());
 }
 
+// The title follows what it reads at once, not at the next minute.
+TEST_F(StatusItemControllerTest, TheTitleGivesUpAMeetingThatIsHandledOrWhoseAlertsAreOff) {
+    folder.writeEvent(work, {"m", "Sync", berlin(2026, 3, 10, 10, 3), berlin(2026, 3, 10, 10, 30), false,
+                             "URL:https://zoom.us/j/123456789\r\n"});
+    StatusItemController& c = makeController();
+    ASSERT_TRUE(c.trayItem().title().contains(QStringLiteral("Sync"))) << c.trayItem().title().toStdString();
+
+    defaults.setValue(QStringLiteral("showsMeetingAlerts"), false);
+    EXPECT_FALSE(c.trayItem().title().contains(QStringLiteral("Sync"))) << c.trayItem().title().toStdString();
+    defaults.setValue(QStringLiteral("showsMeetingAlerts"), true);
+    ASSERT_TRUE(c.trayItem().title().contains(QStringLiteral("Sync")));
+
+    const std::optional<AgendaEvent> meeting = model->meetingToJoin();
+    ASSERT_TRUE(meeting);
+    model->markMeetingHandled(*meeting);
+    EXPECT_FALSE(c.trayItem().title().contains(QStringLiteral("Sync"))) << c.trayItem().title().toStdString();
+}
+
 TEST_F(StatusItemControllerTest, ThePanelListsTheEventsStillToComeToday) {
     folder.writeEvent(work, {"a", "Over", berlin(2026, 3, 10, 8), berlin(2026, 3, 10, 9)});
     folder.writeEvent(work, {"b", "Later", berlin(2026, 3, 10, 15), berlin(2026, 3, 10, 16)});
