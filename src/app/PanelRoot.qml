@@ -7,7 +7,7 @@ import Quillet.App
 // the calendar-access prompt while the calendars may not be read, else the
 // screen of the app model's route (the agenda slides out to the leading
 // edge as a detail or editor slides in from the trailing one), the theme's
-// surfaces, and the hidden Ctrl shortcuts.
+// surfaces, and the hidden Ctrl shortcuts and Quit (Ctrl+Q).
 Item {
     id: root
 
@@ -190,5 +190,14 @@ Item {
             enabled: state.hasShortcuts
             visible: state.hasShortcuts
         }
+    }
+
+    // Quit, whose key the status menu shows; a tray program has no main
+    // menu to carry it, so the panel takes it, on every screen.
+    Shortcut {
+        sequence: "Ctrl+Q"
+        context: Qt.WindowShortcut
+        enabled: root.commands !== null
+        onActivated: root.commands.quit()
     }
 }

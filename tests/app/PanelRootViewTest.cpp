@@ -203,8 +203,9 @@ TEST_F(PanelRootViewTest, TheRouteChoosesTheScreen) {
 TEST_F(PanelRootViewTest, TheHiddenShortcutsFollowTheRoute) {
     makeModel();
     int settingsOpened = 0;
+    int quits = 0;
     AppCommands commands;
-    commands.setHandlers({.openSettings = [&] { ++settingsOpened; }});
+    commands.setHandlers({.openSettings = [&] { ++settingsOpened; }, .quit = [&] { ++quits; }});
     QStringList dismissed;
     model->setDismissPanel([&] { dismissed << QStringLiteral("dismiss"); });
     showPanel();
@@ -246,6 +247,10 @@ TEST_F(PanelRootViewTest, TheHiddenShortcutsFollowTheRoute) {
     key(Qt::Key_Comma);  // settings: the panel closes first
     EXPECT_EQ(settingsOpened, 1);
     EXPECT_EQ(dismissed, QStringList{QStringLiteral("dismiss")});
+
+    EXPECT_EQ(quits, 0);
+    key(Qt::Key_Q);
+    EXPECT_EQ(quits, 1);
 }
 
 // While an item waits for delete confirmation only the question shows;
