@@ -136,7 +136,7 @@ void BM_Convert(benchmark::State& state) {
     // Counted once, outside the timed loop.
     const auto links = [&] {
         const auto agenda = AgendaEventConverter::convertAll(events, calendars, MeetingLink::linkPatterns());
-        return std::count_if(agenda.begin(), agenda.end(), [](const AgendaEvent& a) { return a.meetingLink; });
+        return std::count_if(agenda.begin(), agenda.end(), [](const AgendaEvent& a) { return a.meetingLink(); });
     }();
     double freeing = 0;
     for (auto _ : state) {

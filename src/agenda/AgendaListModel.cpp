@@ -33,8 +33,8 @@ AgendaListRow headerRow(const AgendaDay& day, const QDateTime& now, const QDateT
 
 void fillEvent(AgendaListRow& row, const AgendaEvent& event, const QDateTime& now,
                const format::CalendarContext& calendar) {
-    row.title = event.title;
-    row.color = event.color;
+    row.title = event.title();
+    row.color = event.color();
     row.timeText = EventRow::startTimeText(event, calendar);
     row.endTimeText = EventRow::endTimeText(event, calendar);
     row.subtitle = EventRow::subtitle(event, now).value_or(QString());
@@ -47,13 +47,13 @@ void fillEvent(AgendaListRow& row, const AgendaEvent& event, const QDateTime& no
     row.isJoinProminent = row.showsJoinButton && JoinButton::isProminent(event, now);
     row.isRunning = EventRow::isRunning(event, now);
     row.hasJoinAction = EventRow::hasJoinAction(event);
-    if (event.meetingLink) row.joinHelpText = JoinButton::helpText(*event.meetingLink);
+    if (event.meetingLink()) row.joinHelpText = JoinButton::helpText(*event.meetingLink());
 }
 
 void fillAllDay(AgendaListRow& row, const AgendaEvent& event, const QDateTime& day,
                 const format::CalendarContext& calendar) {
-    row.title = event.title;
-    row.color = event.color;
+    row.title = event.title();
+    row.color = event.color();
     row.timeText = AllDayRow::spanLabel(event, day, calendar);
     row.accessibleName = AllDayRow::accessibilityLabel(event, day, calendar);
 }

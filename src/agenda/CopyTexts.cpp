@@ -25,10 +25,10 @@ QString timedDateLine(const AgendaEvent& event, const format::CalendarContext& c
 }  // namespace
 
 QString eventDetailsText(const AgendaEvent& event, const format::CalendarContext& calendar) {
-    QStringList lines{event.title};
-    lines.append(event.isAllDay ? AgendaTexts::longDate(event.start, calendar) : timedDateLine(event, calendar));
-    if (event.location) lines.append(*event.location);
-    if (event.meetingLink) lines.append(meetingLinkText(*event.meetingLink));
+    QStringList lines{event.title()};
+    lines.append(event.isAllDay() ? AgendaTexts::longDate(event.start, calendar) : timedDateLine(event, calendar));
+    if (event.location()) lines.append(*event.location());
+    if (event.meetingLink()) lines.append(meetingLinkText(*event.meetingLink()));
     return lines.join(QLatin1Char('\n'));
 }
 

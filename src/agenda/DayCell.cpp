@@ -10,8 +10,8 @@ namespace quillet {
 QList<QColor> dayDots(const QList<AgendaEvent>& events) {
     QList<QColor> dots;
     for (const AgendaEvent& event : events) {
-        if (event.isCancelled) continue;
-        if (!dots.contains(event.color)) dots.append(event.color);
+        if (event.isCancelled()) continue;
+        if (!dots.contains(event.color())) dots.append(event.color());
         if (dots.size() == kMaxDayDots) break;
     }
     return dots;

@@ -5,18 +5,18 @@
 
 namespace quillet::EventContextMenu {
 
-bool movesWithinAccountOnly(const AgendaEvent& event) { return !event.attendees.isEmpty(); }
+bool movesWithinAccountOnly(const AgendaEvent& event) { return !event.attendees().isEmpty(); }
 
 QList<CalendarChoice> moveChoices(const AgendaEvent& event, const CalendarStore& store) {
-    if (!event.canEdit) return {};
-    return store.calendarChoices(event.calendarID, movesWithinAccountOnly(event));
+    if (!event.canEdit()) return {};
+    return store.calendarChoices(event.calendarID(), movesWithinAccountOnly(event));
 }
 
 EventMenuState state(const AgendaEvent& event, const CalendarStore& store, bool isSaving) {
     return EventMenuState{
-        .hasLink = event.meetingLink.has_value(),
-        .canEdit = event.canEdit,
-        .isWritable = store.isWritable(event.calendarID),
+        .hasLink = event.meetingLink().has_value(),
+        .canEdit = event.canEdit(),
+        .isWritable = store.isWritable(event.calendarID()),
         .choiceCount = moveChoices(event, store).size(),
         .isSaving = isSaving,
     };
@@ -44,7 +44,7 @@ QList<RowMenuEntry> entries(const EventMenuState& state) {
 }
 
 MoveToCalendarMenu moveMenu(const AgendaEvent& event, const QList<CalendarChoice>& choices, bool isSaving) {
-    return MoveToCalendarMenu{AgendaTexts::tr("Move to Calendar"), event.calendarID, groupedByAccount(choices),
+    return MoveToCalendarMenu{AgendaTexts::tr("Move to Calendar"), event.calendarID(), groupedByAccount(choices),
                               !isSaving};
 }
 

@@ -28,13 +28,13 @@ QString AllDayRow::spanLabel(const AgendaEvent& event, const QDateTime& day, con
 
 QString AllDayRow::accessibilityLabel(const AgendaEvent& event, const QDateTime& day,
                                       const format::CalendarContext& calendar) {
-    return spanLabel(event, day, calendar) + QStringLiteral(", ") + event.title;
+    return spanLabel(event, day, calendar) + QStringLiteral(", ") + event.title();
 }
 
 bool EventRow::isEnded(const AgendaEvent& event, const QDateTime& now) { return event.end <= now; }
 
 bool EventRow::isRunning(const AgendaEvent& event, const QDateTime& now) {
-    return !event.isAllDay && event.start <= now && now < event.end;
+    return !event.isAllDay() && event.start <= now && now < event.end;
 }
 
 QString EventRow::startTimeText(const AgendaEvent& event, const format::CalendarContext& calendar) {
@@ -53,14 +53,14 @@ std::optional<QString> EventRow::subtitle(const AgendaEvent& event, const QDateT
     if (startsWithin(event, now, kCountdownSeconds)) {
         QString text = QStringLiteral("In ") + QString::number(AgendaTexts::minutesRoundedUp(now, event.start)) +
                        QStringLiteral(" min");
-        if (event.location) text += AgendaTexts::middleDot() + *event.location;
+        if (event.location()) text += AgendaTexts::middleDot() + *event.location();
         return text;
     }
-    if (event.location &&
-        (!event.meetingLink || *event.location != event.meetingLink->url.toString(QUrl::FullyEncoded))) {
-        return *event.location;
+    if (event.location() &&
+        (!event.meetingLink() || *event.location() != event.meetingLink()->url.toString(QUrl::FullyEncoded))) {
+        return *event.location();
     }
-    if (event.meetingLink) return MeetingLink::displayName(event.meetingLink->service);
+    if (event.meetingLink()) return MeetingLink::displayName(event.meetingLink()->service);
     return std::nullopt;
 }
 
@@ -68,8 +68,8 @@ bool EventRow::subtitleUsesEventColor(const AgendaEvent& event, const QDateTime&
 
 QString EventRow::statusText(const AgendaEvent& event, const QDateTime& now) {
     QStringList parts;
-    if (event.isCancelled) parts.append(AgendaTexts::tr("Cancelled"));
-    if (event.isDeclinedByMe) parts.append(AgendaTexts::tr("Declined"));
+    if (event.isCancelled()) parts.append(AgendaTexts::tr("Cancelled"));
+    if (event.isDeclinedByMe()) parts.append(AgendaTexts::tr("Declined"));
     if (isEnded(event, now)) parts.append(AgendaTexts::tr("Ended"));
     if (std::optional<QString> line = subtitle(event, now)) parts.append(*line);
     return parts.join(QStringLiteral(", "));
@@ -78,18 +78,18 @@ QString EventRow::statusText(const AgendaEvent& event, const QDateTime& now) {
 QString EventRow::labelText(const AgendaEvent& event, const format::CalendarContext& calendar) {
     const QString times = event.end < event.start ? AgendaTexts::timeOfDay(event.start, calendar)
                                                   : AgendaTexts::timeRange(event.start, event.end, calendar);
-    return times + QStringLiteral(", ") + event.title;
+    return times + QStringLiteral(", ") + event.title();
 }
 
-bool EventRow::isStruckThrough(const AgendaEvent& event) { return event.isCancelled || event.isDeclinedByMe; }
+bool EventRow::isStruckThrough(const AgendaEvent& event) { return event.isCancelled() || event.isDeclinedByMe(); }
 
 double EventRow::contentOpacity(const AgendaEvent& event, const QDateTime& now) { return isEnded(event, now) ? 0.5 : 1.0; }
 
 bool EventRow::showsJoinButton(const AgendaEvent& event, const QDateTime& now) {
-    return event.meetingLink.has_value() && !isEnded(event, now);
+    return event.meetingLink().has_value() && !isEnded(event, now);
 }
 
-bool EventRow::hasJoinAction(const AgendaEvent& event) { return event.meetingLink.has_value(); }
+bool EventRow::hasJoinAction(const AgendaEvent& event) { return event.meetingLink().has_value(); }
 
 QString EventRow::joinActionName() { return AgendaTexts::tr("Join"); }
 

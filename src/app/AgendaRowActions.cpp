@@ -183,8 +183,8 @@ void AgendaRowActions::toggleOverdueReminders() {
 
 void AgendaRowActions::join(const QString& rowID) {
     const std::optional<AgendaEvent> e = event(rowID);
-    if (!e || !e->meetingLink) return;
-    const MeetingLink link = *e->meetingLink;
+    if (!e || !e->meetingLink()) return;
+    const MeetingLink link = *e->meetingLink();
     model_->markMeetingHandled(*e);
     dismissPanel();
     if (model_) model_->openMeetingLink(link);
@@ -207,8 +207,8 @@ void AgendaRowActions::copyDetails(const QString& rowID) {
 
 void AgendaRowActions::copyMeetingLink(const QString& rowID) {
     const std::optional<AgendaEvent> e = event(rowID);
-    if (!e || !e->meetingLink || !copier_) return;
-    copier_(meetingLinkText(*e->meetingLink), e->meetingLink->url);
+    if (!e || !e->meetingLink() || !copier_) return;
+    copier_(meetingLinkText(*e->meetingLink()), e->meetingLink()->url);
 }
 
 void AgendaRowActions::highlight(const QString& rowID) {

@@ -23,7 +23,7 @@ QString agendaID(const store::StoreEvent& event) {
 
 void AppModel::open(const AgendaEvent& event) {
     setHighlightedEventID(event.id);
-    if (event.canEdit) {
+    if (event.canEdit()) {
         if (std::optional<EventEditSession> session = EventEditSession::make(event, *store_, false, false)) {
             clearQuickEntryUndoHistory();
             setRoute(Route::editEvent(std::move(*session)));
@@ -35,7 +35,7 @@ void AppModel::open(const AgendaEvent& event) {
 }
 
 void AppModel::edit(const AgendaEvent& event, bool opensDetails) {
-    if (!event.canEdit) {
+    if (!event.canEdit()) {
         beep();
         return;
     }
@@ -159,7 +159,7 @@ void AppModel::registerUndoOfAddedEvent(const store::StoreEvent& event) {
 }
 
 void AppModel::move(const AgendaEvent& event, const QString& calendarID) {
-    if (event.calendarID == calendarID) return;
+    if (event.calendarID() == calendarID) return;
     if (eventSave_->isSaving()) return;
     const std::optional<store::StoreEvent> stored = store_->ekEvent(event);
     if (!stored) {
@@ -169,7 +169,7 @@ void AppModel::move(const AgendaEvent& event, const QString& calendarID) {
     const EventFields before = EventFields::fromStore(*stored, calendar());
     EventFields fields = before;
     fields.calendarID = calendarID;
-    const store::Span span = event.isRecurring ? store::Span::FutureEvents : store::Span::ThisEvent;
+    const store::Span span = event.isRecurring() ? store::Span::FutureEvents : store::Span::ThisEvent;
 
     QPointer<AppModel> self(this);
     eventSave_->start(

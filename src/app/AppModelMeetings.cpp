@@ -69,10 +69,10 @@ void AppModel::joinCurrentMeeting() {
         beep();
         return;
     }
-    if (!event->meetingLink) return;
+    if (!event->meetingLink()) return;
     markMeetingHandled(*event);
     dismissPanel_();
-    openMeetingLink(*event->meetingLink);
+    openMeetingLink(*event->meetingLink());
 }
 
 void AppModel::openInMaps(const QString& place, std::optional<double> latitude, std::optional<double> longitude) {

@@ -23,10 +23,10 @@ QStringList panelEventLines(const AppModel& model, int limit) {
     const QDateTime now = model.now();
     for (const AgendaEvent& event : model.store().events(now)) {
         if (lines.size() >= limit) break;
-        if (event.isCancelled || (!event.isAllDay && event.end <= now)) continue;
-        const QString when = event.isAllDay ? QStringLiteral("All day")
+        if (event.isCancelled() || (!event.isAllDay() && event.end <= now)) continue;
+        const QString when = event.isAllDay() ? QStringLiteral("All day")
                                             : format::formatDate(event.start, QStringLiteral("jm"));
-        lines << when + QStringLiteral("  ") + event.title;
+        lines << when + QStringLiteral("  ") + event.title();
     }
     return lines;
 }

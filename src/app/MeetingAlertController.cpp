@@ -41,10 +41,10 @@ MeetingPillContent MeetingAlertController::contentFor(const QVariant& pillId) co
 
 void MeetingAlertController::join(const MeetingPillContent& content) {
     const auto& event = content.event();
-    if (!event || !event->meetingLink) return;
+    if (!event || !event->meetingLink()) return;
     // Copies: marking the meeting may change what the pill shows.
     const AgendaEvent meeting = *event;
-    const MeetingLink link = *meeting.meetingLink;
+    const MeetingLink link = *meeting.meetingLink();
     model_.markMeetingHandled(meeting);
     emit meetingHandled(meeting);
     model_.dismissPanel();

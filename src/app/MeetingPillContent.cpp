@@ -35,8 +35,8 @@ QStringList meetingLateTextParts(int minutes) {
 }
 
 QString meetingLateSubtitle(const AgendaEvent& event) {
-    QString text = oneLine(event.title);
-    if (event.meetingLink) text += QStringLiteral(" · ") + MeetingLink::displayName(event.meetingLink->service);
+    QString text = oneLine(event.title());
+    if (event.meetingLink()) text += QStringLiteral(" · ") + MeetingLink::displayName(event.meetingLink()->service);
     return text;
 }
 
@@ -48,12 +48,12 @@ MeetingPillContent::MeetingPillContent(const std::optional<AgendaEvent>& event) 
 
 QString MeetingPillContent::eventID() const { return event_ ? event_->id : QString(); }
 
-QString MeetingPillContent::startingText() const { return event_ ? meetingStartingText(event_->title) : QString(); }
+QString MeetingPillContent::startingText() const { return event_ ? meetingStartingText(event_->title()) : QString(); }
 
 QString MeetingPillContent::lateSubtitle() const { return event_ ? meetingLateSubtitle(*event_) : QString(); }
 
-QColor MeetingPillContent::color() const { return event_ ? event_->color : QColor(); }
+QColor MeetingPillContent::color() const { return event_ ? event_->color() : QColor(); }
 
-bool MeetingPillContent::canJoin() const { return event_ && event_->meetingLink.has_value(); }
+bool MeetingPillContent::canJoin() const { return event_ && event_->meetingLink().has_value(); }
 
 }  // namespace quillet

@@ -112,8 +112,8 @@ bool PanelRootState::hasShortcuts() const {
 QString PanelRootState::routeTitle() const {
     if (!model_) return {};
     const AppModel::Route& route = model_->route();
-    if (const AgendaEvent* event = route.detailEvent()) return event->title;
-    if (const EventEditSession* editor = route.eventEditor()) return editor->event.title;
+    if (const AgendaEvent* event = route.detailEvent()) return event->title();
+    if (const EventEditSession* editor = route.eventEditor()) return editor->event.title();
     if (const ReminderEditSession* editor = route.reminderEditor()) return editor->reminder.title;
     return {};
 }

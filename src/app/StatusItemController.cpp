@@ -252,9 +252,9 @@ void StatusItemController::refreshMenu() {
         case StatusMenuEntry::Kind::join:
             item.onTriggered = [this, event = entry.event] {
                 hidePanel();
-                if (event && event->meetingLink) {
+                if (event && event->meetingLink()) {
                     services_.model.markMeetingHandled(*event);
-                    services_.model.openMeetingLink(*event->meetingLink);
+                    services_.model.openMeetingLink(*event->meetingLink());
                 }
             };
             break;

@@ -22,20 +22,20 @@ StatusMenuEntry separator() { return entry(Kind::separator, QString()); }
 }  // namespace
 
 QString joinItemLabel(const AgendaEvent& event) {
-    return QStringLiteral("Join ") + elidedTitle(event.title, kJoinTitleLimit);
+    return QStringLiteral("Join ") + elidedTitle(event.title(), kJoinTitleLimit);
 }
 
 QString joinItemSubtitle(const AgendaEvent& event, const QDateTime& now) {
-    if (!event.meetingLink) return QString();
+    if (!event.meetingLink()) return QString();
     const qint64 minutes = minutesUntilRoundedUp(now, event.start);
     const QString when = minutes > 0 ? QStringLiteral("in ") + durationText(minutes) : QStringLiteral("now");
-    return MeetingLink::displayName(event.meetingLink->service) + QStringLiteral(" · ") + when;
+    return MeetingLink::displayName(event.meetingLink()->service) + QStringLiteral(" · ") + when;
 }
 
 QList<StatusMenuEntry> statusMenuEntries(const StatusMenuInputs& inputs) {
     QList<StatusMenuEntry> items;
     for (const AgendaEvent& meeting : inputs.joinableMeetings) {
-        if (!meeting.meetingLink) continue;
+        if (!meeting.meetingLink()) continue;
         StatusMenuEntry join = entry(Kind::join, joinItemLabel(meeting));
         join.subtitle = joinItemSubtitle(meeting, inputs.now);
         join.event = meeting;

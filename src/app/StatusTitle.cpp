@@ -18,7 +18,7 @@ QString durationText(qint64 minutes) {
 }
 
 std::optional<QString> titleText(const AgendaEvent& event, const QDateTime& now) {
-    const QString name = elidedTitle(event.title, kStatusTitleLimit);
+    const QString name = elidedTitle(event.title(), kStatusTitleLimit);
     if (event.start <= now) {
         const qint64 left = now.msecsTo(event.end) / kMsPerMinute;
         return name + QStringLiteral(" · ") + durationText(left) + QStringLiteral(" left");

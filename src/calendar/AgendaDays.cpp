@@ -14,7 +14,7 @@ bool lies(const QDateTime& key, const format::DateInterval& interval) {
 // A timed event that is not cancelled, not declined and still running at
 // `now` or later.
 bool isUpcomingTimed(const AgendaEvent& event, const QDateTime& now) {
-    return !event.isAllDay && !event.isCancelled && !event.isDeclinedByMe && event.end > now;
+    return !event.isAllDay() && !event.isCancelled() && !event.isDeclinedByMe() && event.end > now;
 }
 
 QDateTime dayAfter(const QDateTime& today, qint64 days, const format::CalendarContext& calendar) {
@@ -51,7 +51,7 @@ QList<AgendaDay> agendaDays(const EventsByDay& events, const RemindersByDay& rem
         AgendaDay day;
         day.date = key;
         for (const AgendaEvent& event : events.value(key)) {
-            (event.isAllDay ? day.allDay : day.timed).append(event);
+            (event.isAllDay() ? day.allDay : day.timed).append(event);
         }
         day.reminders = reminders.value(key);
         days.append(std::move(day));
@@ -108,7 +108,7 @@ QList<AgendaEvent> joinableMeetings(const EventsByDay& events, const QDateTime& 
                                     const format::CalendarContext& calendar) {
     QList<AgendaEvent> meetings;
     for (const AgendaEvent& event : currentEvents(events, now, calendar)) {
-        if (event.meetingLink) meetings.append(event);
+        if (event.meetingLink()) meetings.append(event);
     }
     return meetings;
 }

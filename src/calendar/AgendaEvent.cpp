@@ -90,23 +90,35 @@ QString AgendaEvent::occurrenceId(const QString& eventIdentifier, const QDateTim
     return id;
 }
 
+AgendaEvent::AgendaEvent(Details details) : body_(new Body(std::move(details))) {}
+
+const AgendaEvent::Details& AgendaEvent::noDetails() {
+    static const Details none;
+    return none;
+}
+
+AgendaEvent::Details& AgendaEvent::mutableDetails() {
+    if (!body_) {
+        body_ = new Body(Details());
+    } else {
+        body_.detach();
+    }
+    return *body_;
+}
+
 AgendaEvent AgendaEvent::fromStore(const store::StoreEvent& event, const store::StoreCalendar& calendar,
                                    const MeetingLink::LinkTable& patterns) {
-    AgendaEvent agenda;
+    Details agenda;
     agenda.eventIdentifier = event.eventIdentifier();
     if (agenda.eventIdentifier.isEmpty()) {
         agenda.eventIdentifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     }
-    agenda.start = event.start();
-    agenda.id = occurrenceId(agenda.eventIdentifier, agenda.start);
     agenda.calendarItemIdentifier = event.calendarItemIdentifier();
-    // Mostly the same text: then one string serves both, and every copy of
-    // the value counts its references in one place.
+    // Mostly the same text: then one string serves both.
     if (agenda.calendarItemIdentifier == agenda.eventIdentifier) {
         agenda.calendarItemIdentifier = agenda.eventIdentifier;
     }
     agenda.title = event.title().isEmpty() ? QStringLiteral("New Event") : event.title();
-    agenda.end = event.end();
     agenda.isAllDay = event.isAllDay();
 
     const QString location = event.locationText();
@@ -140,17 +152,24 @@ AgendaEvent AgendaEvent::fromStore(const store::StoreEvent& event, const store::
     // A series that repeats on RDATEs alone is a series too: its occurrences
     // must be edited one by one or from one on, like those of an RRULE.
     agenda.isRecurring = event.hasRecurrenceRules() || event.hasRecurrenceDates() || event.isDetached();
-    agenda.occurrenceDate = event.occurrenceDate().isValid() ? event.occurrenceDate() : event.start();
 
     const std::optional<StoreParticipant> organizer = event.organizer();
     // A file the store could read only in part is never written back, so
     // its events are not offered for editing.
     agenda.canEdit = calendar.allowsContentModifications() && !event.isReadOnly() &&
                      (!organizer || organizer->isCurrentUser);
-    return agenda;
+
+    AgendaEvent value(std::move(agenda));
+    value.start = event.start();
+    value.end = event.end();
+    value.occurrenceDate = event.occurrenceDate().isValid() ? event.occurrenceDate() : event.start();
+    value.id = occurrenceId(value.eventIdentifier(), value.start);
+    return value;
 }
 
 std::optional<QString> AgendaEvent::displayLocation(const QLocale& locale) const {
+    const std::optional<QString>& location = this->location();
+    const std::optional<MeetingLink>& meetingLink = this->meetingLink();
     if (!location || !meetingLink) {
         return location;
     }
@@ -167,11 +186,15 @@ size_t qHash(const AgendaEvent::Attendee& a, size_t seed) {
                       a.isCurrentUser);
 }
 
+size_t qHash(const AgendaEvent::Details& d, size_t seed) {
+    seed = qHashMulti(seed, d.eventIdentifier, d.calendarItemIdentifier, d.title, d.isAllDay, hashOptional(d.location),
+                      hashOptional(d.url), hashOptional(d.notes));
+    return qHashMulti(seed, d.calendarID, d.calendarTitle, colorHashKey(d.color), hashOptional(d.meetingLink),
+                      d.attendees, d.isCancelled, d.isRecurring, d.isDeclinedByMe, d.canEdit);
+}
+
 size_t qHash(const AgendaEvent& e, size_t seed) {
-    seed = qHashMulti(seed, e.id, e.eventIdentifier, e.calendarItemIdentifier, e.title, e.start, e.end, e.isAllDay,
-                      hashOptional(e.location), hashOptional(e.url), hashOptional(e.notes));
-    return qHashMulti(seed, e.calendarID, e.calendarTitle, colorHashKey(e.color), hashOptional(e.meetingLink), e.attendees,
-                      e.isCancelled, e.isRecurring, e.occurrenceDate, e.isDeclinedByMe, e.canEdit);
+    return qHashMulti(seed, e.id, e.start, e.end, e.occurrenceDate, e.details());
 }
 
 }  // namespace quillet

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QLocale>
+#include <QSharedData>
 #include <QString>
 #include <QUrl>
 #include <optional>
@@ -44,40 +45,85 @@ struct AgendaEvent {
         static Response responseFor(int participantStatus);
     };
 
+    // What the occurrences of one event share: everything but their
+    // identity and times. The occurrences of a series hold one body of it
+    // between them, so that copying or freeing a value counts one reference
+    // for all of these.
+    struct Details {
+        // The store's identifier; a fresh upper-case UUID for an event that
+        // has none yet (an unsaved one), so such an event gets a new
+        // identity every time it is converted.
+        QString eventIdentifier;
+        QString calendarItemIdentifier;
+        QString title;  // "New Event" when empty; blanks are kept
+        bool isAllDay = false;
+        std::optional<QString> location;  // none when empty
+        std::optional<QUrl> url;
+        std::optional<QString> notes;  // none when empty
+        QString calendarID;
+        QString calendarTitle;  // displayTitle() of the calendar
+        QColor color;
+        std::optional<MeetingLink> meetingLink;
+        QList<Attendee> attendees;  // in the store's order; the organizer only when listed
+        bool isCancelled = false;
+        // Repeats, or is a changed occurrence of a series.
+        bool isRecurring = false;
+        // A current-user attendee has declined.
+        bool isDeclinedByMe = false;
+        // The calendar accepts changes, the store can write the event, and
+        // the user organises it (or nobody does).
+        bool canEdit = false;
+
+        bool operator==(const Details&) const = default;
+    };
+
+    // Empty details, without allocating.
+    AgendaEvent() = default;
+    explicit AgendaEvent(Details details);
+
     // The occurrence's identity: `eventIdentifier`, "|", then the start in
     // seconds since 2001-01-01 00:00:00 UTC (see `occurrenceId`). Stored by
     // others (dismissed meeting alerts are kept under it), so its text form
     // must never change.
     QString id;
-    // The store's identifier; a fresh upper-case UUID for an event that has
-    // none yet (an unsaved one), so such an event gets a new identity every
-    // time it is converted.
-    QString eventIdentifier;
-    QString calendarItemIdentifier;
-    QString title;  // "New Event" when empty; blanks are kept
     QDateTime start;
     QDateTime end;
-    bool isAllDay = false;
-    std::optional<QString> location;  // none when empty
-    std::optional<QUrl> url;
-    std::optional<QString> notes;  // none when empty
-    QString calendarID;
-    QString calendarTitle;  // displayTitle() of the calendar
-    QColor color;
-    std::optional<MeetingLink> meetingLink;
-    QList<Attendee> attendees;  // in the store's order; the organizer only when listed
-    bool isCancelled = false;
-    // Repeats, or is a changed occurrence of a series.
-    bool isRecurring = false;
     // Where the series placed this occurrence; the start for a single event.
     QDateTime occurrenceDate;
-    // A current-user attendee has declined.
-    bool isDeclinedByMe = false;
-    // The calendar accepts changes, the store can write the event, and the
-    // user organises it (or nobody does).
-    bool canEdit = false;
 
-    bool operator==(const AgendaEvent&) const = default;
+    const Details& details() const { return body_ ? static_cast<const Details&>(*body_) : noDetails(); }
+    // The details of this value alone, copied first when other values share
+    // them: for building and changing a value.
+    Details& mutableDetails();
+
+    const QString& eventIdentifier() const { return details().eventIdentifier; }
+    const QString& calendarItemIdentifier() const { return details().calendarItemIdentifier; }
+    const QString& title() const { return details().title; }
+    bool isAllDay() const { return details().isAllDay; }
+    const std::optional<QString>& location() const { return details().location; }
+    const std::optional<QUrl>& url() const { return details().url; }
+    const std::optional<QString>& notes() const { return details().notes; }
+    const QString& calendarID() const { return details().calendarID; }
+    const QString& calendarTitle() const { return details().calendarTitle; }
+    const QColor& color() const { return details().color; }
+    const std::optional<MeetingLink>& meetingLink() const { return details().meetingLink; }
+    const QList<Attendee>& attendees() const { return details().attendees; }
+    bool isCancelled() const { return details().isCancelled; }
+    bool isRecurring() const { return details().isRecurring; }
+    bool isDeclinedByMe() const { return details().isDeclinedByMe; }
+    bool canEdit() const { return details().canEdit; }
+
+    // Equal when the identities, times and details are.
+    bool operator==(const AgendaEvent& other) const {
+        return id == other.id && start == other.start && end == other.end &&
+               occurrenceDate == other.occurrenceDate && (body_ == other.body_ || details() == other.details());
+    }
+
+    // Another occurrence of the same event: its own identity and times, and
+    // this value's details, shared rather than copied.
+    AgendaEvent withOccurrence(QString id, QDateTime start, QDateTime end, QDateTime occurrenceDate) const {
+        return AgendaEvent(std::move(id), std::move(start), std::move(end), std::move(occurrenceDate), body_);
+    }
 
     // Converts one occurrence. `calendar` is the event's calendar (the caller
     // looks it up by `event.calendarIdentifier()`); `patterns` is the link
@@ -96,9 +142,29 @@ struct AgendaEvent {
     // repeats the meeting link (it names the link's service, holds "://" or
     // says "meeting", letter case ignored by `locale`'s rules).
     std::optional<QString> displayLocation(const QLocale& locale = QLocale()) const;
+
+private:
+    struct Body : QSharedData, Details {
+        explicit Body(Details details) : Details(std::move(details)) {}
+    };
+
+    AgendaEvent(QString id, QDateTime start, QDateTime end, QDateTime occurrenceDate,
+                QExplicitlySharedDataPointer<Body> body)
+        : id(std::move(id)),
+          start(std::move(start)),
+          end(std::move(end)),
+          occurrenceDate(std::move(occurrenceDate)),
+          body_(std::move(body)) {}
+
+    // What a value without body (a default-constructed or moved-from one)
+    // reads.
+    static const Details& noDetails();
+
+    QExplicitlySharedDataPointer<Body> body_;
 };
 
 size_t qHash(const AgendaEvent::Attendee& attendee, size_t seed = 0);
+size_t qHash(const AgendaEvent::Details& details, size_t seed = 0);
 size_t qHash(const AgendaEvent& event, size_t seed = 0);
 
 }  // namespace quillet

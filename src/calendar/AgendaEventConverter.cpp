@@ -20,12 +20,14 @@ bool sameCalendar(const store::StoreCalendar* known, const store::StoreCalendar&
             known->color == calendar.color && known->writable == calendar.writable);
 }
 
-// The occurrence's own times, over those of the value it was copied from.
-void setOccurrenceTimes(AgendaEvent& value, const store::StoreEvent& event) {
-    value.start = event.start();
-    value.end = event.end();
-    const QDateTime occurrence = event.occurrenceDate();
-    value.occurrenceDate = occurrence.isValid() ? occurrence : value.start;
+// The occurrence's own times and identity, with the details of `shared`.
+AgendaEvent occurrenceOf(const AgendaEvent& shared, const store::StoreEvent& event, QString id) {
+    QDateTime start = event.start();
+    QDateTime occurrence = event.occurrenceDate();
+    if (!occurrence.isValid()) {
+        occurrence = start;
+    }
+    return shared.withOccurrence(std::move(id), std::move(start), event.end(), std::move(occurrence));
 }
 
 }  // namespace
@@ -47,15 +49,16 @@ const AgendaEventConverter::Body* AgendaEventConverter::bodyOf(const store::Stor
     // converter keeps copies of its own, so that the threads of convertAll
     // do not all count references on the same two strings (that shared
     // counter costs more than the copies).
-    auto texts = calendarTexts_.constFind(agenda.calendarID);
+    AgendaEvent::Details& details = agenda.mutableDetails();
+    auto texts = calendarTexts_.constFind(details.calendarID);
     if (texts == calendarTexts_.constEnd()) {
-        texts = calendarTexts_.insert(agenda.calendarID,
-                                      {QString(agenda.calendarID.constData(), agenda.calendarID.size()),
-                                       QString(agenda.calendarTitle.constData(), agenda.calendarTitle.size())});
+        texts = calendarTexts_.insert(details.calendarID,
+                                      {QString(details.calendarID.constData(), details.calendarID.size()),
+                                       QString(details.calendarTitle.constData(), details.calendarTitle.size())});
     }
-    if (texts->second == agenda.calendarTitle) {
-        agenda.calendarID = texts->first;
-        agenda.calendarTitle = texts->second;
+    if (texts->second == details.calendarTitle) {
+        details.calendarID = texts->first;
+        details.calendarTitle = texts->second;
     }
     return &*bodies_.insert(body.get(), Body{body, calendar, std::move(agenda)});
 }
@@ -65,12 +68,9 @@ AgendaEvent AgendaEventConverter::convert(const store::StoreEvent& event, const 
     if (!body) {
         return AgendaEvent::fromStore(event, calendar, patterns_);
     }
-    // Only the occurrence's times and identity are its own; the rest is
-    // shared with the other occurrences of the body.
-    AgendaEvent agenda(body->shared);
-    setOccurrenceTimes(agenda, event);
-    agenda.id = AgendaEvent::occurrenceId(agenda.eventIdentifier, agenda.start);
-    return agenda;
+    // Only the occurrence's times and identity are its own; the details
+    // are shared with the other occurrences of the body.
+    return occurrenceOf(body->shared, event, AgendaEvent::occurrenceId(body->shared.eventIdentifier(), event.start()));
 }
 
 void AgendaEventConverter::constructRun(std::span<const store::StoreEvent> events,
@@ -97,7 +97,8 @@ void AgendaEventConverter::constructRun(std::span<const store::StoreEvent> event
         seconds_.insert(seconds_.end(), text, text + length);
         secondsLengths_.push_back(static_cast<qsizetype>(length));
     }
-    const qsizetype prefix = shared.eventIdentifier.size();
+    const QString& eventIdentifier = shared.eventIdentifier();
+    const qsizetype prefix = eventIdentifier.size();
     const auto count = static_cast<qsizetype>(events.size());
     const qsizetype total = count * (prefix + 2) + static_cast<qsizetype>(seconds_.size());
     const auto [header, block] = QTypedArrayData<char16_t>::allocate(total);
@@ -109,16 +110,15 @@ void AgendaEventConverter::constructRun(std::span<const store::StoreEvent> event
     const char* digits = seconds_.data();
     for (qsizetype i = 0; i < count; ++i) {
         char16_t* const text = write;
-        std::memcpy(write, shared.eventIdentifier.constData(), static_cast<std::size_t>(prefix) * sizeof(char16_t));
+        std::memcpy(write, eventIdentifier.constData(), static_cast<std::size_t>(prefix) * sizeof(char16_t));
         write += prefix;
         *write++ = u'|';
         write = std::copy_n(digits, secondsLengths_[i], write);
         digits += secondsLengths_[i];
         *write++ = u'\0';
 
-        AgendaEvent* value = new (out + i) AgendaEvent(shared);
-        value->id = QString(QString::DataPointer(header, text, prefix + 1 + secondsLengths_[i]));
-        setOccurrenceTimes(*value, events[static_cast<std::size_t>(i)]);
+        QString id(QString::DataPointer(header, text, prefix + 1 + secondsLengths_[i]));
+        new (out + i) AgendaEvent(occurrenceOf(shared, events[static_cast<std::size_t>(i)], std::move(id)));
     }
 }
 

@@ -15,9 +15,9 @@ namespace quillet {
 // AgendaEvent::fromStore does, but faster: the occurrences of a series
 // share one body in the store, so everything but the occurrence's own
 // times and identity is worked out once per body (the meeting-link search
-// above all) and copied into each value, whose texts and lists are
-// implicitly shared. A read of months of a daily series costs little more
-// than the series once.
+// above all), and all its values share the one AgendaEvent::Details built
+// then. A read of months of a daily series costs little more than the
+// series once.
 //
 // One converter serves one batch and one thread; the link table must
 // outlive it. A link table may be shared by the converters of several
@@ -46,8 +46,8 @@ private:
         // it keys this entry.
         std::shared_ptr<const store::StoreEventBody> body;
         store::StoreCalendar calendar;  // the calendar it was converted with
-        // The value of its occurrences but for their own times and identity;
-        // its `id` is left empty, so that copying it costs nothing there.
+        // The value whose details its occurrences share; its own `id` is
+        // left empty.
         AgendaEvent shared;
     };
 

@@ -32,11 +32,11 @@ const QString kOccurrenceFormat = QStringLiteral("yyyyMMdd'T'HHmmss'Z'");
 // ---- lookups ------------------------------------------------------------------------
 
 std::optional<store::StoreEvent> CalendarStore::ekEvent(const AgendaEvent& event) const {
-    if (event.eventIdentifier.isEmpty() || !eventStore_.calendar(event.calendarID)) return std::nullopt;
+    if (event.eventIdentifier().isEmpty() || !eventStore_.calendar(event.calendarID())) return std::nullopt;
     // One second of one calendar: no other day or calendar is read.
-    const store::EventQuery query{event.start, event.start.addSecs(1), QSet<QString>{event.calendarID}};
+    const store::EventQuery query{event.start, event.start.addSecs(1), QSet<QString>{event.calendarID()}};
     for (store::StoreEvent& candidate : eventStore_.events(query)) {
-        if (candidate.eventIdentifier() == event.eventIdentifier && candidate.start() == event.start) {
+        if (candidate.eventIdentifier() == event.eventIdentifier() && candidate.start() == event.start) {
             return std::move(candidate);
         }
     }
@@ -166,12 +166,12 @@ CalendarResult<store::StoreEvent> CalendarStore::save(const store::StoreEvent& e
 // ---- the calendar application -----------------------------------------------------------
 
 std::optional<QUrl> CalendarStore::calendarURL(const AgendaEvent& event, const QTimeZone& userZone) {
-    const QByteArray identifier = QUrl::toPercentEncoding(event.calendarItemIdentifier, kPathAllowedPunctuation);
+    const QByteArray identifier = QUrl::toPercentEncoding(event.calendarItemIdentifier(), kPathAllowedPunctuation);
     if (identifier.isEmpty()) return std::nullopt;
     QString text = QStringLiteral("ical://ekevent");
-    if (event.isRecurring) {
+    if (event.isRecurring()) {
         const QDateTime occurrence =
-            event.isAllDay ? event.occurrenceDate.toTimeZone(userZone) : event.occurrenceDate.toUTC();
+            event.isAllDay() ? event.occurrenceDate.toTimeZone(userZone) : event.occurrenceDate.toUTC();
         text += u'/' + occurrence.toString(kOccurrenceFormat);
     }
     text += u'/' + QString::fromLatin1(identifier) + QStringLiteral("?method=show&options=more");

@@ -153,9 +153,9 @@ EventsByDay EventReader::groupByDay(QList<AgendaEvent> events, const format::Dat
     const format::TitleCollator collator;
     for (QList<AgendaEvent>& list : map) {
         std::stable_sort(list.begin(), list.end(), [&collator](const AgendaEvent& a, const AgendaEvent& b) {
-            if (a.isAllDay != b.isAllDay) return a.isAllDay;
+            if (a.isAllDay() != b.isAllDay()) return a.isAllDay();
             if (a.start != b.start) return a.start < b.start;
-            return collator.compare(a.title, b.title) < 0;
+            return collator.compare(a.title(), b.title()) < 0;
         });
     }
     return map;

@@ -8,7 +8,7 @@
 namespace quillet {
 
 EditQuestion EditQuestion::forDeletion(const AgendaEvent& event) {
-    return event.isRecurring ? deleteRepeating() : deleteItem(event.title);
+    return event.isRecurring() ? deleteRepeating() : deleteItem(event.title());
 }
 
 EditQuestion EditQuestion::forDeletion(const AgendaReminder& reminder) { return deleteItem(reminder.title); }

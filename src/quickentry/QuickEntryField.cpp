@@ -139,8 +139,8 @@ bool QuickEntryField::handleReturn(bool command) {
         return true;
     }
     if (const std::optional<AgendaEvent> event = host_->highlightedEvent()) {
-        if (command && event->meetingLink) {
-            const MeetingLink link = *event->meetingLink;
+        if (command && event->meetingLink()) {
+            const MeetingLink link = *event->meetingLink();
             host_->markMeetingHandled(*event);
             host_->dismissPanel();
             if (host_) host_->openMeetingLink(link);

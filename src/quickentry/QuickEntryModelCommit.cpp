@@ -126,7 +126,7 @@ QuickEntryModel::AddResult QuickEntryModel::addEvent(const EventDraft& draft) {
     Confirmation confirmation;
     confirmation.id = QUuid::createUuid();
     confirmation.kind = EventDraft::Kind::event;
-    confirmation.eventIdentifier = added->eventIdentifier;
+    confirmation.eventIdentifier = added->eventIdentifier();
     confirmation.title = draft.title;
     confirmation.start = draft.start;
     confirmation.isAllDay = draft.isAllDay;

@@ -111,7 +111,7 @@ QList<UpdateCase> updateCases() {
     }
     {
         QList<AgendaDay> after = baseDays();
-        after[1].timed[0].title = QStringLiteral("Design review");
+        after[1].timed[0].mutableDetails().title = QStringLiteral("Design review");
         cases.append({"a title change", baseDays(), nine, after, nine, {0, 0, 0, 1, 0}});
     }
     {
@@ -243,7 +243,7 @@ TEST(AgendaListModel, CompletionsRedrawOnlyTheirRows) {
 
 TEST(AgendaListModel, EventRowsCarryTheJoinButtonsTexts) {
     AgendaEvent standup = withID(timedEvent("Standup", wall(2026, 3, 5, 9, 30), 15), "e-standup");
-    standup.meetingLink = zoomLink();
+    standup.mutableDetails().meetingLink = zoomLink();
     const QDateTime now = wall(2026, 3, 5, 9, 35);
     AgendaListModel model(rowCalendar());
     model.update({day(kToday, {standup})}, now, now);

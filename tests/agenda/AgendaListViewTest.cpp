@@ -105,9 +105,9 @@ QList<AgendaDay> fixtureDays() {
     today.date = dayStart(2026, 3, 5);
     today.allDay = {withID(allDayEvent("Conference", {2026, 3, 4}, 3), "e-conference")};
     AgendaEvent standup = withID(timedEvent("Standup", wall(2026, 3, 5, 9, 30), 15), "e-standup");
-    standup.meetingLink = zoomLink();
+    standup.mutableDetails().meetingLink = zoomLink();
     AgendaEvent html = withID(timedEvent("<b>Not bold</b>", wall(2026, 3, 5, 14, 0), 60), "e-html");
-    html.location = QStringLiteral("Room <i>4</i>");
+    html.mutableDetails().location = QStringLiteral("Room <i>4</i>");
     today.timed = {withID(timedEvent("Breakfast", wall(2026, 3, 5, 8, 0), 30), "e-breakfast"), standup, html};
     today.reminders = {reminder("Pay rent", wall(2026, 3, 2, 0, 0), false), reminder("Call mum", wall(2026, 3, 5, 11, 0), true),
                        reminder("Buy milk", dayStart(2026, 3, 5), false)};
@@ -324,7 +324,7 @@ TEST_F(AgendaListViewTest, LongTextsStayInTheirLines) {
     day.date = dayStart(2026, 3, 5);
     day.allDay = {withID(allDayEvent(longTitle, {2026, 3, 5}, 1), "e-long-all-day")};
     AgendaEvent timed = withID(timedEvent(longTitle, wall(2026, 3, 5, 11, 0), 90), "e-long");
-    timed.location = longTitle;
+    timed.mutableDetails().location = longTitle;
     day.timed = {timed};
     day.reminders = {reminder(longTitle, wall(2026, 3, 5, 12, 0), true, longTitle)};
     rows.update({day}, kNow, kNow);
@@ -376,7 +376,7 @@ TEST_F(AgendaListViewTest, UpdatesKeepDelegatesAndScrollPosition) {
     ASSERT_TRUE(standup);
 
     QList<AgendaDay> days = fixtureDays();
-    days[0].timed[2].title = QStringLiteral("Planning");
+    days[0].timed[2].mutableDetails().title = QStringLiteral("Planning");
     rows.update(days, wall(2026, 3, 5, 9, 21), wall(2026, 3, 5, 9, 21));
     settle();
     EXPECT_EQ(list->property("contentY").toDouble(), 60);

@@ -32,14 +32,14 @@ inline QDateTime dayStart(int year, int month, int day) {
 
 inline AgendaEvent timedEvent(const QString& title, const QDateTime& start, const QDateTime& end) {
     AgendaEvent event;
-    event.eventIdentifier = QStringLiteral("cal/") + title;
-    event.id = AgendaEvent::occurrenceId(event.eventIdentifier, start);
-    event.title = title;
+    event.mutableDetails().eventIdentifier = QStringLiteral("cal/") + title;
+    event.id = AgendaEvent::occurrenceId(event.eventIdentifier(), start);
+    event.mutableDetails().title = title;
     event.start = start;
     event.end = end;
     event.occurrenceDate = start;
-    event.calendarID = QStringLiteral("cal");
-    event.color = QColor(Qt::blue);
+    event.mutableDetails().calendarID = QStringLiteral("cal");
+    event.mutableDetails().color = QColor(Qt::blue);
     return event;
 }
 
@@ -53,7 +53,7 @@ inline AgendaEvent allDayEvent(const QString& title, const format::CivilDate& fi
     const QDateTime start = *rowCalendar().startOfDay(first);
     const QDateTime end = *rowCalendar().startOfDay(*rowCalendar().addingDays(first, days));
     AgendaEvent event = timedEvent(title, start, end);
-    event.isAllDay = true;
+    event.mutableDetails().isAllDay = true;
     return event;
 }
 

@@ -41,9 +41,9 @@ inline format::CalendarContext mondayCalendar() {
 inline AgendaEvent event(const QString& title, const QColor& color, bool cancelled = false) {
     AgendaEvent e;
     e.id = title;
-    e.title = title;
-    e.color = color;
-    e.isCancelled = cancelled;
+    e.mutableDetails().title = title;
+    e.mutableDetails().color = color;
+    e.mutableDetails().isCancelled = cancelled;
     return e;
 }
 

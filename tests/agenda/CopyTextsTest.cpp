@@ -19,10 +19,10 @@ using test::wall;
 TEST(EventDetailsText, LinesByWhatTheEventHas) {
     AgendaEvent allDay = test::allDayEvent(QStringLiteral("Holiday"), {2026, 3, 5}, 1);
     AgendaEvent full = timedEvent(QStringLiteral("Planning"), wall(2026, 3, 5, 9), wall(2026, 3, 5, 10, 30));
-    full.location = QStringLiteral("Room 4");
-    full.meetingLink = test::zoomLink();
+    full.mutableDetails().location = QStringLiteral("Room 4");
+    full.mutableDetails().meetingLink = test::zoomLink();
     AgendaEvent repeatsLink = full;
-    repeatsLink.location = QStringLiteral("https://zoom.us/j/123456?pwd=a%20b");
+    repeatsLink.mutableDetails().location = QStringLiteral("https://zoom.us/j/123456?pwd=a%20b");
     AgendaEvent late = timedEvent(QStringLiteral("Night"), wall(2026, 3, 28, 23), wall(2026, 3, 29, 4));
     AgendaEvent toMidnight = timedEvent(QStringLiteral("Evening"), wall(2026, 3, 5, 22), dayStart(2026, 3, 6));
     AgendaEvent backwards = timedEvent(QStringLiteral("Odd"), wall(2026, 3, 5, 11), wall(2026, 3, 5, 10));

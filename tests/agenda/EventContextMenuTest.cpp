@@ -65,7 +65,7 @@ TEST(EventContextMenu, TitlesRolesAndTheDisabledSubmenu) {
 
 TEST(EventContextMenu, MoveMenuGroupsByAccountAndChecksTheEventsCalendar) {
     AgendaEvent event = test::timedEvent(QStringLiteral("Plan"), test::wall(2026, 3, 5, 9), 30);
-    event.calendarID = QStringLiteral("b/Two");
+    event.mutableDetails().calendarID = QStringLiteral("b/Two");
     const QList<CalendarChoice> choices{
         {QStringLiteral("b/Two"), QStringLiteral("Two"), QStringLiteral("Account 10"), QColor(Qt::red)},
         {QStringLiteral("a/One"), QStringLiteral("One"), QStringLiteral("Account 2"), QColor(Qt::green)},
@@ -106,26 +106,26 @@ QStringList ids(const QList<CalendarChoice>& choices) {
 
 TEST_F(EventContextMenuStoreTest, ChoicesFollowEditingAndGuests) {
     AgendaEvent event = test::timedEvent(QStringLiteral("Plan"), test::wall(2026, 3, 10, 9), 30);
-    event.calendarID = QStringLiteral("work/Team");
-    event.canEdit = true;
+    event.mutableDetails().calendarID = QStringLiteral("work/Team");
+    event.mutableDetails().canEdit = true;
     EXPECT_EQ(ids(EventContextMenu::moveChoices(event, *store)).size(), 3) << "every writable calendar";
 
     AgendaEvent withGuests = event;
-    withGuests.attendees = {AgendaEvent::Attendee{QStringLiteral("Bo"), std::nullopt}};
+    withGuests.mutableDetails().attendees = {AgendaEvent::Attendee{QStringLiteral("Bo"), std::nullopt}};
     EXPECT_TRUE(EventContextMenu::movesWithinAccountOnly(withGuests));
     EXPECT_EQ(ids(EventContextMenu::moveChoices(withGuests, *store)),
               (QStringList{QStringLiteral("work/Projects"), QStringLiteral("work/Team")}));
 
     AgendaEvent locked = event;
-    locked.canEdit = false;
+    locked.mutableDetails().canEdit = false;
     EXPECT_TRUE(EventContextMenu::moveChoices(locked, *store).isEmpty());
 
     const EventMenuState state = EventContextMenu::state(withGuests, *store, true);
     EXPECT_EQ(state, (EventMenuState{false, true, true, 2, true}));
 
     AgendaEvent shared = event;
-    shared.calendarID = QStringLiteral("Shared");
-    shared.canEdit = false;
+    shared.mutableDetails().calendarID = QStringLiteral("Shared");
+    shared.mutableDetails().canEdit = false;
     EXPECT_EQ(EventContextMenu::state(shared, *store, false), (EventMenuState{false, false, false, 0, false}));
 }
 

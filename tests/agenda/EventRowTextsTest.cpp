@@ -44,7 +44,7 @@ TEST(AllDayRowSpanLabel, CountsCalendarDays) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(AllDayRow::spanLabel(c.event, c.day, rowCalendar()), QString::fromUtf8(c.label))
-            << c.event.title.toStdString();
+            << c.event.title().toStdString();
     }
     EXPECT_EQ(AllDayRow::accessibilityLabel(threeDays, dayStart(2026, 3, 5), rowCalendar()),
               QStringLiteral("day 2/3, Trip"));
@@ -53,8 +53,8 @@ TEST(AllDayRowSpanLabel, CountsCalendarDays) {
 TEST(AllDayRowSpanLabel, ADayWhoseMidnightIsSkippedCountsOnce) {
     const format::CalendarContext havana(QStringLiteral("America/Havana"), QStringLiteral("en_US"));
     AgendaEvent trip;
-    trip.title = QStringLiteral("Havana");
-    trip.isAllDay = true;
+    trip.mutableDetails().title = QStringLiteral("Havana");
+    trip.mutableDetails().isAllDay = true;
     trip.start = *havana.startOfDay(format::CivilDate{2026, 3, 7});
     trip.end = *havana.startOfDay(format::CivilDate{2026, 3, 9});
     const QDateTime skipped = *havana.startOfDay(format::CivilDate{2026, 3, 8});  // starts at 01:00
@@ -80,18 +80,18 @@ TEST(EventRowSubtitle, FirstRuleThatAppliesWins) {
     AgendaEvent runningLong = timedEvent(QStringLiteral("Long"), now.addSecs(-600), now.addSecs(12 * 60 - 1));
     AgendaEvent inSixty = at("Sixty", 3600);
     AgendaEvent inSixtyOne = at("SixtyOne", 3660);
-    inSixtyOne.location = QStringLiteral("Room 4");
+    inSixtyOne.mutableDetails().location = QStringLiteral("Room 4");
     AgendaEvent inSixtyOneLink = at("SixtyOneLink", 3660);
-    inSixtyOneLink.meetingLink = test::zoomLink();
+    inSixtyOneLink.mutableDetails().meetingLink = test::zoomLink();
     AgendaEvent withLocation = at("Twenty", 20 * 60);
-    withLocation.location = QStringLiteral(" Room 4 · East ");
+    withLocation.mutableDetails().location = QStringLiteral(" Room 4 · East ");
     AgendaEvent locationIsLink = at("Link", 2 * 3600);
-    locationIsLink.meetingLink = test::zoomLink();
-    locationIsLink.location = test::zoomLink().url.toString(QUrl::FullyEncoded);
+    locationIsLink.mutableDetails().meetingLink = test::zoomLink();
+    locationIsLink.mutableDetails().location = test::zoomLink().url.toString(QUrl::FullyEncoded);
     AgendaEvent locationAndLink = locationIsLink;
-    locationAndLink.location = QStringLiteral("Room 4");
+    locationAndLink.mutableDetails().location = QStringLiteral("Room 4");
     AgendaEvent allDayRunning = test::allDayEvent(QStringLiteral("Trip"), {2026, 3, 5}, 1);
-    allDayRunning.location = QStringLiteral("Lisbon");
+    allDayRunning.mutableDetails().location = QStringLiteral("Lisbon");
     AgendaEvent ended = timedEvent(QStringLiteral("Ended"), now.addSecs(-3600), now);
 
     const SubtitleCase cases[] = {
@@ -128,11 +128,11 @@ TEST(EventRowSubtitle, RunningAcrossMidnightCountsElapsedMinutes) {
 TEST(EventRowStatus, JoinsWhatApplies) {
     const QDateTime now = wall(2026, 3, 5, 10);
     AgendaEvent cancelledEnded = timedEvent(QStringLiteral("Gone"), now.addSecs(-7200), now.addSecs(-3600));
-    cancelledEnded.isCancelled = true;
+    cancelledEnded.mutableDetails().isCancelled = true;
     AgendaEvent declinedRunning = timedEvent(QStringLiteral("Sync"), now.addSecs(-60), now.addSecs(5 * 60));
-    declinedRunning.isDeclinedByMe = true;
+    declinedRunning.mutableDetails().isDeclinedByMe = true;
     AgendaEvent both = declinedRunning;
-    both.isCancelled = true;
+    both.mutableDetails().isCancelled = true;
     const AgendaEvent far = timedEvent(QStringLiteral("Far"), now.addSecs(2 * 3600), 30);
 
     EXPECT_EQ(EventRow::statusText(cancelledEnded, now), QStringLiteral("Cancelled, Ended"));
@@ -157,7 +157,7 @@ TEST(EventRowState, EndedRunningAndDimming) {
     EXPECT_EQ(EventRow::contentOpacity(startsNow, now), 1.0);
 
     AgendaEvent cancelled = later;
-    cancelled.isCancelled = true;
+    cancelled.mutableDetails().isCancelled = true;
     EXPECT_EQ(EventRow::contentOpacity(cancelled, now), 1.0) << "struck through, not dimmed";
 }
 
@@ -198,7 +198,7 @@ TEST(JoinButton, ProminentFromTenMinutesBeforeUntilTheEnd) {
     };
     for (const Case& c : cases) {
         AgendaEvent event = timedEvent(QStringLiteral("Call"), now.addSecs(c.startOffset), c.minutes);
-        event.meetingLink = test::zoomLink();
+        event.mutableDetails().meetingLink = test::zoomLink();
         EXPECT_EQ(EventRow::showsJoinButton(event, now), c.shows) << c.startOffset;
         EXPECT_EQ(JoinButton::isProminent(event, now), c.prominent) << c.startOffset;
         EXPECT_TRUE(EventRow::hasJoinAction(event));

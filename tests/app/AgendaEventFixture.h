@@ -16,14 +16,15 @@ inline QDateTime referenceNow() { return QDateTime(QDate(2026, 3, 5), QTime(10, 
 inline AgendaEvent makeEvent(const QString& title, const QDateTime& start, const QDateTime& end,
                              bool withMeetingLink = false) {
     AgendaEvent event;
-    event.eventIdentifier = title + QStringLiteral("-id");
-    event.id = AgendaEvent::occurrenceId(event.eventIdentifier, start);
-    event.title = title;
+    event.mutableDetails().eventIdentifier = title + QStringLiteral("-id");
+    event.id = AgendaEvent::occurrenceId(event.eventIdentifier(), start);
+    event.mutableDetails().title = title;
     event.start = start;
     event.end = end;
     event.occurrenceDate = start;
     if (withMeetingLink) {
-        event.meetingLink = MeetingLink{MeetingLink::Service::zoom, QUrl(QStringLiteral("https://zoom.us/j/123456"))};
+        event.mutableDetails().meetingLink =
+            MeetingLink{MeetingLink::Service::zoom, QUrl(QStringLiteral("https://zoom.us/j/123456"))};
     }
     return event;
 }

@@ -60,14 +60,15 @@ protected:
             copies << text;
             copiedURLs << url.value_or(QUrl());
         });
-        actions.setShowers([this](const AgendaEvent& e) { calls << QStringLiteral("show event ") + e.title; },
+        actions.setShowers([this](const AgendaEvent& e) { calls << QStringLiteral("show event ") + e.title(); },
                            [this](const QString& id) { calls << QStringLiteral("show reminder ") + id; });
     }
 
     QString idOf(const QString& title) {
         for (const AgendaDay& day : model->agendaDays())
             for (const AgendaItem& item : day.items())
-                if ((item.event() && item.event()->title == title) || (item.reminder() && item.reminder()->title == title))
+                if ((item.event() && item.event()->title() == title) ||
+                    (item.reminder() && item.reminder()->title == title))
                     return item.id();
         ADD_FAILURE() << "no " << title.toStdString();
         return {};
@@ -203,7 +204,7 @@ TEST_F(AgendaRowActionsTest, DuplicateAndMoveReachTheStore) {
     reload();
     int alphas = 0;
     for (const AgendaDay& day : model->agendaDays())
-        for (const AgendaEvent& e : day.timed) alphas += e.title == "Alpha";
+        for (const AgendaEvent& e : day.timed) alphas += e.title() == "Alpha";
     EXPECT_EQ(alphas, 2);
     EXPECT_NE(model->highlightedEventIDText(), original) << "the copy is highlighted";
     EXPECT_TRUE(actions.event(model->highlightedEventIDText()));
@@ -214,7 +215,7 @@ TEST_F(AgendaRowActionsTest, DuplicateAndMoveReachTheStore) {
     EXPECT_TRUE(model->eventSave().isSaving());
     ASSERT_TRUE(test::waitFor([&] { return !model->eventSave().isSaving(); }));
     reload();
-    EXPECT_EQ(actions.event(idOf("Standup"))->calendarID, home);
+    EXPECT_EQ(actions.event(idOf("Standup"))->calendarID(), home);
 }
 
 TEST_F(AgendaRowActionsTest, JoiningMarksTheMeetingClosesThePanelAndOpensTheLink) {

@@ -49,7 +49,7 @@ TEST_F(AppMeetingAlertModelTest, TheModelsClockPanelAndHandledMeetingsDriveThePi
     time.runDue();
     ASSERT_TRUE(pill());
     EXPECT_FALSE(pill()->isLate);
-    EXPECT_EQ(controller->state().event->title, QStringLiteral("Meet"));
+    EXPECT_EQ(controller->state().event->title(), QStringLiteral("Meet"));
     EXPECT_EQ(feedback.played, QList<FeedbackEvent>{FeedbackEvent::Start});
 
     // The panel opens: the pill hides; it closes: the pill is back.
@@ -77,7 +77,7 @@ TEST_F(AppMeetingAlertModelTest, AReloadedStoreRaisesThePillOfANewMeeting) {
     reload();
     time.runDue();
     ASSERT_TRUE(pill());
-    EXPECT_EQ(controller->state().event->title, QStringLiteral("New"));
+    EXPECT_EQ(controller->state().event->title(), QStringLiteral("New"));
 }
 
 }  // namespace

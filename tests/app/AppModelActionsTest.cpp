@@ -37,7 +37,7 @@ protected:
         QList<AgendaEvent> out;
         for (const AgendaDay& day : model->agendaDays())
             for (const AgendaItem& item : day.items())
-                if (item.event() && item.event()->title == title) out << *item.event();
+                if (item.event() && item.event()->title() == title) out << *item.event();
         return out;
     }
     AgendaEvent eventNamed(const QString& title) {
@@ -61,7 +61,7 @@ protected:
 
 TEST_F(AppModelActionsTest, ReadOnlyEventsOpenInTheDetailEditableOnesInTheEditor) {
     const AgendaEvent readonly = eventNamed("Readonly");
-    ASSERT_FALSE(readonly.canEdit);
+    ASSERT_FALSE(readonly.canEdit());
     model->open(readonly);
     EXPECT_EQ(model->route(), Route::detail(readonly));
     EXPECT_EQ(model->highlightedEventID(), readonly.id);
@@ -136,8 +136,8 @@ TEST_F(AppModelActionsTest, EditingWhatCannotBeEditedBeeps) {
     model->edit(eventNamed("Readonly"), false);
     EXPECT_EQ(beeps, 1);
     AgendaEvent gone = eventNamed("Alpha");
-    gone.id = gone.eventIdentifier = QStringLiteral("Work/none");
-    gone.calendarItemIdentifier = gone.eventIdentifier;
+    gone.id = gone.mutableDetails().eventIdentifier = QStringLiteral("Work/none");
+    gone.mutableDetails().calendarItemIdentifier = gone.eventIdentifier();
     model->edit(gone, false);
     EXPECT_EQ(beeps, 2);
     AgendaReminder missing = *task();
@@ -230,7 +230,7 @@ TEST_F(AppModelActionsTest, UndoOfAChangedDuplicateBeepsAndKeepsIt) {
 
 TEST_F(AppModelActionsTest, DuplicatingAGoneEventBeeps) {
     AgendaEvent gone = eventNamed("Alpha");
-    gone.eventIdentifier = gone.calendarItemIdentifier = QStringLiteral("Work/none");
+    gone.mutableDetails().eventIdentifier = gone.mutableDetails().calendarItemIdentifier = QStringLiteral("Work/none");
     model->duplicate(gone);
     EXPECT_EQ(beeps, 1);
     EXPECT_FALSE(undo.canUndo());
@@ -282,7 +282,7 @@ TEST_F(AppModelActionsTest, CollapsingMovesTheHighlightOffAHiddenReminder) {
 
 TEST_F(AppModelActionsTest, MovingGoesThroughTheSaveOperation) {
     const AgendaEvent alpha = eventNamed("Alpha");
-    model->move(alpha, alpha.calendarID);
+    model->move(alpha, alpha.calendarID());
     EXPECT_FALSE(model->eventSave().isSaving()) << "its own calendar: nothing";
 
     model->move(alpha, home);
@@ -294,9 +294,9 @@ TEST_F(AppModelActionsTest, MovingGoesThroughTheSaveOperation) {
     ASSERT_TRUE(test::waitFor([&] { return !model->eventSave().isSaving(); }));
     settleStore();
     const AgendaEvent moved = eventNamed("Alpha");
-    EXPECT_EQ(moved.calendarID, home);
+    EXPECT_EQ(moved.calendarID(), home);
     EXPECT_EQ(model->highlightedEventID(), moved.id);
-    EXPECT_EQ(eventNamed("Series").calendarID, QStringLiteral("Work"));
+    EXPECT_EQ(eventNamed("Series").calendarID(), QStringLiteral("Work"));
     EXPECT_EQ(beeps, 0);
 }
 
@@ -325,8 +325,8 @@ TEST_F(AppModelActionsTest, MovingOneOccurrenceMovesTheLaterOnesToo) {
     // the chosen occurrence and the later ones are in the new calendar.
     const QList<AgendaEvent> after = eventsNamed("Series");
     ASSERT_EQ(after.size(), 4);
-    EXPECT_EQ(after.at(2).calendarID, home);
-    EXPECT_EQ(after.at(3).calendarID, home);
+    EXPECT_EQ(after.at(2).calendarID(), home);
+    EXPECT_EQ(after.at(3).calendarID(), home);
 }
 
 // ---- copy ---------------------------------------------------------------------------------

@@ -72,7 +72,7 @@ protected:
                                                    lon ? QString::number(*lon) : "-");
         };
         services.beep = [this] { ++beeps; };
-        services.eventDetailsText = [](const AgendaEvent& e) { return QStringLiteral("event ") + e.title; };
+        services.eventDetailsText = [](const AgendaEvent& e) { return QStringLiteral("event ") + e.title(); };
         services.reminderDetailsText = [](const AgendaReminder& r) { return QStringLiteral("reminder ") + r.title; };
         services.copyToClipboard = [this](const QString& text) { copied << text; };
         model = std::make_unique<AppModel>(std::move(services));

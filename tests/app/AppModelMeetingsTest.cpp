@@ -22,7 +22,7 @@ protected:
     AgendaEvent eventNamed(const QString& title) {
         for (const AgendaDay& day : model->agendaDays())
             for (const AgendaItem& item : day.items())
-                if (item.event() && item.event()->title == title) return *item.event();
+                if (item.event() && item.event()->title() == title) return *item.event();
         ADD_FAILURE() << "no " << title.toStdString();
         return {};
     }
@@ -155,9 +155,9 @@ TEST_F(AppModelMeetingsTest, AMeetingStartingSoonBeatsOneThatStartedEarlier) {
     folder.writeEvent(work, {"b", "Soon", berlin(2026, 3, 10, 10, 1), berlin(2026, 3, 10, 11), false, kZoom});
     makeModel();
     ASSERT_TRUE(model->currentMeetingAlert());
-    EXPECT_EQ(model->currentMeetingAlert()->event.title, "Soon");
+    EXPECT_EQ(model->currentMeetingAlert()->event.title(), "Soon");
     model->markMeetingHandled(eventNamed("Soon"));
-    EXPECT_EQ(model->currentMeetingAlert()->event.title, "Started");
+    EXPECT_EQ(model->currentMeetingAlert()->event.title(), "Started");
     EXPECT_EQ(model->currentMeetingAlert()->alert, MeetingAlert::late(3));
 }
 

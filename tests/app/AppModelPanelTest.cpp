@@ -21,7 +21,7 @@ protected:
     AgendaEvent alpha() {
         for (const AgendaDay& day : model->agendaDays())
             for (const AgendaItem& item : day.items())
-                if (item.event() && item.event()->title == "Alpha") return *item.event();
+                if (item.event() && item.event()->title() == "Alpha") return *item.event();
         ADD_FAILURE() << "no Alpha";
         return {};
     }

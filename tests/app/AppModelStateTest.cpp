@@ -21,7 +21,7 @@ protected:
     AgendaEvent eventNamed(const QString& title) {
         for (const AgendaDay& day : model->agendaDays())
             for (const AgendaItem& item : day.items())
-                if (item.event() && item.event()->title == title) return *item.event();
+                if (item.event() && item.event()->title() == title) return *item.event();
         ADD_FAILURE() << "no event " << title.toStdString();
         return {};
     }

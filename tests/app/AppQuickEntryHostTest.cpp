@@ -117,7 +117,7 @@ TEST_F(AppQuickEntryTest, TheHostForwardsToTheAppModel) {
 
     AgendaEvent event;
     event.id = QStringLiteral("occurrence");
-    event.title = QStringLiteral("Standup");
+    event.mutableDetails().title = QStringLiteral("Standup");
     app.requestDeletion(AppModel::PendingDeletion::event(event));
     EXPECT_TRUE(host.hasPendingDeletion());
     EXPECT_TRUE(host.hasHighlight());

@@ -194,7 +194,7 @@ TEST_F(MeetingAlertControllerTest, JoinMarksClosesThePanelAndOpensTheLinkInThatO
 
     // A meeting without a link cannot be joined: nothing happens.
     AgendaEvent linkless = standup;
-    linkless.meetingLink.reset();
+    linkless.mutableDetails().meetingLink.reset();
     model.actions.clear();
     controller->join(MeetingPillContent(linkless));
     controller->join(MeetingPillContent());

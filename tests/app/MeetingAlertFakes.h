@@ -23,7 +23,7 @@ inline QDateTime tenOClock() { return QDateTime(QDate(2026, 3, 5), QTime(10, 0),
 inline AgendaEvent meetingAt(const QString& title, const QTime& start, int minutes = 30) {
     const QDateTime begin(QDate(2026, 3, 5), start, QTimeZone::utc());
     AgendaEvent event = makeEvent(title, begin, begin.addSecs(minutes * 60), true);
-    event.color = QColor(QStringLiteral("#0a84ff"));
+    event.mutableDetails().color = QColor(QStringLiteral("#0a84ff"));
     return event;
 }
 
@@ -39,7 +39,7 @@ public:
         // with a link, nearest start first.
         QList<AgendaEvent> found;
         for (const AgendaEvent& e : events_) {
-            const bool listed = e.meetingLink || listsLinklessEvents;
+            const bool listed = e.meetingLink() || listsLinklessEvents;
             if (listed && e.end > now && now.secsTo(e.start) <= 600) found.append(e);
         }
         std::stable_sort(found.begin(), found.end(), [&](const AgendaEvent& a, const AgendaEvent& b) {
@@ -50,7 +50,7 @@ public:
     }
     QSet<QString> handledMeetingIDs() const override { return handled_; }
     void markMeetingHandled(const AgendaEvent& event) override {
-        actions.append(QStringLiteral("mark ") + event.title);
+        actions.append(QStringLiteral("mark ") + event.title());
         handled_.insert(event.id);
         changed();
     }

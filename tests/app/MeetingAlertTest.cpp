@@ -20,7 +20,7 @@ AgendaEvent startedAgo(const QString& title, qint64 sinceStartMs) {
     AgendaEvent event = eventAt(title, 0, 30, true);
     event.start = referenceNow().addMSecs(-sinceStartMs);
     event.end = event.start.addSecs(30 * 60);
-    event.id = AgendaEvent::occurrenceId(event.eventIdentifier, event.start);
+    event.id = AgendaEvent::occurrenceId(event.eventIdentifier(), event.start);
     return event;
 }
 
@@ -99,7 +99,7 @@ TEST(PickMeetingAlert, OccurrencesOfOneSeriesAreApart) {
     AgendaEvent today = startedAgo("Standup", 10'000);
     AgendaEvent other = today;
     other.start = today.start.addDays(-1);
-    other.id = AgendaEvent::occurrenceId(other.eventIdentifier, other.start);
+    other.id = AgendaEvent::occurrenceId(other.eventIdentifier(), other.start);
     ASSERT_NE(today.id, other.id);
     EXPECT_EQ(pickMeetingAlert({today}, referenceNow(), {other.id}), choice(today, MeetingAlert::starting()));
 }
@@ -226,15 +226,16 @@ TEST(MeetingPillTexts, TitlesStayAsTheyAreOnOneLine) {
 
 TEST(MeetingPillTexts, TheLateSubtitleNamesTheServiceWhenThereIsALink) {
     AgendaEvent event = startedAgo("Standup", 0);
-    event.meetingLink = MeetingLink{MeetingLink::Service::meet, QUrl(QStringLiteral("https://meet.google.com/abc"))};
+    event.mutableDetails().meetingLink =
+        MeetingLink{MeetingLink::Service::meet, QUrl(QStringLiteral("https://meet.google.com/abc"))};
     EXPECT_EQ(meetingLateSubtitle(event), QStringLiteral("Standup · Google Meet"));
-    event.meetingLink.reset();
+    event.mutableDetails().meetingLink.reset();
     EXPECT_EQ(meetingLateSubtitle(event), QStringLiteral("Standup"));
 }
 
 TEST(MeetingPillContent, KeepsItsMeeting) {
     AgendaEvent event = startedAgo("Standup", 0);
-    event.color = QColor(QStringLiteral("#34c759"));
+    event.mutableDetails().color = QColor(QStringLiteral("#34c759"));
     const MeetingPillContent content(event);
     EXPECT_FALSE(content.isEmpty());
     EXPECT_EQ(content.event(), event);
@@ -243,7 +244,7 @@ TEST(MeetingPillContent, KeepsItsMeeting) {
     EXPECT_EQ(content.lateSubtitle(), QStringLiteral("Standup · Zoom"));
     EXPECT_EQ(content.color(), QColor(QStringLiteral("#34c759")));
     EXPECT_TRUE(content.canJoin());
-    event.meetingLink.reset();
+    event.mutableDetails().meetingLink.reset();
     EXPECT_FALSE(MeetingPillContent(event).canJoin());
 
     const MeetingPillContent empty;

@@ -208,7 +208,7 @@ TEST_F(MeetingPillView, ALateMeetingWithoutALinkShowsTheTitleAloneAndCannotBeJoi
     // without all the same.
     model.listsLinklessEvents = true;
     AgendaEvent meeting = meetingAt(QStringLiteral("Hallway sync"), QTime(9, 57));
-    meeting.meetingLink.reset();
+    meeting.mutableDetails().meetingLink.reset();
     ASSERT_TRUE(showPill({meeting}));
     advance(1000);
     EXPECT_EQ(value("meetingPillSubtitle", "text").toString(), QStringLiteral("Hallway sync"));

@@ -40,9 +40,9 @@ TEST(AgendaScreen, TheDeleteQuestionHidesTheToast) {
     EXPECT_EQ(AgendaScreen::overlay(false, false), AgendaOverlay::none);
 
     AgendaEvent event;
-    event.title = QStringLiteral("Lunch");
+    event.mutableDetails().title = QStringLiteral("Lunch");
     AgendaEvent series = event;
-    series.isRecurring = true;
+    series.mutableDetails().isRecurring = true;
     AgendaReminder reminder;
     reminder.title = QString();
     EXPECT_EQ(AgendaScreen::deletionQuestion(AppModel::PendingDeletion::event(event)),

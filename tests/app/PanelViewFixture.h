@@ -85,7 +85,8 @@ protected:
     QString idOf(const QString& title) const {
         for (const AgendaDay& day : model->agendaDays())
             for (const AgendaItem& item : day.items())
-                if ((item.event() && item.event()->title == title) || (item.reminder() && item.reminder()->title == title))
+                if ((item.event() && item.event()->title() == title) ||
+                    (item.reminder() && item.reminder()->title == title))
                     return item.id();
         ADD_FAILURE() << "no " << title.toStdString();
         return {};

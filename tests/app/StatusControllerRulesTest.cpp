@@ -258,10 +258,10 @@ TEST(StatusMenu, ShortensLongMeetingTitles) {
 TEST(StatusMenu, NamesTheServiceAndWhen) {
     const QDateTime now = referenceNow();
     AgendaEvent meet = eventAt(QStringLiteral("Sync"), 0, 30, true);
-    meet.meetingLink->service = MeetingLink::Service::meet;
+    meet.mutableDetails().meetingLink->service = MeetingLink::Service::meet;
     EXPECT_EQ(joinItemSubtitle(meet, now), QStringLiteral("Google Meet · now"));
     AgendaEvent other = eventAt(QStringLiteral("Sync"), 3600 + 1, 30, true);
-    other.meetingLink->service = MeetingLink::Service::other;
+    other.mutableDetails().meetingLink->service = MeetingLink::Service::other;
     EXPECT_EQ(joinItemSubtitle(other, now), QStringLiteral("Video Call · in 1 hr 1 min"));
     EXPECT_EQ(joinItemSubtitle(eventAt(QStringLiteral("Sync"), 1, 30, true), now), QStringLiteral("Zoom · in 1 min"));
     EXPECT_EQ(joinItemSubtitle(eventAt(QStringLiteral("Lunch"), 60, 30, false), now), QString());

@@ -225,7 +225,7 @@ TEST(ShowsVideoGlyph, ComparesWholeEvents) {
     // The same occurrence with another title (changed in the store since) is
     // another event.
     AgendaEvent renamed = kMeetingIn3;
-    renamed.title = QStringLiteral("Design sync (moved)");
+    renamed.mutableDetails().title = QStringLiteral("Design sync (moved)");
     EXPECT_TRUE(showsVideoGlyph(QStringLiteral("x"), kMeetingIn3, {kMeetingIn3}));
     EXPECT_FALSE(showsVideoGlyph(QStringLiteral("x"), renamed, {kMeetingIn3}));
     EXPECT_FALSE(showsVideoGlyph(QStringLiteral("x"), std::nullopt, {kMeetingIn3}));

@@ -105,7 +105,7 @@ AgendaEvent timedEvent(const char* id, const QDateTime& start) {
 
 AgendaEvent allDayEvent(const char* id, const QDateTime& day) {
     AgendaEvent e = timedEvent(id, day);
-    e.isAllDay = true;
+    e.mutableDetails().isAllDay = true;
     return e;
 }
 

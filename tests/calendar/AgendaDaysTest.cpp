@@ -31,14 +31,16 @@ struct EventRow {
 AgendaEvent makeEvent(const EventRow& s) {
     AgendaEvent e;
     e.id = s.title + u'|' + s.start.toString(Qt::ISODate);
-    e.eventIdentifier = s.title;
-    e.title = s.title;
+    e.mutableDetails().eventIdentifier = s.title;
+    e.mutableDetails().title = s.title;
     e.start = s.start;
     e.end = s.end;
-    e.isAllDay = s.allDay;
-    e.isCancelled = s.cancelled;
-    e.isDeclinedByMe = s.declined;
-    if (s.link) e.meetingLink = MeetingLink{MeetingLink::Service::zoom, QUrl(QStringLiteral("https://zoom.us/j/1"))};
+    e.mutableDetails().isAllDay = s.allDay;
+    e.mutableDetails().isCancelled = s.cancelled;
+    e.mutableDetails().isDeclinedByMe = s.declined;
+    if (s.link) {
+        e.mutableDetails().meetingLink = MeetingLink{MeetingLink::Service::zoom, QUrl(QStringLiteral("https://zoom.us/j/1"))};
+    }
     return e;
 }
 
@@ -51,7 +53,7 @@ EventsByDay mapOf(const QList<EventRow>& specs) {
 
 QStringList titles(const QList<AgendaEvent>& events) {
     QStringList out;
-    for (const AgendaEvent& e : events) out << e.title;
+    for (const AgendaEvent& e : events) out << e.title();
     return out;
 }
 
@@ -151,7 +153,7 @@ TEST(AgendaCurrentEventsOrder, ClosestStartFirstAndTiesKeepTheCacheOrder) {
                                       {QStringLiteral("Quick sync"), berlin(2026, 3, 10, 9, 5), berlin(2026, 3, 10, 9, 20)}});
     EXPECT_EQ(titles(currentEvents(events, kNine, calendar())),
               (QStringList{QStringLiteral("Quick sync"), QStringLiteral("Long meeting")}));
-    EXPECT_EQ(nextEvent(events, kNine, calendar())->title, u"Quick sync");
+    EXPECT_EQ(nextEvent(events, kNine, calendar())->title(), u"Quick sync");
 
     const EventsByDay ties = mapOf({{QStringLiteral("Standup 10"), berlin(2026, 3, 10, 9, 5), berlin(2026, 3, 10, 9, 20)},
                                     {QStringLiteral("Before"), berlin(2026, 3, 10, 8, 55), berlin(2026, 3, 10, 9, 20)},
@@ -191,7 +193,7 @@ TEST(AgendaNextEvent, LooksAtTodayAndThirteenMoreDays) {
         const std::optional<AgendaEvent> next = nextEvent(events, kNine, calendar());
         if (offset < 14) {
             ASSERT_TRUE(next);
-            EXPECT_EQ(next->title, u"Far");
+            EXPECT_EQ(next->title(), u"Far");
         } else {
             EXPECT_FALSE(next);
         }
@@ -204,7 +206,7 @@ TEST(AgendaNextEvent, TakesTheEarliestQualifyingEventOfTheFirstDayThatHasOne) {
                                        false, true},
                                       {QStringLiteral("Afternoon"), berlin(2026, 3, 10, 16), berlin(2026, 3, 10, 17)},
                                       {QStringLiteral("Tomorrow"), berlin(2026, 3, 11, 8), berlin(2026, 3, 11, 9)}});
-    EXPECT_EQ(nextEvent(events, kNine, calendar())->title, u"Afternoon");
+    EXPECT_EQ(nextEvent(events, kNine, calendar())->title(), u"Afternoon");
     EXPECT_FALSE(nextEvent({}, kNine, calendar()));
 }
 

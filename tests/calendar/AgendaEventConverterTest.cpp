@@ -91,8 +91,8 @@ TEST(AgendaEventConverter, LeavesOutEventsOfUnknownCalendars) {
     appendSeries(events, body(QStringLiteral("b"), QStringLiteral("home")), utc(2024, 9, 1, 11), 2);
     const QList<AgendaEvent> agenda = AgendaEventConverter::convertAll(events, calendars(), patterns);
     ASSERT_EQ(agenda.size(), 5);
-    EXPECT_EQ(agenda[2].eventIdentifier, u"work/a");
-    EXPECT_EQ(agenda[3].eventIdentifier, u"home/b");
+    EXPECT_EQ(agenda[2].eventIdentifier(), u"work/a");
+    EXPECT_EQ(agenda[3].eventIdentifier(), u"home/b");
     EXPECT_EQ(agenda[3].start, utc(2024, 9, 1, 11));
 }
 
@@ -138,6 +138,28 @@ TEST(AgendaEventConverter, IdsOfASeriesAreIndependentStrings) {
     EXPECT_EQ(last, u'<' + expected[3] + QStringLiteral("+more") + QString(200, u'x'));
 }
 
+// The occurrences of one series hold one body of details; changing one
+// value's details copies them for that value alone.
+TEST(AgendaEventConverter, OccurrencesOfASeriesShareTheirDetails) {
+    const MeetingLink::LinkTable patterns = MeetingLink::linkPatterns();
+    const std::vector<StoreEvent> events = aRead(300, 40);
+    for (const int threads : {1, 0}) {
+        QList<AgendaEvent> agenda = AgendaEventConverter::convertAll(events, calendars(), patterns, threads);
+        ASSERT_EQ(agenda.size(), 12000);
+        for (qsizetype i = 1; i < agenda.size(); ++i) {
+            const bool sameSeries = agenda[i].eventIdentifier() == agenda[i - 1].eventIdentifier();
+            EXPECT_EQ(&agenda[i].details() == &agenda[i - 1].details(), sameSeries) << i << " on " << threads;
+        }
+        const AgendaEvent::Details* shared = &agenda[0].details();
+        agenda[1].mutableDetails().title = QStringLiteral("Moved");
+        EXPECT_EQ(agenda[1].title(), u"Moved");
+        EXPECT_EQ(agenda[0].title(), u"Series s0");
+        EXPECT_EQ(agenda[2].title(), u"Series s0");
+        EXPECT_EQ(&agenda[0].details(), shared);
+        EXPECT_EQ(&agenda[2].details(), shared);
+    }
+}
+
 TEST(AgendaEventConverter, OneBodyWithAnotherCalendarIsConvertedAgain) {
     const MeetingLink::LinkTable patterns = MeetingLink::linkPatterns();
     const auto shared = body(QStringLiteral("a"), QStringLiteral("work"));
@@ -146,8 +168,8 @@ TEST(AgendaEventConverter, OneBodyWithAnotherCalendarIsConvertedAgain) {
     store::StoreCalendar renamed = calendars().front();
     renamed.title = QStringLiteral("Renamed");
     AgendaEventConverter converter(patterns);
-    EXPECT_EQ(converter.convert(first, calendars().front()).calendarTitle, u"Work & Co");
-    EXPECT_EQ(converter.convert(second, renamed).calendarTitle, u"Renamed");
+    EXPECT_EQ(converter.convert(first, calendars().front()).calendarTitle(), u"Work & Co");
+    EXPECT_EQ(converter.convert(second, renamed).calendarTitle(), u"Renamed");
     EXPECT_EQ(converter.convert(second, renamed), AgendaEvent::fromStore(second, renamed, patterns));
 }
 
@@ -158,8 +180,8 @@ TEST(AgendaEventConverter, EventsWithoutIdentifierStayFresh) {
     AgendaEventConverter converter(patterns);
     const AgendaEvent a = converter.convert(e, calendars().front());
     const AgendaEvent b = converter.convert(e, calendars().front());
-    EXPECT_NE(a.eventIdentifier, b.eventIdentifier);
-    EXPECT_EQ(a.id, a.eventIdentifier + QStringLiteral("|746874000.0"));
+    EXPECT_NE(a.eventIdentifier(), b.eventIdentifier());
+    EXPECT_EQ(a.id, a.eventIdentifier() + QStringLiteral("|746874000.0"));
 }
 
 TEST(AgendaEventConverter, FastSecondsAgreeWithTheShortestText) {

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace quillet {
@@ -145,11 +146,11 @@ TEST(AgendaEventIdentity, AnEventWithoutIdentifierGetsAFreshUuidEachTime) {
     const AgendaEvent a = convert(unsaved);
     const AgendaEvent b = convert(unsaved);
     const QRegularExpression uuid(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
-    EXPECT_TRUE(uuid.match(a.eventIdentifier).hasMatch()) << a.eventIdentifier.toStdString();
-    EXPECT_TRUE(a.id.startsWith(a.eventIdentifier + u'|'));
-    EXPECT_NE(a.eventIdentifier, b.eventIdentifier);
+    EXPECT_TRUE(uuid.match(a.eventIdentifier()).hasMatch()) << a.eventIdentifier().toStdString();
+    EXPECT_TRUE(a.id.startsWith(a.eventIdentifier() + u'|'));
+    EXPECT_NE(a.eventIdentifier(), b.eventIdentifier());
     EXPECT_NE(a, b);
-    EXPECT_TRUE(a.calendarItemIdentifier.isEmpty());
+    EXPECT_TRUE(a.calendarItemIdentifier().isEmpty());
 }
 
 TEST(AgendaEventFields, ConvertsEveryField) {
@@ -173,32 +174,32 @@ TEST(AgendaEventFields, ConvertsEveryField) {
         calendar(QStringLiteral("acme/work"), QStringLiteral("R&amp;D &lt;team&gt;"), QColor(0x12, 0x34, 0x56));
 
     const AgendaEvent agenda = convert(e, work);
-    EXPECT_EQ(agenda.eventIdentifier, u"work/Q3");
-    EXPECT_EQ(agenda.calendarItemIdentifier, u"work/Q3");
-    EXPECT_EQ(agenda.title, u"Q3 Planning");
+    EXPECT_EQ(agenda.eventIdentifier(), u"work/Q3");
+    EXPECT_EQ(agenda.calendarItemIdentifier(), u"work/Q3");
+    EXPECT_EQ(agenda.title(), u"Q3 Planning");
     EXPECT_EQ(agenda.start, start);
     EXPECT_EQ(agenda.end, start.addSecs(3600));
-    EXPECT_FALSE(agenda.isAllDay);
-    EXPECT_EQ(agenda.location, QStringLiteral("Room 4.12"));
-    EXPECT_EQ(agenda.url, QUrl(QStringLiteral("https://intranet.example.com/q3")));
-    EXPECT_EQ(agenda.notes, e.notes());
-    EXPECT_EQ(agenda.calendarID, u"acme/work");
-    EXPECT_EQ(agenda.calendarTitle, u"R&D <team>");
-    EXPECT_EQ(agenda.color, QColor(0x12, 0x34, 0x56));
-    ASSERT_TRUE(agenda.meetingLink);
-    EXPECT_EQ(agenda.meetingLink->service, MeetingLink::Service::zoom);
-    ASSERT_EQ(agenda.attendees.size(), 2);
-    EXPECT_EQ(agenda.attendees[0],
+    EXPECT_FALSE(agenda.isAllDay());
+    EXPECT_EQ(agenda.location(), QStringLiteral("Room 4.12"));
+    EXPECT_EQ(agenda.url(), QUrl(QStringLiteral("https://intranet.example.com/q3")));
+    EXPECT_EQ(agenda.notes(), e.notes());
+    EXPECT_EQ(agenda.calendarID(), u"acme/work");
+    EXPECT_EQ(agenda.calendarTitle(), u"R&D <team>");
+    EXPECT_EQ(agenda.color(), QColor(0x12, 0x34, 0x56));
+    ASSERT_TRUE(agenda.meetingLink());
+    EXPECT_EQ(agenda.meetingLink()->service, MeetingLink::Service::zoom);
+    ASSERT_EQ(agenda.attendees().size(), 2);
+    EXPECT_EQ(agenda.attendees()[0],
               (AgendaEvent::Attendee{QStringLiteral("Jordan Reyes"), QStringLiteral("jordan@example.com"),
                                      Response::accepted, true, false}));
-    EXPECT_EQ(agenda.attendees[1], (AgendaEvent::Attendee{QStringLiteral("me@example.com"),
+    EXPECT_EQ(agenda.attendees()[1], (AgendaEvent::Attendee{QStringLiteral("me@example.com"),
                                                           QStringLiteral("me@example.com"), Response::tentative,
                                                           false, true}));
-    EXPECT_FALSE(agenda.isCancelled);
-    EXPECT_TRUE(agenda.isRecurring);  // a changed occurrence of a series
+    EXPECT_FALSE(agenda.isCancelled());
+    EXPECT_TRUE(agenda.isRecurring());  // a changed occurrence of a series
     EXPECT_EQ(agenda.occurrenceDate, occurrence);
-    EXPECT_FALSE(agenda.isDeclinedByMe);
-    EXPECT_FALSE(agenda.canEdit);  // organised by someone else
+    EXPECT_FALSE(agenda.isDeclinedByMe());
+    EXPECT_FALSE(agenda.canEdit());  // organised by someone else
 }
 
 TEST(AgendaEventFields, MissingTextsFallBack) {
@@ -221,11 +222,11 @@ TEST(AgendaEventFields, MissingTextsFallBack) {
             b.locationText = QString::fromUtf8(c.location);
             b.notes = QString::fromUtf8(c.notes);
         }));
-        EXPECT_EQ(agenda.title, QString::fromUtf8(c.expectedTitle));
-        EXPECT_EQ(agenda.location, c.expectedLocation);
-        EXPECT_EQ(agenda.notes, c.expectedNotes);
-        EXPECT_EQ(agenda.url, std::nullopt);
-        EXPECT_EQ(agenda.meetingLink, std::nullopt);
+        EXPECT_EQ(agenda.title(), QString::fromUtf8(c.expectedTitle));
+        EXPECT_EQ(agenda.location(), c.expectedLocation);
+        EXPECT_EQ(agenda.notes(), c.expectedNotes);
+        EXPECT_EQ(agenda.url(), std::nullopt);
+        EXPECT_EQ(agenda.meetingLink(), std::nullopt);
     }
 }
 
@@ -235,8 +236,8 @@ TEST(AgendaEventFields, TheUrlFieldsLinkBeatsTheNotes) {
         b.locationText = QStringLiteral("https://whereby.com/room");
         b.notes = QStringLiteral("https://zoom.us/j/123456789");
     }));
-    ASSERT_TRUE(agenda.meetingLink);
-    EXPECT_EQ(agenda.meetingLink->service, MeetingLink::Service::teams);
+    ASSERT_TRUE(agenda.meetingLink());
+    EXPECT_EQ(agenda.meetingLink()->service, MeetingLink::Service::teams);
 }
 
 TEST(AgendaEventFields, AnEmptyLocationLeavesTheNotesLink) {
@@ -244,9 +245,9 @@ TEST(AgendaEventFields, AnEmptyLocationLeavesTheNotesLink) {
         b.locationText = QString();
         b.notes = QStringLiteral("Whereby: https://whereby.com/room.");
     }));
-    EXPECT_EQ(agenda.location, std::nullopt);
-    ASSERT_TRUE(agenda.meetingLink);
-    EXPECT_EQ(agenda.meetingLink->url, QUrl(QStringLiteral("https://whereby.com/room")));
+    EXPECT_EQ(agenda.location(), std::nullopt);
+    ASSERT_TRUE(agenda.meetingLink());
+    EXPECT_EQ(agenda.meetingLink()->url, QUrl(QStringLiteral("https://whereby.com/room")));
 }
 
 TEST(AgendaEventAttendee, ConvertsParticipants) {
@@ -335,10 +336,10 @@ TEST(AgendaEventFlags, DeclinedCancelledRecurringAndEditable) {
         const store::StoreCalendar cal =
             calendar(QStringLiteral("work"), QStringLiteral("Work"), QColor(Qt::red), c.writable);
         const AgendaEvent agenda = convert(event(QStringLiteral("E"), utc(2024, 1, 1, 12), c.edit), cal);
-        EXPECT_EQ(agenda.isDeclinedByMe, c.declined) << c.name;
-        EXPECT_EQ(agenda.isCancelled, c.cancelled) << c.name;
-        EXPECT_EQ(agenda.isRecurring, c.recurring) << c.name;
-        EXPECT_EQ(agenda.canEdit, c.canEdit) << c.name;
+        EXPECT_EQ(agenda.isDeclinedByMe(), c.declined) << c.name;
+        EXPECT_EQ(agenda.isCancelled(), c.cancelled) << c.name;
+        EXPECT_EQ(agenda.isRecurring(), c.recurring) << c.name;
+        EXPECT_EQ(agenda.canEdit(), c.canEdit) << c.name;
     }
 }
 
@@ -371,9 +372,9 @@ TEST(AgendaEventDisplayLocation, HidesLocationsThatRepeatTheLink) {
     };
     for (const Case& c : cases) {
         AgendaEvent agenda;
-        if (c.location) agenda.location = QString::fromUtf8(c.location);
-        if (c.link) agenda.meetingLink = MeetingLink::find({QString::fromUtf8(c.link)}, table());
-        ASSERT_EQ(agenda.meetingLink.has_value(), c.link != nullptr);
+        if (c.location) agenda.mutableDetails().location = QString::fromUtf8(c.location);
+        if (c.link) agenda.mutableDetails().meetingLink = MeetingLink::find({QString::fromUtf8(c.link)}, table());
+        ASSERT_EQ(agenda.meetingLink().has_value(), c.link != nullptr);
         const std::optional<QString> shown = agenda.displayLocation(QLocale(QLocale::English));
         EXPECT_EQ(shown, c.shown ? std::optional<QString>(QString::fromUtf8(c.shown)) : std::nullopt)
             << (c.location ? c.location : "(none)");
@@ -388,9 +389,80 @@ TEST(AgendaEventValue, EqualityAndHashCoverTheFields) {
     EXPECT_NE(a, convert(e, calendar(QStringLiteral("work"), QStringLiteral("Work"), QColor(Qt::green))));
     EXPECT_NE(qHash(a), qHash(convert(e, calendar(QStringLiteral("work"), QStringLiteral("Work"), QColor(Qt::green)))));
     AgendaEvent b = a;
-    b.attendees.append(AgendaEvent::Attendee{});
+    b.mutableDetails().attendees.append(AgendaEvent::Attendee{});
     EXPECT_NE(a, b);
     EXPECT_NE(qHash(a), qHash(b));
+}
+
+// Each row changes one field of a copy: the copy then differs from the
+// original, which keeps its value although the two shared their details.
+TEST(AgendaEventValue, AChangedCopyLeavesTheOriginalAndDiffers) {
+    using Details = AgendaEvent::Details;
+    const store::StoreEvent e = event(QStringLiteral("E"), utc(2024, 1, 1, 12));
+    const AgendaEvent original = convert(e);
+    struct Edit {
+        const char* field;
+        std::function<void(AgendaEvent&)> edit;
+    };
+    const Edit edits[] = {
+        {"id", [](AgendaEvent& a) { a.id += u'x'; }},
+        {"start", [](AgendaEvent& a) { a.start = a.start.addSecs(1); }},
+        {"end", [](AgendaEvent& a) { a.end = a.end.addSecs(1); }},
+        {"occurrenceDate", [](AgendaEvent& a) { a.occurrenceDate = a.occurrenceDate.addDays(1); }},
+        {"eventIdentifier", [](AgendaEvent& a) { a.mutableDetails().eventIdentifier += u'x'; }},
+        {"calendarItemIdentifier", [](AgendaEvent& a) { a.mutableDetails().calendarItemIdentifier += u'x'; }},
+        {"title", [](AgendaEvent& a) { a.mutableDetails().title += u'x'; }},
+        {"isAllDay", [](AgendaEvent& a) { a.mutableDetails().isAllDay = !a.isAllDay(); }},
+        {"location", [](AgendaEvent& a) { a.mutableDetails().location = QStringLiteral("Elsewhere"); }},
+        {"url", [](AgendaEvent& a) { a.mutableDetails().url = QUrl(QStringLiteral("https://example.com/")); }},
+        {"notes", [](AgendaEvent& a) { a.mutableDetails().notes = QStringLiteral("More"); }},
+        {"calendarID", [](AgendaEvent& a) { a.mutableDetails().calendarID += u'x'; }},
+        {"calendarTitle", [](AgendaEvent& a) { a.mutableDetails().calendarTitle += u'x'; }},
+        {"color", [](AgendaEvent& a) { a.mutableDetails().color = QColor(Qt::magenta); }},
+        {"meetingLink",
+         [](AgendaEvent& a) {
+             a.mutableDetails().meetingLink =
+                 MeetingLink{MeetingLink::Service::zoom, QUrl(QStringLiteral("https://zoom.us/j/1"))};
+         }},
+        {"attendees", [](AgendaEvent& a) { a.mutableDetails().attendees.append(AgendaEvent::Attendee{}); }},
+        {"isCancelled", [](AgendaEvent& a) { a.mutableDetails().isCancelled = !a.isCancelled(); }},
+        {"isRecurring", [](AgendaEvent& a) { a.mutableDetails().isRecurring = !a.isRecurring(); }},
+        {"isDeclinedByMe", [](AgendaEvent& a) { a.mutableDetails().isDeclinedByMe = !a.isDeclinedByMe(); }},
+        {"canEdit", [](AgendaEvent& a) { a.mutableDetails().canEdit = !a.canEdit(); }},
+    };
+    const QStringList occurrenceFields = {QStringLiteral("id"), QStringLiteral("start"), QStringLiteral("end"),
+                                          QStringLiteral("occurrenceDate")};
+    for (const auto& [field, edit] : edits) {
+        const AgendaEvent kept = original;
+        AgendaEvent changed = original;
+        edit(changed);
+        EXPECT_EQ(kept, convert(e)) << field;
+        EXPECT_NE(changed, kept) << field;
+        EXPECT_NE(qHash(changed), qHash(kept)) << field;
+        // Only a change of the details copies them; once they are its own,
+        // the next change stays in place.
+        const bool occurrenceField = occurrenceFields.contains(QLatin1String(field));
+        EXPECT_EQ(&changed.details() == &kept.details(), occurrenceField) << field;
+        if (!occurrenceField) {
+            const Details* own = &changed.details();
+            changed.mutableDetails();
+            EXPECT_EQ(&changed.details(), own) << field;
+        }
+    }
+}
+
+TEST(AgendaEventValue, ADefaultValueReadsEmptyDetails) {
+    const AgendaEvent empty;
+    EXPECT_EQ(empty.details(), AgendaEvent::Details());
+    EXPECT_EQ(empty, AgendaEvent(AgendaEvent::Details()));
+    EXPECT_EQ(qHash(empty), qHash(AgendaEvent(AgendaEvent::Details())));
+    EXPECT_TRUE(empty.title().isEmpty());
+    EXPECT_FALSE(empty.meetingLink());
+
+    AgendaEvent built;
+    built.mutableDetails().title = QStringLiteral("Built");
+    EXPECT_EQ(built.title(), u"Built");
+    EXPECT_TRUE(AgendaEvent().title().isEmpty());
 }
 
 TEST(DisplayTitle, DecodesFiveEntitiesInOrder) {

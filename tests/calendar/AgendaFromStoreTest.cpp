@@ -70,36 +70,36 @@ TEST_F(AgendaFromStore, AnInvitationFromAMailClient) {
     const std::vector<AgendaEvent> events = read(berlin(9, 12), berlin(9, 13));
     ASSERT_EQ(events.size(), 1u);
     const AgendaEvent& qbr = events.front();
-    EXPECT_EQ(qbr.title, u"QBR with Northwind");
+    EXPECT_EQ(qbr.title(), u"QBR with Northwind");
     EXPECT_EQ(qbr.start, berlin(9, 12, 15));
-    EXPECT_EQ(qbr.calendarID, u"northwind/me@example.com");
-    EXPECT_EQ(qbr.calendarTitle, u"QBR & Sales");
-    EXPECT_EQ(qbr.color, QColor(0xd1, 0x34, 0x38));
-    EXPECT_TRUE(qbr.eventIdentifier.startsWith(u"northwind/me@example.com/040000008200E000"));
-    EXPECT_EQ(qbr.id, qbr.eventIdentifier + QStringLiteral("|747838800.0"));
+    EXPECT_EQ(qbr.calendarID(), u"northwind/me@example.com");
+    EXPECT_EQ(qbr.calendarTitle(), u"QBR & Sales");
+    EXPECT_EQ(qbr.color(), QColor(0xd1, 0x34, 0x38));
+    EXPECT_TRUE(qbr.eventIdentifier().startsWith(u"northwind/me@example.com/040000008200E000"));
+    EXPECT_EQ(qbr.id, qbr.eventIdentifier() + QStringLiteral("|747838800.0"));
 
-    ASSERT_TRUE(qbr.meetingLink);
-    EXPECT_EQ(qbr.meetingLink->service, MeetingLink::Service::teams);
-    EXPECT_EQ(qbr.meetingLink->url,
+    ASSERT_TRUE(qbr.meetingLink());
+    EXPECT_EQ(qbr.meetingLink()->service, MeetingLink::Service::teams);
+    EXPECT_EQ(qbr.meetingLink()->url,
               QUrl(QStringLiteral("https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZTk4NjQ0YmEtOGM2Zi00ZjE3%40"
                                   "thread.v2/0?context=%7b%22Tid%22%3a%2272f988bf%22%7d")));
-    EXPECT_EQ(qbr.location, QStringLiteral("Microsoft Teams Meeting"));
+    EXPECT_EQ(qbr.location(), QStringLiteral("Microsoft Teams Meeting"));
     EXPECT_EQ(qbr.displayLocation(), std::nullopt);
 
     using Response = AgendaEvent::Attendee::Response;
-    ASSERT_EQ(qbr.attendees.size(), 3);
-    EXPECT_EQ(qbr.attendees[0].name, u"Priya Natarajan");
-    EXPECT_EQ(qbr.attendees[0].email, QStringLiteral("priya.natarajan@northwind.example"));
-    EXPECT_EQ(qbr.attendees[0].response, Response::accepted);
-    EXPECT_EQ(qbr.attendees[1].email, QStringLiteral("me@example.com"));
-    EXPECT_EQ(qbr.attendees[1].response, Response::declined);
-    EXPECT_TRUE(qbr.attendees[1].isCurrentUser);
-    EXPECT_EQ(qbr.attendees[2].name, u"sam@example.com");
-    EXPECT_EQ(qbr.attendees[2].response, Response::pending);
+    ASSERT_EQ(qbr.attendees().size(), 3);
+    EXPECT_EQ(qbr.attendees()[0].name, u"Priya Natarajan");
+    EXPECT_EQ(qbr.attendees()[0].email, QStringLiteral("priya.natarajan@northwind.example"));
+    EXPECT_EQ(qbr.attendees()[0].response, Response::accepted);
+    EXPECT_EQ(qbr.attendees()[1].email, QStringLiteral("me@example.com"));
+    EXPECT_EQ(qbr.attendees()[1].response, Response::declined);
+    EXPECT_TRUE(qbr.attendees()[1].isCurrentUser);
+    EXPECT_EQ(qbr.attendees()[2].name, u"sam@example.com");
+    EXPECT_EQ(qbr.attendees()[2].response, Response::pending);
 
-    EXPECT_TRUE(qbr.isDeclinedByMe);
-    EXPECT_FALSE(qbr.canEdit);  // organised by someone else
-    EXPECT_FALSE(qbr.isRecurring);
+    EXPECT_TRUE(qbr.isDeclinedByMe());
+    EXPECT_FALSE(qbr.canEdit());  // organised by someone else
+    EXPECT_FALSE(qbr.isRecurring());
     EXPECT_EQ(qbr.occurrenceDate, qbr.start);
 }
 
@@ -109,27 +109,27 @@ TEST_F(AgendaFromStore, OccurrencesOfASeriesWithAMovedOne) {
     QSet<QString> ids;
     for (const AgendaEvent& e : events) {
         ids.insert(e.id);
-        EXPECT_TRUE(e.isRecurring);
-        EXPECT_TRUE(e.canEdit);
-        EXPECT_EQ(e.calendarID, u"Calendar");
-        EXPECT_EQ(e.eventIdentifier, u"Calendar/standup-2024");
+        EXPECT_TRUE(e.isRecurring());
+        EXPECT_TRUE(e.canEdit());
+        EXPECT_EQ(e.calendarID(), u"Calendar");
+        EXPECT_EQ(e.eventIdentifier(), u"Calendar/standup-2024");
         EXPECT_EQ(e.id, QStringLiteral("Calendar/standup-2024|") + AgendaEvent::referenceSeconds(e.start));
     }
     EXPECT_EQ(ids.size(), 5);
 
     const AgendaEvent& first = events.front();
-    EXPECT_EQ(first.title, u"New Event");  // SUMMARY is empty
-    ASSERT_TRUE(first.meetingLink);
-    EXPECT_EQ(first.meetingLink->service, MeetingLink::Service::meet);
+    EXPECT_EQ(first.title(), u"New Event");  // SUMMARY is empty
+    ASSERT_TRUE(first.meetingLink());
+    EXPECT_EQ(first.meetingLink()->service, MeetingLink::Service::meet);
     EXPECT_EQ(first.displayLocation(), QStringLiteral("Room 4.12"));
 
     const auto moved = std::find_if(events.begin(), events.end(), [](const AgendaEvent& e) {
-        return e.title == u"Standup (moved)";
+        return e.title() == u"Standup (moved)";
     });
     ASSERT_NE(moved, events.end());
     EXPECT_EQ(moved->start, berlin(9, 18, 11));
     EXPECT_EQ(moved->occurrenceDate, berlin(9, 18, 9, 30));
-    EXPECT_FALSE(moved->meetingLink);  // the override has no notes of its own
+    EXPECT_FALSE(moved->meetingLink());  // the override has no notes of its own
 }
 
 TEST_F(AgendaFromStore, CalendarsGroupByAccount) {

@@ -40,7 +40,7 @@ const QString kHome = QStringLiteral("Home");
 
 QStringList titles(const QList<AgendaEvent>& events) {
     QStringList out;
-    for (const AgendaEvent& e : events) out << e.title;
+    for (const AgendaEvent& e : events) out << e.title();
     return out;
 }
 
@@ -415,10 +415,10 @@ TEST_F(CalendarStoreTest, AnEventAddedWithKhalAppearsWithoutARestart) {
     ASSERT_TRUE(run.ok()) << run.err.toStdString();
     ASSERT_TRUE(test::waitFor([&] { return !store.events(berlin(2026, 3, 11)).isEmpty(); }));
     const AgendaEvent planning = store.events(berlin(2026, 3, 11)).first();
-    EXPECT_EQ(planning.title, u"Planning");
+    EXPECT_EQ(planning.title(), u"Planning");
     EXPECT_EQ(planning.start, berlin(2026, 3, 11, 10));
     EXPECT_EQ(planning.end, berlin(2026, 3, 11, 11));
-    EXPECT_EQ(planning.calendarID, kWork);
+    EXPECT_EQ(planning.calendarID(), kWork);
     EXPECT_GE(store.storeGeneration(), 1);
 }
 
@@ -432,7 +432,7 @@ TEST_F(CalendarStoreTest, TheUsersOwnAddressesReachTheReadersConnection) {
     EXPECT_EQ(titles(store.currentEvents(time.now())), QStringList{QStringLiteral("Invitation")});
     store.setOwnEmailAddresses({QStringLiteral("ME@example.com")});
     ASSERT_TRUE(loaded(2));
-    EXPECT_TRUE(store.events(time.now()).at(1).isDeclinedByMe);
+    EXPECT_TRUE(store.events(time.now()).at(1).isDeclinedByMe());
     EXPECT_TRUE(store.currentEvents(time.now()).isEmpty());
 }
 
@@ -456,7 +456,7 @@ TEST_F(CalendarStoreTest, TheAgendaDaysTakeRemindersOnlyWhenAsked) {
     ASSERT_EQ(without.size(), 1);
     EXPECT_TRUE(without[0].reminders.isEmpty());
 
-    EXPECT_EQ(store.nextEvent(time.now())->title, u"Dinner");
+    EXPECT_EQ(store.nextEvent(time.now())->title(), u"Dinner");
     EXPECT_TRUE(store.currentEvents(time.now()).isEmpty());
     EXPECT_TRUE(store.joinableMeetings(time.now()).isEmpty());
 }

@@ -47,11 +47,11 @@ TEST_F(CalendarWritesTest, AddsAnEventFromADraftWithItsAlert) {
     CalendarStore& store = makeStore();
     const CalendarResult<AgendaEvent> added = store.addEvent(lunchDraft());
     ASSERT_TRUE(added.has_value()) << errorDescription(added.error()).toStdString();
-    EXPECT_EQ(added->title, u"Lunch");
+    EXPECT_EQ(added->title(), u"Lunch");
     EXPECT_EQ(added->start, berlin(2026, 3, 13, 13));
     EXPECT_EQ(added->end, berlin(2026, 3, 13, 14));
-    EXPECT_EQ(added->location, QStringLiteral("Café Blau"));
-    EXPECT_EQ(added->calendarID, kHome) << "the store's default: the first writable calendar";
+    EXPECT_EQ(added->location(), QStringLiteral("Café Blau"));
+    EXPECT_EQ(added->calendarID(), kHome) << "the store's default: the first writable calendar";
 
     connection->reset();
     const std::optional<store::StoreEvent> stored = store.ekEvent(*added);
@@ -78,13 +78,13 @@ TEST_F(CalendarWritesTest, AnAllDayDraftCoversItsDaysInKhal) {
     draft.calendarID = kWork;
     const CalendarResult<AgendaEvent> added = store.addEvent(draft);
     ASSERT_TRUE(added.has_value());
-    EXPECT_TRUE(added->isAllDay);
+    EXPECT_TRUE(added->isAllDay());
     EXPECT_EQ(added->start, berlin(2026, 3, 13));
     EXPECT_EQ(added->end, berlin(2026, 3, 14, 23, 59, 59));
     const QList<KhalEvent> listed = khal({QStringLiteral("work")});
     ASSERT_EQ(listed.size(), 1);
     EXPECT_EQ(listed.front(), (KhalEvent{QStringLiteral("2026-03-13"), QStringLiteral("2026-03-14"), true,
-                                         added->eventIdentifier.section(u'/', 1), QStringLiteral("Trip")}));
+                                         added->eventIdentifier().section(u'/', 1), QStringLiteral("Trip")}));
 }
 
 TEST_F(CalendarWritesTest, ADraftsCalendarMustStillBeWritable) {
@@ -111,7 +111,7 @@ TEST_F(CalendarWritesTest, TheDefaultCalendarFollowsThePreferenceWhenItIsWritabl
     EXPECT_EQ(store.defaultCalendar()->identifier, kWork);
     const CalendarResult<AgendaEvent> added = store.addEvent(lunchDraft());
     ASSERT_TRUE(added.has_value());
-    EXPECT_EQ(added->calendarID, kWork);
+    EXPECT_EQ(added->calendarID(), kWork);
     for (const QString& id : {kSubscribed, QStringLiteral("Nowhere"), QString()}) {
         defaults.setValue(prefs::defaultCalendarID, id);
         EXPECT_EQ(store.defaultCalendar()->identifier, kHome) << id.toStdString();
@@ -148,7 +148,7 @@ TEST_F(CalendarWritesTest, DuplicatingAnOccurrenceMakesASingleCopy) {
     EXPECT_FALSE(copy->hasAttendees());
     EXPECT_EQ(copy->calendarIdentifier(), kWork);
     EXPECT_EQ(copy->start(), berlin(2026, 3, 10, 9));
-    EXPECT_NE(copy->eventIdentifier(), second.eventIdentifier);
+    EXPECT_NE(copy->eventIdentifier(), second.eventIdentifier());
 
     const QList<KhalEvent> listed = khal({QStringLiteral("work")});
     EXPECT_EQ(starts(listed), (QStringList{QStringLiteral("2026-03-03T09:00"), QStringLiteral("2026-03-10T09:00"),
@@ -211,20 +211,21 @@ TEST_F(CalendarWritesTest, UndoRemovesAnUnchangedAdditionAndRedoSavesItAgain) {
     const CalendarResult<AgendaEvent> added = store.addEvent(lunchDraft());
     ASSERT_TRUE(added.has_value());
     // What the undo keeps for a redo: a copy with the calendar set.
-    const std::optional<store::StoreEvent> stored = connection->event(added->eventIdentifier);
+    const std::optional<store::StoreEvent> stored = connection->event(added->eventIdentifier());
     ASSERT_TRUE(stored);
     store::StoreEvent copy = CalendarStore::copyEvent(*stored);
     copy.setCalendarIdentifier(stored->calendarIdentifier());
 
-    const CalendarResult<bool> removed = store.removeEventIfUnchanged(added->eventIdentifier, added->title, added->start);
+    const CalendarResult<bool> removed =
+        store.removeEventIfUnchanged(added->eventIdentifier(), added->title(), added->start);
     ASSERT_TRUE(removed.has_value());
     EXPECT_TRUE(*removed);
     EXPECT_TRUE(khal().isEmpty());
-    EXPECT_FALSE(*store.removeEventIfUnchanged(added->eventIdentifier, added->title, added->start)) << "gone";
+    EXPECT_FALSE(*store.removeEventIfUnchanged(added->eventIdentifier(), added->title(), added->start)) << "gone";
 
     const CalendarResult<store::StoreEvent> redone = store.save(copy);
     ASSERT_TRUE(redone.has_value());
-    EXPECT_NE(redone->eventIdentifier(), added->eventIdentifier) << "a new item";
+    EXPECT_NE(redone->eventIdentifier(), added->eventIdentifier()) << "a new item";
     EXPECT_EQ(redone->locationText(), u"Café Blau");
     ASSERT_EQ(redone->alarms().size(), 1u);
     EXPECT_EQ(redone->alarms().front().relativeOffset, -900);
@@ -250,15 +251,15 @@ TEST_F(CalendarWritesTest, UndoKeepsAnAdditionChangedElsewhere) {
     for (const auto& c : cases) {
         const CalendarResult<AgendaEvent> added = store.addEvent(lunchDraft());
         ASSERT_TRUE(added.has_value());
-        const QString uid = added->eventIdentifier.section(u'/', 1);
+        const QString uid = added->eventIdentifier().section(u'/', 1);
         // Another program rewrites the file just before the undo, before
         // any change notice has arrived.
-        test::writeRawItem(folder, added->calendarID, uid, test::vevent(uid, c.summary, c.start, c.extra));
+        test::writeRawItem(folder, added->calendarID(), uid, test::vevent(uid, c.summary, c.start, c.extra));
         const CalendarResult<bool> removed =
-            store.removeEventIfUnchanged(added->eventIdentifier, QStringLiteral("Lunch"), berlin(2026, 3, 13, 13));
+            store.removeEventIfUnchanged(added->eventIdentifier(), QStringLiteral("Lunch"), berlin(2026, 3, 13, 13));
         ASSERT_TRUE(removed.has_value()) << c.name;
         EXPECT_FALSE(*removed) << c.name;
-        EXPECT_TRUE(connection->event(added->eventIdentifier).has_value()) << c.name;
+        EXPECT_TRUE(connection->event(added->eventIdentifier()).has_value()) << c.name;
     }
 }
 
@@ -266,10 +267,10 @@ TEST_F(CalendarWritesTest, UndoKeepsAnAdditionChangedElsewhere) {
 
 AgendaEvent linkedEvent(const QString& identifier, bool recurring, bool allDay, const QDateTime& occurrence) {
     AgendaEvent event;
-    event.calendarItemIdentifier = identifier;
-    event.eventIdentifier = identifier;
-    event.isRecurring = recurring;
-    event.isAllDay = allDay;
+    event.mutableDetails().calendarItemIdentifier = identifier;
+    event.mutableDetails().eventIdentifier = identifier;
+    event.mutableDetails().isRecurring = recurring;
+    event.mutableDetails().isAllDay = allDay;
     event.start = occurrence;
     event.occurrenceDate = occurrence;
     return event;

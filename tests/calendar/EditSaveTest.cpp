@@ -83,7 +83,7 @@ TEST_F(EditSaveTest, ChangingTheTitleOfOneOccurrenceSavesAtOnce) {
     save(store, edit, store::Span::ThisEvent);
     ASSERT_TRUE(result.has_value()) << "no search: saved before saveEdit returned";
     ASSERT_TRUE(result->has_value()) << failureText().toStdString();
-    EXPECT_EQ((*result)->title, u"Standup in room 4");
+    EXPECT_EQ((*result)->title(), u"Standup in room 4");
     EXPECT_EQ((*result)->start, berlin(2026, 3, 17, 9));
     EXPECT_TRUE(test::itemText(folder, kWork, QStringLiteral("standup.ics")).contains(QStringLiteral("RECURRENCE-ID")));
 
@@ -106,7 +106,7 @@ TEST_F(EditSaveTest, FutureEventsOfACountedSeriesMovedTwoDaysKeepTheirDistanceTo
     ASSERT_TRUE(result->has_value()) << failureText().toStdString();
     const AgendaEvent saved = **result;
     EXPECT_EQ(saved.start, berlin(2026, 3, 26, 9));
-    EXPECT_NE(saved.eventIdentifier, edit.event.eventIdentifier) << "the series split";
+    EXPECT_NE(saved.eventIdentifier(), edit.event.eventIdentifier()) << "the series split";
 
     // The old series ends before the 24th; the new one, on Thursdays, ends
     // six weeks after its start as the old one did after the 24th.
@@ -114,13 +114,13 @@ TEST_F(EditSaveTest, FutureEventsOfACountedSeriesMovedTwoDaysKeepTheirDistanceTo
     QStringList expected = everyDays(berlin(2026, 3, 3, 9), 3, 7);
     expected += everyDays(berlin(2026, 3, 26, 9), 7, 7);
     EXPECT_EQ(starts(listed), expected);
-    const QString uid = saved.eventIdentifier.section(u'/', 1);
+    const QString uid = saved.eventIdentifier().section(u'/', 1);
     for (const KhalEvent& e : listed) {
         EXPECT_EQ(e.uid, e.start < QStringLiteral("2026-03-24") ? QStringLiteral("standup") : uid) << e.start.toStdString();
         EXPECT_EQ(e.end, khalTime(QDateTime::fromString(e.start, QStringLiteral("yyyy-MM-ddTHH:mm")).addSecs(3600)));
     }
     connection->reset();
-    const std::optional<store::StoreEvent> newSeries = connection->event(saved.eventIdentifier);
+    const std::optional<store::StoreEvent> newSeries = connection->event(saved.eventIdentifier());
     ASSERT_TRUE(newSeries && newSeries->hasRecurrenceRules());
     const std::optional<store::RecurrenceEnd> end = newSeries->recurrenceRules().front().recurrenceEnd;
     ASSERT_TRUE(end);
@@ -257,7 +257,7 @@ TEST_F(EditSaveTest, MovingAnEventToAnotherCalendar) {
     edit.fields.calendarID = kHome;
     save(store, edit, store::Span::ThisEvent);
     ASSERT_TRUE(result.has_value() && result->has_value()) << failureText().toStdString();
-    EXPECT_EQ((*result)->calendarID, kHome);
+    EXPECT_EQ((*result)->calendarID(), kHome);
     EXPECT_TRUE(khal({QStringLiteral("work")}).isEmpty());
     const QList<KhalEvent> home = khal({QStringLiteral("home")});
     ASSERT_EQ(home.size(), 1);

@@ -42,7 +42,7 @@ AgendaQuery queryFor(int day) {
 EventsByDay mapWith(const QString& title, int day = 10) {
     AgendaEvent event;
     event.id = title;
-    event.title = title;
+    event.mutableDetails().title = title;
     event.start = berlin(2026, 3, day, 9);
     event.end = berlin(2026, 3, day, 10);
     return EventsByDay{{berlin(2026, 3, day), {event}}};

@@ -27,11 +27,11 @@ AgendaEvent makeEvent(const QString& title, const QDateTime& start, const QDateT
                       const QString& id = {}) {
     AgendaEvent event;
     event.id = id.isEmpty() ? title + u'|' + start.toString(Qt::ISODate) : id;
-    event.eventIdentifier = event.id;
-    event.title = title;
+    event.mutableDetails().eventIdentifier = event.id;
+    event.mutableDetails().title = title;
     event.start = start;
     event.end = end;
-    event.isAllDay = allDay;
+    event.mutableDetails().isAllDay = allDay;
     return event;
 }
 
@@ -110,7 +110,7 @@ TEST(EventReaderGroupByDay, OrdersAllDayFirstThenStartThenTitleWithNumbersByValu
     const EventsByDay map = EventReader::groupByDay(events, kMarch, berlinCalendar());
     ASSERT_EQ(map.keys(), (QList<QDateTime>{berlin(2026, 3, 10)}));
     QStringList titles;
-    for (const AgendaEvent& e : map.first()) titles << e.title;
+    for (const AgendaEvent& e : map.first()) titles << e.title();
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Holiday"), QStringLiteral("Review"), QStringLiteral("Standup 2"),
                                    QStringLiteral("Standup 10")}));
 }
@@ -127,9 +127,9 @@ TEST(EventReaderGroupByDay, EventsEqualInEveryKeyKeepTheStoreOrderAndEachDayHasI
     ASSERT_EQ(first.size(), 3);
     EXPECT_EQ(first[0].id, u"b");
     EXPECT_EQ(first[1].id, u"a");
-    EXPECT_EQ(first[2].title, u"Night");
+    EXPECT_EQ(first[2].title(), u"Night");
     ASSERT_EQ(map.value(berlin(2026, 3, 11)).size(), 1);
-    EXPECT_EQ(map.value(berlin(2026, 3, 11)).first().title, u"Night");
+    EXPECT_EQ(map.value(berlin(2026, 3, 11)).first().title(), u"Night");
 }
 
 TEST(EventReaderGroupByDay, AListHandedOverGivesTheSameDaysAsACopiedOne) {
@@ -145,7 +145,7 @@ TEST(EventReaderGroupByDay, AListHandedOverGivesTheSameDaysAsACopiedOne) {
     EXPECT_EQ(moved, copied);
     ASSERT_EQ(moved.size(), 3);
     EXPECT_EQ(moved.value(berlin(2026, 3, 11)).size(), 2);
-    EXPECT_EQ(moved.value(berlin(2026, 3, 11)).first().title, u"Trip");
+    EXPECT_EQ(moved.value(berlin(2026, 3, 11)).first().title(), u"Trip");
 }
 
 // ---- reading a folder ----------------------------------------------------------------------
@@ -186,7 +186,7 @@ protected:
     static QStringList titles(const EventsByDay& map) {
         QStringList out;
         for (const QList<AgendaEvent>& day : map) {
-            for (const AgendaEvent& e : day) out << e.title;
+            for (const AgendaEvent& e : day) out << e.title();
         }
         return out;
     }
@@ -204,7 +204,7 @@ TEST_F(EventReaderStore, ReadsOnlyTheAskedCalendarsOnItsOwnThread) {
     ASSERT_TRUE(result);
     EXPECT_EQ(titles(*result), QStringList{QStringLiteral("Standup")});
     EXPECT_EQ(result->firstKey(), berlin(2026, 3, 10));
-    EXPECT_EQ(result->first().first().calendarID, u"Work");
+    EXPECT_EQ(result->first().first().calendarID(), u"Work");
     EXPECT_EQ(readThread, reader.readerThread());
     EXPECT_NE(readThread, QThread::currentThread());
 }
@@ -222,11 +222,11 @@ TEST_F(EventReaderStore, RecognisesMeetingLinksAndFillsEveryDayOfAnEventFromFile
                                                  berlin(2026, 3, 13)}));
     const QList<AgendaEvent>& day = result->value(berlin(2026, 3, 11));
     ASSERT_EQ(day.size(), 2);
-    EXPECT_EQ(day[0].title, u"Trip");
-    EXPECT_TRUE(day[0].isAllDay);
-    EXPECT_EQ(day[1].title, u"Call");
-    ASSERT_TRUE(day[1].meetingLink);
-    EXPECT_EQ(day[1].meetingLink->service, MeetingLink::Service::zoom);
+    EXPECT_EQ(day[0].title(), u"Trip");
+    EXPECT_TRUE(day[0].isAllDay());
+    EXPECT_EQ(day[1].title(), u"Call");
+    ASSERT_TRUE(day[1].meetingLink());
+    EXPECT_EQ(day[1].meetingLink()->service, MeetingLink::Service::zoom);
 }
 
 TEST_F(EventReaderStore, CalendarsThatAreGoneGiveAnEmptyMapNotNone) {

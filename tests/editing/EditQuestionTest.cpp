@@ -61,9 +61,9 @@ TEST(EditQuestion, EqualityComparesTheTitleOfDeleteOnly) {
 
 TEST(EditQuestion, DeletionQuestionOfAgendaItems) {
     AgendaEvent single;
-    single.title = QStringLiteral("Standup");
+    single.mutableDetails().title = QStringLiteral("Standup");
     AgendaEvent series = single;
-    series.isRecurring = true;
+    series.mutableDetails().isRecurring = true;
     AgendaReminder reminder;
     reminder.title = QStringLiteral("Call Bo");
 

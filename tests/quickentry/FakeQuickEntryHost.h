@@ -62,9 +62,9 @@ public:
         if (row != Row::event && row != Row::meeting) return std::nullopt;
         AgendaEvent event;
         event.id = QStringLiteral("e1");
-        event.title = QStringLiteral("Standup");
+        event.mutableDetails().title = QStringLiteral("Standup");
         if (row == Row::meeting) {
-            event.meetingLink =
+            event.mutableDetails().meetingLink =
                 MeetingLink{MeetingLink::Service::zoom, QUrl(QStringLiteral("https://zoom.us/j/123456"))};
         }
         return event;
