@@ -1,6 +1,7 @@
 #include "app/CalendarPanel.h"
 
 #include <QKeyEvent>
+#include <QPainterPath>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QVariantAnimation>
@@ -29,6 +30,13 @@ QStringList panelEventLines(const AppModel& model, int limit) {
         lines << when + QStringLiteral("  ") + event.title();
     }
     return lines;
+}
+
+QRegion panelShape(const QSize& size, int radius) {
+    if (size.isEmpty()) return {};
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(QPointF(), size), radius, radius);
+    return QRegion(outline.toFillPolygon().toPolygon());
 }
 
 CalendarPanel::CalendarPanel(AppModel& model, QQmlEngine* engine, QWindow* parent)
@@ -67,13 +75,40 @@ void CalendarPanel::setPanelFrame(const QRectF& frame) {
 }
 
 void CalendarPanel::setPanelOpacity(qreal opacity) {
-    setOpacity(opacity);
+    applyOpacity(opacity);
+}
+
+void CalendarPanel::applyOpacity(qreal opacity) {
+    if (composited_) {
+        setOpacity(opacity);
+    } else if (QQuickItem* root = rootObject()) {
+        root->setOpacity(opacity);
+    }
+}
+
+qreal CalendarPanel::currentOpacity() const {
+    if (composited_) return opacity();
+    const QQuickItem* root = rootObject();
+    return root ? root->opacity() : 1.0;
+}
+
+void CalendarPanel::updateShape() {
+    setMask(composited_ ? QRegion() : panelShape(size(), kCornerRadius));
 }
 
 void CalendarPanel::activatePanel() {
     ordered_ = true;
     refreshContent();
-    if (!isVisible()) markOnEveryDesktop(*this);
+    if (!isVisible()) {
+        // A compositing manager may have come or gone since the last opening.
+        const qreal opacity = currentOpacity();
+        composited_ = hasCompositingManager();
+        if (QQuickItem* root = rootObject(); root && composited_) root->setOpacity(1.0);
+        if (!composited_) setOpacity(1.0);
+        applyOpacity(opacity);
+        updateShape();
+        markOnEveryDesktop(*this);
+    }
     show();
     raise();
     requestActivate();
@@ -85,7 +120,7 @@ void CalendarPanel::animatePanel(const PanelAnimation& animation) {
         if (animation_ == waitingForExposure_) delete animation_;
     }
     auto* run = new QVariantAnimation(this);
-    const qreal fromOpacity = opacity();
+    const qreal fromOpacity = currentOpacity();
     const QRectF fromFrame = geometry();
     run->setStartValue(0.0);
     run->setEndValue(1.0);
@@ -93,7 +128,7 @@ void CalendarPanel::animatePanel(const PanelAnimation& animation) {
     run->setEasingCurve(animation.easing);
     connect(run, &QVariantAnimation::valueChanged, this, [this, fromOpacity, fromFrame, animation](const QVariant& v) {
         const qreal t = v.toReal();
-        setOpacity(fromOpacity + (animation.opacity - fromOpacity) * t);
+        applyOpacity(fromOpacity + (animation.opacity - fromOpacity) * t);
         if (animation.frame) {
             const QRectF& to = *animation.frame;
             setGeometry(QRectF(fromFrame.x() + (to.x() - fromFrame.x()) * t, fromFrame.y() + (to.y() - fromFrame.y()) * t,
@@ -120,6 +155,7 @@ void CalendarPanel::orderOutPanel() {
 bool CalendarPanel::event(QEvent* event) {
     if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event))) return true;
     const bool handled = QQuickView::event(event);
+    if (event->type() == QEvent::Resize && !composited_) updateShape();
     if (event->type() == QEvent::Expose && isExposed() && waitingForExposure_) {
         QVariantAnimation* run = waitingForExposure_;
         waitingForExposure_ = nullptr;

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QQuickView>
+#include <QRegion>
 #include <QStringList>
 
 class QVariantAnimation;
@@ -47,6 +48,8 @@ public:
 
     // How many upcoming events the content lists.
     static constexpr int kListedEvents = 5;
+    // The radius of the panel's corners (the content draws the same).
+    static constexpr int kCornerRadius = 22;
 
 signals:
     // The window was active and stopped being so while shown.
@@ -57,16 +60,25 @@ protected:
 
 private:
     bool handleKey(QKeyEvent* key);
+    // Without a compositing manager the window's clear pixels show black
+    // and its opacity is ignored: the window is cut to the panel's outline
+    // and fades move the content's opacity instead.
+    void updateShape();
+    void applyOpacity(qreal opacity);
+    qreal currentOpacity() const;
 
     AppModel& model_;
     UndoManager undoManager_;
     QPointer<QVariantAnimation> animation_;
     QPointer<QVariantAnimation> waitingForExposure_;  // made before the window was mapped
     bool ordered_ = false;  // between activatePanel and orderOutPanel
+    bool composited_ = true;  // looked up at each opening
 };
 
 // The content's texts: the date title and the lines under it.
 QString panelDateTitle(const QDateTime& now);
 QStringList panelEventLines(const AppModel& model, int limit);
+// The panel's outline as a window shape: `size` with corners of `radius`.
+QRegion panelShape(const QSize& size, int radius);
 
 }  // namespace quillet

@@ -26,13 +26,27 @@ xcb_atom_t atomNamed(xcb_connection_t* c, const char* name) {
 
 }  // namespace
 
-void markOnEveryDesktop(QWindow& window) {
-    xcb_connection_t* c = nullptr;
+static xcb_connection_t* qtConnection() {
 #if QT_CONFIG(xcb)
     if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
-        c = x11->connection();
+        return x11->connection();
     }
 #endif
+    return nullptr;
+}
+
+bool hasCompositingManager() {
+    xcb_connection_t* c = qtConnection();
+    if (!c) return true;
+    const xcb_atom_t selection = atomNamed(c, "_NET_WM_CM_S0");
+    if (selection == XCB_ATOM_NONE) return false;
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr), &std::free);
+    return owner && owner->owner != XCB_NONE;
+}
+
+void markOnEveryDesktop(QWindow& window) {
+    xcb_connection_t* c = qtConnection();
     if (!c) return;
     const auto id = xcb_window_t(window.winId());
     const xcb_atom_t stateAtom = atomNamed(c, "_NET_WM_STATE");

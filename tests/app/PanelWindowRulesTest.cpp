@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/CalendarPanel.h"
 #include "app/PanelKeys.h"
 #include "app/PanelResize.h"
 #include "app/PanelSize.h"
@@ -234,3 +235,19 @@ TEST(PanelKeys, SendsUndoToTheFieldWhileItCan) {
 }
 
 }  // namespace
+
+// ---- the window's shape without a compositing manager ----
+
+TEST(PanelShape, CutsTheCornersAndKeepsTheEdges) {
+    const QSize size(360, 640);
+    const QRegion shape = panelShape(size, CalendarPanel::kCornerRadius);
+    for (const QPoint inside : {QPoint(180, 320), QPoint(0, 320), QPoint(359, 320), QPoint(180, 0), QPoint(180, 639),
+                                QPoint(30, 1), QPoint(7, 7)}) {
+        EXPECT_TRUE(shape.contains(inside)) << inside.x() << "," << inside.y();
+    }
+    for (const QPoint outside : {QPoint(0, 0), QPoint(359, 0), QPoint(0, 639), QPoint(359, 639), QPoint(3, 3),
+                                 QPoint(356, 636), QPoint(360, 320)}) {
+        EXPECT_FALSE(shape.contains(outside)) << outside.x() << "," << outside.y();
+    }
+    EXPECT_TRUE(panelShape(QSize(), CalendarPanel::kCornerRadius).isEmpty());
+}
