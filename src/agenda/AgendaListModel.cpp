@@ -145,6 +145,12 @@ void AgendaListModel::update(const QList<AgendaDay>& days, const QDateTime& now,
     updateRows(agendaListRows(days, now, clockNow, calendar_, completedIDs_));
 }
 
+void AgendaListModel::setAnimatesChanges(bool animates) {
+    if (animatesChanges_ == animates) return;
+    animatesChanges_ = animates;
+    emit animatesChangesChanged();
+}
+
 void AgendaListModel::setCompletedIDs(const QSet<QString>& ids) {
     if (ids == completedIDs_) return;
     completedIDs_ = ids;

@@ -86,6 +86,10 @@ class AgendaListModel : public QAbstractListModel {
     // The prominent join button's title, "Join".
     Q_PROPERTY(QString joinTitle READ joinTitle CONSTANT)
     Q_PROPERTY(QStringList completedIDs READ completedIDList WRITE setCompletedIDList NOTIFY completedIDsChanged)
+    // Whether the view animates the rows of the latest update in and out;
+    // false for the changes that come with a newly picked day, which show
+    // at once.
+    Q_PROPERTY(bool animatesChanges READ animatesChanges NOTIFY animatesChangesChanged)
 
 public:
     enum Role {
@@ -130,6 +134,9 @@ public:
     // Applies an already built list of rows (keys must be unique).
     void updateRows(const QList<AgendaListRow>& rows);
 
+    bool animatesChanges() const { return animatesChanges_; }
+    void setAnimatesChanges(bool animates);
+
     const QList<AgendaListRow>& rows() const { return rows_; }
     int count() const { return int(rows_.size()); }
     // The list position of a row identifier (first match) or of a day's
@@ -144,6 +151,7 @@ public:
 signals:
     void countChanged();
     void completedIDsChanged();
+    void animatesChangesChanged();
 
 private:
     void removeMissing(const QList<AgendaListRow>& next);
@@ -154,6 +162,7 @@ private:
 
     format::CalendarContext calendar_;
     QList<AgendaListRow> rows_;
+    bool animatesChanges_ = true;
     // The inputs of the last `update`, kept to re-draw for new completions.
     QList<AgendaDay> days_;
     QDateTime now_;

@@ -24,6 +24,8 @@ ListView {
     property bool increasedContrast: false
     // The highlighted row's identifier, empty when none is.
     readonly property string highlightedID: actions ? actions.highlightedID : ""
+    // Rows fade in and out, but not with the changes of a newly picked day.
+    readonly property bool animatesChanges: listModel ? listModel.animatesChanges : true
 
     readonly property bool dark: palette.window.hslLightness < 0.5
     readonly property color red: dark ? "#ff453a" : "#ff3b30"
@@ -171,9 +173,9 @@ ListView {
         sourceComponent: [headerRow, noEventsRow, allDayRow, overdueRow, reminderRow, eventRow, nowRow][kind]
 
         // Reminders fade in and out of the list (a completed one leaving, the
-        // overdue group opening and closing).
-        ListView.onAdd: if (isReminder) fadeIn.start()
-        ListView.onRemove: if (isReminder) fadeOut.start()
+        // overdue group opening and closing), but not with a newly picked day.
+        ListView.onAdd: if (isReminder && list.animatesChanges) fadeIn.start()
+        ListView.onRemove: if (isReminder && list.animatesChanges) fadeOut.start()
         PresetAnimation {
             id: fadeIn
             target: slot

@@ -60,6 +60,10 @@ void AgendaFeed::attach() {
     auto forward = [this](auto signal, auto slot) { connections_ << connect(model_.data(), signal, this, slot); };
     forward(&AppModel::agendaChanged, [this] { scheduleUpdate(); });
     forward(&AppModel::nowChanged, [this] { scheduleUpdate(); });
+    forward(&AppModel::pickedDayChanged, [this] {
+        pickedDayChanged_ = true;
+        scheduleUpdate();
+    });
     forward(&AppModel::scrollRequestChanged, [this] {
         // The rows of a newly targeted day must exist before the scroll runs.
         flush();
@@ -105,6 +109,8 @@ void AgendaFeed::update() {
     if (!model_ || !list_) return;
     // The rows follow the model's minute clock; the day titles ("Today",
     // "Tomorrow") the clock's present moment.
+    list_->setAnimatesChanges(!pickedDayChanged_);
+    pickedDayChanged_ = false;
     list_->update(model_->agendaDays(), model_->now(), model_->scheduler().clock().now());
 }
 

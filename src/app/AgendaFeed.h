@@ -64,6 +64,9 @@ private:
     std::unique_ptr<AgendaScrollCoordinator> coordinator_;
     QList<QMetaObject::Connection> connections_;
     bool updatePending_ = false;
+    // The app model picked a day since the last update: the list shows the
+    // update's changes without animation.
+    bool pickedDayChanged_ = false;
 };
 
 }  // namespace quillet

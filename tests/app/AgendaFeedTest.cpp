@@ -69,6 +69,22 @@ TEST_F(AgendaFeedTest, ChangesArriveByIdentityWithoutAReset) {
     EXPECT_EQ(inserts.count(), 1);
 }
 
+// The changes that come with a newly picked day show without animation;
+// the next ones animate again.
+TEST_F(AgendaFeedTest, ThePickedDaysChangesDoNotAnimate) {
+    AgendaListModel& list = *feed.listModel();
+    EXPECT_TRUE(list.animatesChanges());
+    model->setPickedDay(berlin(2026, 3, 12));
+    settle();
+    EXPECT_FALSE(list.animatesChanges());
+
+    folder.writeEvent(work, {"coffee", "Coffee", berlin(2026, 3, 10, 15), berlin(2026, 3, 10, 15, 30)});
+    reload();
+    settle();
+    EXPECT_TRUE(titles().contains(QStringLiteral("Coffee")));
+    EXPECT_TRUE(list.animatesChanges());
+}
+
 // The list draws the reminder store's completed reminders as completed
 // while they linger, without a view or its actions in between.
 TEST_F(AgendaFeedTest, TheListDrawsTheStoresCompletedReminders) {
