@@ -97,6 +97,20 @@ const AgendaEvent::Details& AgendaEvent::noDetails() {
     return none;
 }
 
+AgendaEvent::Occurrences::Occurrences(const AgendaEvent& source, qsizetype count)
+    : body_(source.body_.data()), left_(body_ ? count : 0) {
+    // The source keeps its own reference, so the count stays above zero.
+    if (left_ > 0) {
+        body_->ref.fetchAndAddRelaxed(static_cast<int>(left_));
+    }
+}
+
+AgendaEvent::Occurrences::~Occurrences() {
+    if (left_ > 0 && body_->ref.fetchAndAddOrdered(-static_cast<int>(left_)) == left_) {
+        delete body_;
+    }
+}
+
 AgendaEvent::Details& AgendaEvent::mutableDetails() {
     if (!body_) {
         body_ = new Body(Details());
@@ -108,6 +122,18 @@ AgendaEvent::Details& AgendaEvent::mutableDetails() {
 
 AgendaEvent AgendaEvent::fromStore(const store::StoreEvent& event, const store::StoreCalendar& calendar,
                                    const MeetingLink::LinkTable& patterns) {
+    AgendaEvent value(detailsFromStore(event, calendar, calendar.identifier, displayTitle(calendar), patterns));
+    const store::StoreEvent::Occurrence& occurrence = event.occurrence();
+    value.start = occurrence.start;
+    value.end = occurrence.end;
+    value.occurrenceDate = occurrence.occurrenceDate.isValid() ? occurrence.occurrenceDate : occurrence.start;
+    value.id = occurrenceId(value.eventIdentifier(), value.start);
+    return value;
+}
+
+AgendaEvent::Details AgendaEvent::detailsFromStore(const store::StoreEvent& event,
+                                                   const store::StoreCalendar& calendar, QString calendarID,
+                                                   QString calendarTitle, const MeetingLink::LinkTable& patterns) {
     Details agenda;
     agenda.eventIdentifier = event.eventIdentifier();
     if (agenda.eventIdentifier.isEmpty()) {
@@ -130,8 +156,8 @@ AgendaEvent AgendaEvent::fromStore(const store::StoreEvent& event, const store::
         agenda.url = url;
     }
 
-    agenda.calendarID = calendar.identifier;
-    agenda.calendarTitle = displayTitle(calendar);
+    agenda.calendarID = std::move(calendarID);
+    agenda.calendarTitle = std::move(calendarTitle);
     agenda.color = calendar.color;
 
     // Empty texts go to the finder as they are; it skips them.
@@ -158,13 +184,7 @@ AgendaEvent AgendaEvent::fromStore(const store::StoreEvent& event, const store::
     // its events are not offered for editing.
     agenda.canEdit = calendar.allowsContentModifications() && !event.isReadOnly() &&
                      (!organizer || organizer->isCurrentUser);
-
-    AgendaEvent value(std::move(agenda));
-    value.start = event.start();
-    value.end = event.end();
-    value.occurrenceDate = event.occurrenceDate().isValid() ? event.occurrenceDate() : event.start();
-    value.id = occurrenceId(value.eventIdentifier(), value.start);
-    return value;
+    return agenda;
 }
 
 std::optional<QString> AgendaEvent::displayLocation(const QLocale& locale) const {

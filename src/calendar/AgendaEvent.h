@@ -121,15 +121,53 @@ struct AgendaEvent {
 
     // Another occurrence of the same event: its own identity and times, and
     // this value's details, shared rather than copied.
-    AgendaEvent withOccurrence(QString id, QDateTime start, QDateTime end, QDateTime occurrenceDate) const {
-        return AgendaEvent(std::move(id), std::move(start), std::move(end), std::move(occurrenceDate), body_);
+    AgendaEvent withOccurrence(QString id, const QDateTime& start, const QDateTime& end,
+                               const QDateTime& occurrenceDate) const {
+        return AgendaEvent(std::move(id), start, end, occurrenceDate, body_);
     }
+
+private:
+    struct Body;
+
+public:
+    // Makes up to `count` occurrences that share the details of `source`,
+    // as withOccurrence does, but counts the references for all of them in
+    // one step: an atomic step per value makes every value wait for the
+    // memory written before it. Unused references are given back at the
+    // end.
+    class Occurrences {
+    public:
+        Occurrences(const AgendaEvent& source, qsizetype count);
+        ~Occurrences();
+        Occurrences(const Occurrences&) = delete;
+        Occurrences& operator=(const Occurrences&) = delete;
+
+        // At most `count` times.
+        AgendaEvent make(QString id, const QDateTime& start, const QDateTime& end, const QDateTime& occurrenceDate) {
+            Q_ASSERT(!body_ || left_ > 0);
+            if (body_) {
+                --left_;
+            }
+            return AgendaEvent(std::move(id), start, end, occurrenceDate,
+                               QExplicitlySharedDataPointer<Body>(body_, QAdoptSharedDataTag()));
+        }
+
+    private:
+        Body* body_;
+        qsizetype left_;
+    };
 
     // Converts one occurrence. `calendar` is the event's calendar (the caller
     // looks it up by `event.calendarIdentifier()`); `patterns` is the link
     // table of the whole batch. Cannot fail.
     static AgendaEvent fromStore(const store::StoreEvent& event, const store::StoreCalendar& calendar,
                                  const MeetingLink::LinkTable& patterns);
+    // The details fromStore gives the event, with the calendar's identifier
+    // and display title as given (equal to `calendar`'s): converters of
+    // several threads pass copies of their own, so that they do not all
+    // count references on the calendar's strings.
+    static Details detailsFromStore(const store::StoreEvent& event, const store::StoreCalendar& calendar,
+                                    QString calendarID, QString calendarTitle, const MeetingLink::LinkTable& patterns);
 
     // "<eventIdentifier>|<seconds>", the seconds since 2001-01-01 00:00:00
     // UTC as the shortest decimal that reads back to the same double, in
@@ -148,13 +186,9 @@ private:
         explicit Body(Details details) : Details(std::move(details)) {}
     };
 
-    AgendaEvent(QString id, QDateTime start, QDateTime end, QDateTime occurrenceDate,
+    AgendaEvent(QString id, const QDateTime& start, const QDateTime& end, const QDateTime& occurrenceDate,
                 QExplicitlySharedDataPointer<Body> body)
-        : id(std::move(id)),
-          start(std::move(start)),
-          end(std::move(end)),
-          occurrenceDate(std::move(occurrenceDate)),
-          body_(std::move(body)) {}
+        : id(std::move(id)), start(start), end(end), occurrenceDate(occurrenceDate), body_(std::move(body)) {}
 
     // What a value without body (a default-constructed or moved-from one)
     // reads.

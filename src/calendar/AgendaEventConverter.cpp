@@ -1,6 +1,7 @@
 #include "calendar/AgendaEventConverter.h"
 
 #include "calendar/DecimalText.h"
+#include "calendar/DisplayTitle.h"
 #include "calendar/OccurrenceSeconds.h"
 #include "platform/store/ParallelFor.h"
 #include "platform/store/StoreTypes.h"
@@ -20,14 +21,9 @@ bool sameCalendar(const store::StoreCalendar* known, const store::StoreCalendar&
             known->color == calendar.color && known->writable == calendar.writable);
 }
 
-// The occurrence's own times and identity, with the details of `shared`.
-AgendaEvent occurrenceOf(const AgendaEvent& shared, const store::StoreEvent& event, QString id) {
-    QDateTime start = event.start();
-    QDateTime occurrence = event.occurrenceDate();
-    if (!occurrence.isValid()) {
-        occurrence = start;
-    }
-    return shared.withOccurrence(std::move(id), std::move(start), event.end(), std::move(occurrence));
+// Where the series placed the occurrence.
+const QDateTime& occurrenceDateOf(const store::StoreEvent::Occurrence& times) {
+    return times.occurrenceDate.isValid() ? times.occurrenceDate : times.start;
 }
 
 }  // namespace
@@ -40,27 +36,23 @@ const AgendaEventConverter::Body* AgendaEventConverter::bodyOf(const store::Stor
         return nullptr;
     }
     if (const auto found = bodies_.constFind(body.get());
-        found != bodies_.constEnd() && sameCalendar(&found->calendar, calendar)) {
+        found != bodies_.constEnd() && sameCalendar(found->calendar, calendar)) {
         return &*found;
     }
-    AgendaEvent agenda = AgendaEvent::fromStore(event, calendar, patterns_);
-    agenda.id.clear();
-    // Every event of a calendar carries its identifier and title; each
-    // converter keeps copies of its own, so that the threads of convertAll
-    // do not all count references on the same two strings (that shared
-    // counter costs more than the copies).
-    AgendaEvent::Details& details = agenda.mutableDetails();
-    auto texts = calendarTexts_.constFind(details.calendarID);
+    const CalendarTexts& texts = textsOf(calendar);
+    AgendaEvent shared(AgendaEvent::detailsFromStore(event, calendar, texts.identifier, texts.title, patterns_));
+    return &*bodies_.insert(body.get(), Body{body, &calendar, std::move(shared)});
+}
+
+const AgendaEventConverter::CalendarTexts& AgendaEventConverter::textsOf(const store::StoreCalendar& calendar) {
+    auto texts = calendarTexts_.constFind(&calendar);
     if (texts == calendarTexts_.constEnd()) {
-        texts = calendarTexts_.insert(details.calendarID,
-                                      {QString(details.calendarID.constData(), details.calendarID.size()),
-                                       QString(details.calendarTitle.constData(), details.calendarTitle.size())});
+        const QString title = displayTitle(calendar);
+        texts = calendarTexts_.insert(&calendar, CalendarTexts{QString(calendar.identifier.constData(),
+                                                                       calendar.identifier.size()),
+                                                               QString(title.constData(), title.size())});
     }
-    if (texts->second == details.calendarTitle) {
-        details.calendarID = texts->first;
-        details.calendarTitle = texts->second;
-    }
-    return &*bodies_.insert(body.get(), Body{body, calendar, std::move(agenda)});
+    return *texts;
 }
 
 AgendaEvent AgendaEventConverter::convert(const store::StoreEvent& event, const store::StoreCalendar& calendar) {
@@ -70,7 +62,9 @@ AgendaEvent AgendaEventConverter::convert(const store::StoreEvent& event, const 
     }
     // Only the occurrence's times and identity are its own; the details
     // are shared with the other occurrences of the body.
-    return occurrenceOf(body->shared, event, AgendaEvent::occurrenceId(body->shared.eventIdentifier(), event.start()));
+    const store::StoreEvent::Occurrence& times = event.occurrence();
+    return body->shared.withOccurrence(AgendaEvent::occurrenceId(body->shared.eventIdentifier(), times.start),
+                                       times.start, times.end, occurrenceDateOf(times));
 }
 
 void AgendaEventConverter::constructRun(std::span<const store::StoreEvent> events,
@@ -93,7 +87,7 @@ void AgendaEventConverter::constructRun(std::span<const store::StoreEvent> event
     secondsLengths_.clear();
     for (const store::StoreEvent& event : events) {
         char text[kShortestPositionalCapacity];
-        const std::size_t length = writeOccurrenceSeconds(event.start(), text);
+        const std::size_t length = writeOccurrenceSeconds(event.occurrence().start, text);
         seconds_.insert(seconds_.end(), text, text + length);
         secondsLengths_.push_back(static_cast<qsizetype>(length));
     }
@@ -105,6 +99,7 @@ void AgendaEventConverter::constructRun(std::span<const store::StoreEvent> event
     Q_CHECK_PTR(block);
     // One reference for each id, each taken over by its string below.
     header->ref_.storeRelaxed(static_cast<int>(count));
+    AgendaEvent::Occurrences occurrences(shared, count);
 
     char16_t* write = block;
     const char* digits = seconds_.data();
@@ -118,7 +113,8 @@ void AgendaEventConverter::constructRun(std::span<const store::StoreEvent> event
         *write++ = u'\0';
 
         QString id(QString::DataPointer(header, text, prefix + 1 + secondsLengths_[i]));
-        new (out + i) AgendaEvent(occurrenceOf(shared, events[static_cast<std::size_t>(i)], std::move(id)));
+        const store::StoreEvent::Occurrence& times = events[static_cast<std::size_t>(i)].occurrence();
+        new (out + i) AgendaEvent(occurrences.make(std::move(id), times.start, times.end, occurrenceDateOf(times)));
     }
 }
 
@@ -148,7 +144,7 @@ QList<AgendaEvent> AgendaEventConverter::convertAll(const std::vector<store::Sto
         while (end < events.size() && events[end].sharedBody().get() == body) {
             ++end;
         }
-        if (const store::StoreCalendar* calendar = calendarById.value(events[i].calendarIdentifier())) {
+        if (const store::StoreCalendar* calendar = calendarById.value(events[i].body().calendarId)) {
             runs.push_back(Run{i, end, calendar, kept});
             kept += end - i;
         }

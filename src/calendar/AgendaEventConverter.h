@@ -19,9 +19,10 @@ namespace quillet {
 // then. A read of months of a daily series costs little more than the
 // series once.
 //
-// One converter serves one batch and one thread; the link table must
-// outlive it. A link table may be shared by the converters of several
-// threads: matching only reads its compiled expressions.
+// One converter serves one batch and one thread; the link table and the
+// calendars it is given must outlive it. A link table may be shared by the
+// converters of several threads: matching only reads its compiled
+// expressions.
 class AgendaEventConverter {
 public:
     explicit AgendaEventConverter(const MeetingLink::LinkTable& patterns) : patterns_(patterns) {}
@@ -45,15 +46,24 @@ private:
         // Holds the body, so that no other body can take its address while
         // it keys this entry.
         std::shared_ptr<const store::StoreEventBody> body;
-        store::StoreCalendar calendar;  // the calendar it was converted with
+        const store::StoreCalendar* calendar;  // the calendar it was converted with
         // The value whose details its occurrences share; its own `id` is
         // left empty.
         AgendaEvent shared;
+    };
+    // This converter's own copies of a calendar's identifier and display
+    // title, which every event of the calendar carries: the threads of
+    // convertAll would otherwise all count references on the same strings,
+    // and that shared counter costs more than the copies.
+    struct CalendarTexts {
+        QString identifier;
+        QString title;
     };
 
     // The entry of the event's body, made on first sight; null for an event
     // without identifier.
     const Body* bodyOf(const store::StoreEvent& event, const store::StoreCalendar& calendar);
+    const CalendarTexts& textsOf(const store::StoreCalendar& calendar);
     // Builds the values of `events`, occurrences of one body in one
     // calendar, into the raw storage at `out`.
     void constructRun(std::span<const store::StoreEvent> events, const store::StoreCalendar& calendar,
@@ -61,9 +71,7 @@ private:
 
     const MeetingLink::LinkTable& patterns_;
     QHash<const store::StoreEventBody*, Body> bodies_;
-    // Calendar identifier to this converter's own copies of it and of the
-    // calendar's display title.
-    QHash<QString, std::pair<QString, QString>> calendarTexts_;
+    QHash<const store::StoreCalendar*, CalendarTexts> calendarTexts_;
     // Scratch for the seconds texts of one run.
     std::vector<char> seconds_;
     std::vector<qsizetype> secondsLengths_;

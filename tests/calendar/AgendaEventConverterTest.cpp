@@ -157,6 +157,13 @@ TEST(AgendaEventConverter, OccurrencesOfASeriesShareTheirDetails) {
         EXPECT_EQ(agenda[2].title(), u"Series s0");
         EXPECT_EQ(&agenda[0].details(), shared);
         EXPECT_EQ(&agenda[2].details(), shared);
+
+        // Nothing but the values holds the details: once the other
+        // occurrences of the series have their own, the last one changes
+        // them in place.
+        for (qsizetype i = 2; i < 40; ++i) agenda[i].mutableDetails();
+        agenda[0].mutableDetails().title = QStringLiteral("Kept");
+        EXPECT_EQ(&agenda[0].details(), shared) << threads;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace quillet {
@@ -463,6 +464,43 @@ TEST(AgendaEventValue, ADefaultValueReadsEmptyDetails) {
     built.mutableDetails().title = QStringLiteral("Built");
     EXPECT_EQ(built.title(), u"Built");
     EXPECT_TRUE(AgendaEvent().title().isEmpty());
+}
+
+// The references taken in one step are exactly those the values use: once
+// all but one of them have let go, the last one changes its details in
+// place.
+TEST(AgendaEventValue, OccurrencesCountTheirReferencesExactly) {
+    const store::StoreEvent e = event(QStringLiteral("E"), utc(2024, 1, 1, 12));
+    std::optional<AgendaEvent> source = convert(e);
+    const AgendaEvent::Details* shared = &source->details();
+    QList<AgendaEvent> made;
+    {
+        AgendaEvent::Occurrences occurrences(*source, 5);
+        for (int day = 0; day < 3; ++day) {
+            const QDateTime start = utc(2024, 1, 2 + day, 12);
+            made.append(occurrences.make(AgendaEvent::occurrenceId(source->eventIdentifier(), start), start,
+                                         start.addSecs(3600), start));
+        }
+    }  // two references unused
+    source.reset();
+    ASSERT_EQ(made.size(), 3);
+    EXPECT_EQ(made[1].start, utc(2024, 1, 3, 12));
+    for (const AgendaEvent& value : made) {
+        EXPECT_EQ(&value.details(), shared);
+        EXPECT_EQ(value.details(), convert(e).details());
+    }
+    made[0].mutableDetails().title = QStringLiteral("First");
+    made[1].mutableDetails().title = QStringLiteral("Second");
+    EXPECT_NE(&made[0].details(), shared);
+    EXPECT_NE(&made[1].details(), shared);
+    made[2].mutableDetails().title = QStringLiteral("Third");
+    EXPECT_EQ(&made[2].details(), shared);
+    EXPECT_EQ(made[2].title(), u"Third");
+    EXPECT_EQ(made[0].title(), u"First");
+
+    // A value without details makes values without details.
+    AgendaEvent::Occurrences none(AgendaEvent(), 2);
+    EXPECT_EQ(none.make(QStringLiteral("x"), {}, {}, {}).details(), AgendaEvent::Details());
 }
 
 TEST(DisplayTitle, DecodesFiveEntitiesInOrder) {

@@ -116,6 +116,9 @@ public:
         QDateTime occurrenceDate;
     };
     StoreEvent(std::shared_ptr<const StoreEventBody> body, Occurrence occurrence);
+    // The times as held, without copying them; an invalid `occurrenceDate`
+    // stands for the start.
+    const Occurrence& occurrence() const { return occurrence_; }
     const StoreEventBody& body() const { return *body_; }
     const std::shared_ptr<const StoreEventBody>& sharedBody() const { return body_; }
     void clearChanges() { changed_.clear(); }
