@@ -26,6 +26,12 @@ const QDateTime& occurrenceDateOf(const store::StoreEvent::Occurrence& times) {
     return times.occurrenceDate.isValid() ? times.occurrenceDate : times.start;
 }
 
+// Asked of the system once: each call reads it anew.
+unsigned processorCount() {
+    static const unsigned count = std::thread::hardware_concurrency();
+    return count;
+}
+
 }  // namespace
 
 const AgendaEventConverter::Body* AgendaEventConverter::bodyOf(const store::StoreEvent& event,
@@ -138,13 +144,24 @@ QList<AgendaEvent> AgendaEventConverter::convertAll(const std::vector<store::Sto
     };
     std::vector<Run> runs;
     std::size_t kept = 0;
+    // The bodies of one file, mostly of one calendar, share the text of its
+    // identifier: then the previous run's calendar serves without hashing
+    // the text (or even reading it) again.
+    const QString* lastIdentifier = nullptr;
+    const store::StoreCalendar* lastCalendar = nullptr;
     for (std::size_t i = 0; i < events.size();) {
         const store::StoreEventBody* body = events[i].sharedBody().get();
         std::size_t end = i + 1;
         while (end < events.size() && events[end].sharedBody().get() == body) {
             ++end;
         }
-        if (const store::StoreCalendar* calendar = calendarById.value(events[i].body().calendarId)) {
+        const QString& identifier = events[i].body().calendarId;
+        if (!lastIdentifier || identifier.constData() != lastIdentifier->constData() ||
+            identifier.size() != lastIdentifier->size()) {
+            lastIdentifier = &identifier;
+            lastCalendar = calendarById.value(identifier);
+        }
+        if (const store::StoreCalendar* calendar = lastCalendar) {
             runs.push_back(Run{i, end, calendar, kept});
             kept += end - i;
         }
@@ -167,7 +184,7 @@ QList<AgendaEvent> AgendaEventConverter::convertAll(const std::vector<store::Sto
     firstRun.push_back(runs.size());
     const std::size_t taskCount = firstRun.size() - 1;
     const std::size_t cores = threads > 0 ? static_cast<std::size_t>(threads)
-                                          : std::max(1u, std::thread::hardware_concurrency());
+                                          : std::max(1u, processorCount());
     const std::size_t threadCount =
         std::max<std::size_t>(1, std::min({cores, taskCount, (kept + kValuesPerThread - 1) / kValuesPerThread}));
 
