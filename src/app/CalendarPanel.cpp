@@ -100,11 +100,13 @@ void CalendarPanel::activatePanel() {
     ordered_ = true;
     refreshContent();
     if (!isVisible()) {
-        // A compositing manager may have come or gone since the last opening.
+        // A compositing manager may have come or gone since the last
+        // opening: the opacity moves to the side now in use, the other
+        // stays opaque.
         const qreal opacity = currentOpacity();
         composited_ = hasCompositingManager();
-        if (QQuickItem* root = rootObject(); root && composited_) root->setOpacity(1.0);
-        if (!composited_) setOpacity(1.0);
+        setOpacity(1.0);
+        if (QQuickItem* root = rootObject()) root->setOpacity(1.0);
         applyOpacity(opacity);
         updateShape();
         markOnEveryDesktop(*this);
