@@ -9,8 +9,10 @@
 //    connection, reset() before each read, files unchanged);
 //  - Convert/1 and Convert/0: that read turned into AgendaEvents with the
 //    meeting-link search over URL, location and notes of every occurrence,
-//    on one thread and on every core (as the store reads), the freeing of
-//    the values included (and given on its own as free_ms);
+//    on one thread and on every core (as the store reads), with the link
+//    table the event reader keeps, and the values freed again as the event
+//    feed frees a replaced read, on as many threads (given on its own as
+//    free_ms);
 //  - ReadAndConvert: both in a row, on every core.
 // At the end each conversion's time is given as a share of its warm read.
 
@@ -140,14 +142,14 @@ void BM_Convert(benchmark::State& state) {
     }();
     double freeing = 0;
     for (auto _ : state) {
-        // A read compiles its own link table.
-        auto agenda = AgendaEventConverter::convertAll(events, calendars, MeetingLink::linkPatterns(),
+        // With the link table the event reader uses.
+        auto agenda = AgendaEventConverter::convertAll(events, calendars, MeetingLink::sharedLinkPatterns(),
                                                        int(state.range(1)));
         benchmark::DoNotOptimize(agenda.data());
         // Freeing the values is part of the conversion's cost; it is timed
-        // on its own as well, for it runs on one thread whatever the rest.
+        // on its own as well.
         const auto before = std::chrono::steady_clock::now();
-        agenda = {};
+        AgendaEventConverter::release(std::move(agenda), int(state.range(1)));
         freeing += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
     }
     state.counters["occurrences"] = double(events.size());
@@ -160,7 +162,7 @@ void BM_ReadAndConvert(benchmark::State& state) {
     for (auto _ : state) {
         const auto events = t.warmRead();
         auto agenda = AgendaEventConverter::convertAll(events, t.store->calendars(EntityType::Event),
-                                                       MeetingLink::linkPatterns());
+                                                       MeetingLink::sharedLinkPatterns());
         benchmark::DoNotOptimize(agenda.data());
     }
 }

@@ -139,11 +139,10 @@ AgendaEvent::Details AgendaEvent::detailsFromStore(const store::StoreEvent& even
     if (agenda.eventIdentifier.isEmpty()) {
         agenda.eventIdentifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     }
-    agenda.calendarItemIdentifier = event.calendarItemIdentifier();
-    // Mostly the same text: then one string serves both.
-    if (agenda.calendarItemIdentifier == agenda.eventIdentifier) {
-        agenda.calendarItemIdentifier = agenda.eventIdentifier;
-    }
+    // The store names an item by the same text under both identifiers
+    // (its collection and UID): one string serves both, built once.
+    Q_ASSERT(event.isNew() || event.calendarItemIdentifier() == agenda.eventIdentifier);
+    agenda.calendarItemIdentifier = event.isNew() ? event.calendarItemIdentifier() : agenda.eventIdentifier;
     agenda.title = event.title().isEmpty() ? QStringLiteral("New Event") : event.title();
     agenda.isAllDay = event.isAllDay();
 
@@ -185,6 +184,36 @@ AgendaEvent::Details AgendaEvent::detailsFromStore(const store::StoreEvent& even
     agenda.canEdit = calendar.allowsContentModifications() && !event.isReadOnly() &&
                      (!organizer || organizer->isCurrentUser);
     return agenda;
+}
+
+bool AgendaEvent::sameLists(const QList<AgendaEvent>& a, const QList<AgendaEvent>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    if (a.constData() == b.constData()) {
+        return true;
+    }
+    // The last pair of bodies found equal.
+    const Body* equalA = nullptr;
+    const Body* equalB = nullptr;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const AgendaEvent& x = a[i];
+        const AgendaEvent& y = b[i];
+        if (x.id != y.id || x.start != y.start || x.end != y.end || x.occurrenceDate != y.occurrenceDate) {
+            return false;
+        }
+        const Body* bodyX = x.body_.data();
+        const Body* bodyY = y.body_.data();
+        if (bodyX == bodyY || (bodyX == equalA && bodyY == equalB)) {
+            continue;
+        }
+        if (x.details() != y.details()) {
+            return false;
+        }
+        equalA = bodyX;
+        equalB = bodyY;
+    }
+    return true;
 }
 
 std::optional<QString> AgendaEvent::displayLocation(const QLocale& locale) const {

@@ -119,6 +119,11 @@ struct AgendaEvent {
                occurrenceDate == other.occurrenceDate && (body_ == other.body_ || details() == other.details());
     }
 
+    // a == b, faster: two reads of a series give equal details in bodies of
+    // their own, and the details of a run of values that share one body on
+    // each side are compared once.
+    static bool sameLists(const QList<AgendaEvent>& a, const QList<AgendaEvent>& b);
+
     // Another occurrence of the same event: its own identity and times, and
     // this value's details, shared rather than copied.
     AgendaEvent withOccurrence(QString id, const QDateTime& start, const QDateTime& end,

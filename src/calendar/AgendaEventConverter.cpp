@@ -7,6 +7,8 @@
 #include "platform/store/StoreTypes.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -75,14 +77,19 @@ AgendaEvent AgendaEventConverter::convert(const store::StoreEvent& event, const 
 
 void AgendaEventConverter::constructRun(std::span<const store::StoreEvent> events,
                                         const store::StoreCalendar& calendar, AgendaEvent* out) {
-    const Body* body = bodyOf(events.front(), calendar);
-    if (!body) {
+    const store::StoreEvent& front = events.front();
+    // An event without identifier gets a new identity every time.
+    if (front.isNew() || !front.sharedBody()) {
         for (const store::StoreEvent& event : events) {
             new (out++) AgendaEvent(AgendaEvent::fromStore(event, calendar, patterns_));
         }
         return;
     }
-    const AgendaEvent& shared = body->shared;
+    // The store's order keeps a body's occurrences together, so a run
+    // mostly holds all of them and its details are not kept for others.
+    const CalendarTexts& texts = textsOf(calendar);
+    const AgendaEvent shared(
+        AgendaEvent::detailsFromStore(front, calendar, texts.identifier, texts.title, patterns_));
 
     // The ids of a run differ only in their seconds. They are written one
     // after the other, each with its terminating null, into one block that
@@ -127,81 +134,125 @@ void AgendaEventConverter::constructRun(std::span<const store::StoreEvent> event
 QList<AgendaEvent> AgendaEventConverter::convertAll(const std::vector<store::StoreEvent>& events,
                                                     const std::vector<store::StoreCalendar>& calendars,
                                                     const MeetingLink::LinkTable& patterns, int threads) {
+    if (events.empty()) {
+        return {};
+    }
+    // Only read from here on, by every thread.
     QHash<QString, const store::StoreCalendar*> calendarById;
     calendarById.reserve(static_cast<qsizetype>(calendars.size()));
     for (const store::StoreCalendar& calendar : calendars) {
         calendarById.insert(calendar.identifier, &calendar);
     }
 
-    // The read as runs: store order keeps the occurrences of a series
-    // together, and a series keeps its calendar, so each run needs one
-    // calendar lookup and one body lookup.
-    struct Run {
-        std::size_t begin;
-        std::size_t end;
-        const store::StoreCalendar* calendar;
-        std::size_t out;  // where its first value goes
-    };
-    std::vector<Run> runs;
-    std::size_t kept = 0;
-    // The bodies of one file, mostly of one calendar, share the text of its
-    // identifier: then the previous run's calendar serves without hashing
-    // the text (or even reading it) again.
-    const QString* lastIdentifier = nullptr;
-    const store::StoreCalendar* lastCalendar = nullptr;
-    for (std::size_t i = 0; i < events.size();) {
-        const store::StoreEventBody* body = events[i].sharedBody().get();
-        std::size_t end = i + 1;
-        while (end < events.size() && events[end].sharedBody().get() == body) {
-            ++end;
-        }
-        const QString& identifier = events[i].body().calendarId;
-        if (!lastIdentifier || identifier.constData() != lastIdentifier->constData() ||
-            identifier.size() != lastIdentifier->size()) {
-            lastIdentifier = &identifier;
-            lastCalendar = calendarById.value(identifier);
-        }
-        if (const store::StoreCalendar* calendar = lastCalendar) {
-            runs.push_back(Run{i, end, calendar, kept});
-            kept += end - i;
-        }
-        i = end;
-    }
-    if (kept == 0) {
-        return {};
-    }
-
-    // Whole runs are handed out in tasks of some thousand values; a thread
-    // is worth it from a few thousand values on.
-    constexpr std::size_t kValuesPerTask = 2048;
-    constexpr std::size_t kValuesPerThread = 4096;
-    std::vector<std::size_t> firstRun;  // of each task, and the end
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-        if (firstRun.empty() || runs[r].out >= runs[firstRun.back()].out + kValuesPerTask) {
-            firstRun.push_back(r);
-        }
-    }
-    firstRun.push_back(runs.size());
-    const std::size_t taskCount = firstRun.size() - 1;
+    // The read is cut into tasks of a few hundred events, which the threads
+    // take as they become free: series cost little per occurrence and single
+    // events much more, so equal shares of events are not equal work, and
+    // small tasks even that out. A task converts the runs (the occurrences of
+    // one body, which store order keeps together) that begin in its share,
+    // the last one to its end even past the share.
+    constexpr std::size_t kEventsPerTask = 512;
+    constexpr std::size_t kEventsPerThread = 4096;
+    const std::size_t count = events.size();
+    const std::size_t taskCount = (count + kEventsPerTask - 1) / kEventsPerTask;
     const std::size_t cores = threads > 0 ? static_cast<std::size_t>(threads)
                                           : std::max(1u, processorCount());
     const std::size_t threadCount =
-        std::max<std::size_t>(1, std::min({cores, taskCount, (kept + kValuesPerThread - 1) / kValuesPerThread}));
+        std::max<std::size_t>(1, std::min({cores, taskCount, (count + kEventsPerThread - 1) / kEventsPerThread}));
+    const auto sameBody = [&events](std::size_t i) {
+        return events[i].sharedBody().get() == events[i - 1].sharedBody().get();
+    };
+    const auto runStartAtOrAfter = [&](std::size_t i) {
+        while (i > 0 && i < count && sameBody(i)) {
+            ++i;
+        }
+        return std::min(i, count);
+    };
 
-    // The list's storage is filled in place: every value is constructed
-    // once, by the thread that converts it, and the list owns them all
-    // once every task is done.
-    const auto [header, values] = QTypedArrayData<AgendaEvent>::allocate(static_cast<qsizetype>(kept));
+    // Every value is constructed once, in place, at its event's index, by
+    // the thread that converts it. An event of an unknown calendar leaves
+    // an empty value there, taken out at the end.
+    const auto [header, values] = QTypedArrayData<AgendaEvent>::allocate(static_cast<qsizetype>(count));
     Q_CHECK_PTR(values);
+    std::atomic<bool> leftOut{false};
     store::parallelFor(taskCount, static_cast<int>(threadCount), [&](std::size_t task) {
+        const std::size_t end = runStartAtOrAfter((task + 1) * kEventsPerTask);
         AgendaEventConverter converter(patterns);
-        for (std::size_t r = firstRun[task]; r < firstRun[task + 1]; ++r) {
-            const Run& run = runs[r];
-            converter.constructRun(std::span(events).subspan(run.begin, run.end - run.begin), *run.calendar,
-                                   values + run.out);
+        // The bodies of one file, mostly of one calendar, share the text of
+        // its identifier: then the previous run's calendar serves without
+        // hashing the text (or even reading it) again.
+        const QString* lastIdentifier = nullptr;
+        const store::StoreCalendar* lastCalendar = nullptr;
+        for (std::size_t i = runStartAtOrAfter(task * kEventsPerTask); i < end;) {
+            std::size_t runEnd = i + 1;
+            while (runEnd < count && sameBody(runEnd)) {
+                ++runEnd;
+            }
+            const QString& identifier = events[i].body().calendarId;
+            if (!lastIdentifier || identifier.constData() != lastIdentifier->constData() ||
+                identifier.size() != lastIdentifier->size()) {
+                lastIdentifier = &identifier;
+                lastCalendar = calendarById.value(identifier);
+            }
+            if (lastCalendar) {
+                converter.constructRun(std::span(events).subspan(i, runEnd - i), *lastCalendar, values + i);
+            } else {
+                std::uninitialized_default_construct(values + i, values + runEnd);
+                leftOut.store(true, std::memory_order_relaxed);
+            }
+            i = runEnd;
         }
     });
-    return QList<AgendaEvent>(QArrayDataPointer<AgendaEvent>(header, values, static_cast<qsizetype>(kept)));
+    QList<AgendaEvent> list(QArrayDataPointer<AgendaEvent>(header, values, static_cast<qsizetype>(count)));
+    if (leftOut.load(std::memory_order_relaxed)) {
+        // Every converted value has an id.
+        list.removeIf([](const AgendaEvent& value) { return value.id.isNull(); });
+    }
+    return list;
+}
+
+void AgendaEventConverter::release(QList<AgendaEvent>&& values, int threads) {
+    // The list's storage is taken over whole, so that its values can be
+    // destroyed on several threads and only the storage freed afterwards:
+    // a QList is nothing but its data pointer (standard layout, one
+    // member), and that is how the list's own destructor frees it too.
+    static_assert(std::is_standard_layout_v<QList<AgendaEvent>> &&
+                  sizeof(QList<AgendaEvent>) == sizeof(QArrayDataPointer<AgendaEvent>));
+    QArrayDataPointer<AgendaEvent> data;
+    data.swap(reinterpret_cast<QArrayDataPointer<AgendaEvent>&>(values));
+    // Small tasks, for the values of one series cost less than others.
+    constexpr qsizetype kValuesPerTask = 1024;
+    constexpr qsizetype kValuesForThreads = 8 * kValuesPerTask;
+    if (data.isShared() || data.size < kValuesForThreads) {
+        return;  // another list still holds them, or one thread serves
+    }
+    AgendaEvent* const first = data.data();
+    const qsizetype count = data.size;
+    const auto tasks = static_cast<std::size_t>((count + kValuesPerTask - 1) / kValuesPerTask);
+    store::parallelFor(tasks, threads, [&](std::size_t task) {
+        const qsizetype begin = static_cast<qsizetype>(task) * kValuesPerTask;
+        std::destroy(first + begin, first + std::min(count, begin + kValuesPerTask));
+    });
+    data.size = 0;  // destroyed: only the storage is left to free
+}
+
+void AgendaEventConverter::release(EventsByDay&& days, int threads) {
+    EventsByDay map = std::move(days);
+    if (!map.isDetached()) {
+        return;
+    }
+    std::vector<QList<AgendaEvent>*> lists;
+    lists.reserve(static_cast<std::size_t>(map.size()));
+    qsizetype values = 0;
+    for (QList<AgendaEvent>& list : map) {
+        lists.push_back(&list);
+        values += list.size();
+    }
+    if (values < 8192) {
+        return;
+    }
+    // A day's list is dropped on whichever thread takes it; a list that
+    // another holder shares only loses a reference.
+    store::parallelFor(lists.size(), threads, [&](std::size_t i) { QList<AgendaEvent>().swap(*lists[i]); });
 }
 
 }  // namespace quillet

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendar/AgendaEvent.h"
+#include "calendar/DayMaps.h"
 #include "platform/store/StoreTypes.h"
 
 #include <QHash>
@@ -40,6 +41,15 @@ public:
     static QList<AgendaEvent> convertAll(const std::vector<store::StoreEvent>& events,
                                          const std::vector<store::StoreCalendar>& calendars,
                                          const MeetingLink::LinkTable& patterns, int threads = 0);
+
+    // Frees `values` on up to `threads` threads (0: one per core) when
+    // this is their last list; a shared or small list is let go as usual.
+    // Freeing a read costs an atomic step or two per value on memory that
+    // the converting threads wrote: on one thread it takes about as long as
+    // converting on all of them.
+    static void release(QList<AgendaEvent>&& values, int threads = 0);
+    // The same for a day map: its days' lists on several threads.
+    static void release(EventsByDay&& days, int threads = 0);
 
 private:
     struct Body {

@@ -1,6 +1,9 @@
 #include "calendar/EventFeed.h"
 
+#include "calendar/AgendaEventConverter.h"
+
 #include <QPointer>
+#include <utility>
 
 namespace quillet {
 
@@ -32,10 +35,27 @@ void EventFeed::load(const std::optional<AgendaQuery>& query) {
     });
 }
 
+namespace {
+
+bool sameDays(const EventsByDay& a, const EventsByDay& b) {
+    if (a.size() != b.size()) return false;
+    for (auto x = a.cbegin(), y = b.cbegin(); x != a.cend(); ++x, ++y) {
+        if (x.key() != y.key() || !AgendaEvent::sameLists(x.value(), y.value())) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void EventFeed::setEventsByDay(EventsByDay days) {
-    if (days == eventsByDay_) return;
-    eventsByDay_ = std::move(days);
+    if (sameDays(days, eventsByDay_)) {
+        AgendaEventConverter::release(std::move(days));
+        return;
+    }
+    EventsByDay replaced = std::exchange(eventsByDay_, std::move(days));
     emit eventsByDayChanged();
+    // Months of values take milliseconds to free on this thread alone.
+    AgendaEventConverter::release(std::move(replaced));
 }
 
 void EventFeed::completeLoad() {

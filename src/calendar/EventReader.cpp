@@ -109,10 +109,9 @@ std::optional<EventsByDay> EventReader::readEvents(store::EventStore& store, con
     step(ReadStep::Fetched);
     if (cancel.isCancelled()) return std::nullopt;
 
-    // One link table for the whole read; the conversion keeps the store's order.
-    const MeetingLink::LinkTable patterns = MeetingLink::linkPatterns();
-    EventsByDay days =
-        groupByDay(AgendaEventConverter::convertAll(fetched, kept, patterns), query.range, query.calendar);
+    // The conversion keeps the store's order.
+    EventsByDay days = groupByDay(AgendaEventConverter::convertAll(fetched, kept, MeetingLink::sharedLinkPatterns()),
+                                  query.range, query.calendar);
     step(ReadStep::Grouped);
     return days;
 }

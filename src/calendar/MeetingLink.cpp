@@ -236,6 +236,11 @@ MeetingLink::LinkTable MeetingLink::linkPatterns() {
     return table;
 }
 
+const MeetingLink::LinkTable& MeetingLink::sharedLinkPatterns() {
+    static const LinkTable table = linkPatterns();
+    return table;
+}
+
 std::optional<MeetingLink> MeetingLink::find(std::span<const std::optional<QString>> texts,
                                              const LinkTable& patterns) {
     QVarLengthArray<qsizetype, 8> separators;

@@ -48,6 +48,11 @@ struct MeetingLink {
 
     // A newly built and compiled link table.
     static LinkTable linkPatterns();
+    // One table, built on first use and kept for the process, for the event
+    // reader: a read converts every occurrence of months, and compiling the
+    // table took a twentieth of it. The table never changes and matching
+    // only reads it, so all threads may share it.
+    static const LinkTable& sharedLinkPatterns();
 
     // The first meeting link in `texts`: texts outside, rows inside, so a link
     // in an earlier text beats any link in a later one and within one text the

@@ -96,6 +96,27 @@ TEST(AgendaEventConverter, LeavesOutEventsOfUnknownCalendars) {
     EXPECT_EQ(agenda[3].start, utc(2024, 9, 1, 11));
 }
 
+// Unknown calendars scattered over a read that is cut into many tasks, one
+// series running over the tasks' edges: the rest keeps its order.
+TEST(AgendaEventConverter, LeavesOutEventsOfUnknownCalendarsOnEveryThread) {
+    const MeetingLink::LinkTable patterns = MeetingLink::linkPatterns();
+    std::vector<StoreEvent> events;
+    QList<AgendaEvent> expected;
+    for (int s = 0; s < 400; ++s) {
+        const bool orphan = s % 3 == 1;
+        const QString cal = orphan ? QStringLiteral("deleted") : QStringLiteral("work");
+        const std::size_t from = events.size();
+        appendSeries(events, body(QStringLiteral("s%1").arg(s), cal), utc(2024, 9, 1, 9), s == 200 ? 3000 : 1 + s % 30);
+        if (orphan) continue;
+        for (std::size_t i = from; i < events.size(); ++i) {
+            expected.append(AgendaEvent::fromStore(events[i], calendarFor(events[i]), patterns));
+        }
+    }
+    for (const int threads : {1, 4, 0}) {
+        EXPECT_EQ(AgendaEventConverter::convertAll(events, calendars(), patterns, threads), expected) << threads;
+    }
+}
+
 TEST(AgendaEventConverter, ConvertsNothingToAnEmptyList) {
     const MeetingLink::LinkTable patterns = MeetingLink::linkPatterns();
     EXPECT_TRUE(AgendaEventConverter::convertAll({}, calendars(), patterns).isEmpty());
@@ -189,6 +210,73 @@ TEST(AgendaEventConverter, EventsWithoutIdentifierStayFresh) {
     const AgendaEvent b = converter.convert(e, calendars().front());
     EXPECT_NE(a.eventIdentifier(), b.eventIdentifier());
     EXPECT_EQ(a.id, a.eventIdentifier() + QStringLiteral("|746874000.0"));
+}
+
+// Releasing frees only what no other holder keeps: a kept value, a list
+// that shares the storage and a day map's copy stay whole.
+TEST(AgendaEventConverter, ReleaseLeavesWhatOthersHoldIntact) {
+    const MeetingLink::LinkTable patterns = MeetingLink::linkPatterns();
+    const std::vector<StoreEvent> events = aRead(300, 40);
+    const QList<AgendaEvent> expected = AgendaEventConverter::convertAll(events, calendars(), patterns, 1);
+
+    QList<AgendaEvent> unique = AgendaEventConverter::convertAll(events, calendars(), patterns);
+    const AgendaEvent kept = unique[4321];
+    AgendaEventConverter::release(std::move(unique));
+    EXPECT_TRUE(unique.isEmpty());
+    EXPECT_EQ(kept, expected[4321]);
+    EXPECT_EQ(kept.id, expected[4321].id);
+    EXPECT_EQ(kept.title(), expected[4321].title());
+
+    QList<AgendaEvent> shared = AgendaEventConverter::convertAll(events, calendars(), patterns);
+    const QList<AgendaEvent> other = shared;
+    AgendaEventConverter::release(std::move(shared));
+    EXPECT_EQ(other, expected);
+
+    const auto byDay = [](const QList<AgendaEvent>& values) {
+        EventsByDay days;
+        for (const AgendaEvent& value : values) days[QDateTime(value.start.date(), QTime(0, 0), Qt::UTC)].append(value);
+        return days;
+    };
+    EventsByDay alone = byDay(AgendaEventConverter::convertAll(events, calendars(), patterns));
+    const AgendaEvent first = alone.first().first();
+    AgendaEventConverter::release(std::move(alone));
+    EXPECT_TRUE(alone.isEmpty());
+    EXPECT_EQ(first, expected.first());
+
+    EventsByDay days = byDay(expected);
+    const EventsByDay copy = days;
+    AgendaEventConverter::release(std::move(days));
+    EXPECT_EQ(copy, byDay(expected));
+}
+
+// Two reads of the same files hold equal details in separate bodies.
+TEST(AgendaEventConverter, SameListsComparesLikeEquality) {
+    const MeetingLink::LinkTable patterns = MeetingLink::linkPatterns();
+    const std::vector<StoreEvent> events = aRead(20, 10);
+    const QList<AgendaEvent> first = AgendaEventConverter::convertAll(events, calendars(), patterns);
+    const auto second = [&](const std::function<void(QList<AgendaEvent>&)>& edit) {
+        QList<AgendaEvent> read = AgendaEventConverter::convertAll(events, calendars(), patterns);
+        edit(read);
+        return read;
+    };
+    const struct {
+        const char* name;
+        std::function<void(QList<AgendaEvent>&)> edit;
+    } cases[] = {
+        {"unchanged", [](QList<AgendaEvent>&) {}},
+        {"one value copies its details", [](QList<AgendaEvent>& r) { r[15].mutableDetails(); }},
+        {"a title within a series", [](QList<AgendaEvent>& r) { r[15].mutableDetails().title += u'!'; }},
+        {"the last of a series", [](QList<AgendaEvent>& r) { r[19].mutableDetails().canEdit ^= true; }},
+        {"an id", [](QList<AgendaEvent>& r) { r[3].id += u'0'; }},
+        {"an end", [](QList<AgendaEvent>& r) { r[30].end = r[30].end.addSecs(60); }},
+        {"one value fewer", [](QList<AgendaEvent>& r) { r.removeLast(); }},
+    };
+    for (const auto& c : cases) {
+        const QList<AgendaEvent> other = second(c.edit);
+        EXPECT_EQ(AgendaEvent::sameLists(first, other), first == other) << c.name;
+        EXPECT_EQ(AgendaEvent::sameLists(other, first), first == other) << c.name;
+    }
+    EXPECT_TRUE(AgendaEvent::sameLists(first, first));
 }
 
 TEST(AgendaEventConverter, FastSecondsAgreeWithTheShortestText) {
