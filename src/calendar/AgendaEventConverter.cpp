@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <thread>
 
@@ -28,6 +28,15 @@ const QDateTime& occurrenceDateOf(const store::StoreEvent::Occurrence& times) {
     return times.occurrenceDate.isValid() ? times.occurrenceDate : times.start;
 }
 
+// An event without identifier gets a new identity every time it is
+// converted, so no other value may share its details.
+bool sharesDetails(const store::StoreEvent& event) {
+    return !event.isNew() && event.sharedBody();
+}
+
+// From this many values on, freeing them is worth several threads.
+constexpr qsizetype kValuesFreedInParallel = 8192;
+
 // Asked of the system once: each call reads it anew.
 unsigned processorCount() {
     static const unsigned count = std::thread::hardware_concurrency();
@@ -38,18 +47,20 @@ unsigned processorCount() {
 
 const AgendaEventConverter::Body* AgendaEventConverter::bodyOf(const store::StoreEvent& event,
                                                                 const store::StoreCalendar& calendar) {
-    const std::shared_ptr<const store::StoreEventBody>& body = event.sharedBody();
-    // An event without identifier gets a new identity every time.
-    if (event.isNew() || !body) {
+    if (!sharesDetails(event)) {
         return nullptr;
     }
+    const std::shared_ptr<const store::StoreEventBody>& body = event.sharedBody();
     if (const auto found = bodies_.constFind(body.get());
         found != bodies_.constEnd() && sameCalendar(found->calendar, calendar)) {
         return &*found;
     }
+    return &*bodies_.insert(body.get(), Body{body, &calendar, sharedValue(event, calendar)});
+}
+
+AgendaEvent AgendaEventConverter::sharedValue(const store::StoreEvent& event, const store::StoreCalendar& calendar) {
     const CalendarTexts& texts = textsOf(calendar);
-    AgendaEvent shared(AgendaEvent::detailsFromStore(event, calendar, texts.identifier, texts.title, patterns_));
-    return &*bodies_.insert(body.get(), Body{body, &calendar, std::move(shared)});
+    return AgendaEvent(AgendaEvent::detailsFromStore(event, calendar, texts.identifier, texts.title, patterns_));
 }
 
 const AgendaEventConverter::CalendarTexts& AgendaEventConverter::textsOf(const store::StoreCalendar& calendar) {
@@ -78,8 +89,7 @@ AgendaEvent AgendaEventConverter::convert(const store::StoreEvent& event, const 
 void AgendaEventConverter::constructRun(std::span<const store::StoreEvent> events,
                                         const store::StoreCalendar& calendar, AgendaEvent* out) {
     const store::StoreEvent& front = events.front();
-    // An event without identifier gets a new identity every time.
-    if (front.isNew() || !front.sharedBody()) {
+    if (!sharesDetails(front)) {
         for (const store::StoreEvent& event : events) {
             new (out++) AgendaEvent(AgendaEvent::fromStore(event, calendar, patterns_));
         }
@@ -87,9 +97,7 @@ void AgendaEventConverter::constructRun(std::span<const store::StoreEvent> event
     }
     // The store's order keeps a body's occurrences together, so a run
     // mostly holds all of them and its details are not kept for others.
-    const CalendarTexts& texts = textsOf(calendar);
-    const AgendaEvent shared(
-        AgendaEvent::detailsFromStore(front, calendar, texts.identifier, texts.title, patterns_));
+    const AgendaEvent shared = sharedValue(front, calendar);
 
     // The ids of a run differ only in their seconds. They are written one
     // after the other, each with its terminating null, into one block that
@@ -221,8 +229,7 @@ void AgendaEventConverter::release(QList<AgendaEvent>&& values, int threads) {
     data.swap(reinterpret_cast<QArrayDataPointer<AgendaEvent>&>(values));
     // Small tasks, for the values of one series cost less than others.
     constexpr qsizetype kValuesPerTask = 1024;
-    constexpr qsizetype kValuesForThreads = 8 * kValuesPerTask;
-    if (data.isShared() || data.size < kValuesForThreads) {
+    if (data.isShared() || data.size < kValuesFreedInParallel) {
         return;  // another list still holds them, or one thread serves
     }
     AgendaEvent* const first = data.data();
@@ -247,7 +254,7 @@ void AgendaEventConverter::release(EventsByDay&& days, int threads) {
         lists.push_back(&list);
         values += list.size();
     }
-    if (values < 8192) {
+    if (values < kValuesFreedInParallel) {
         return;
     }
     // A day's list is dropped on whichever thread takes it; a list that

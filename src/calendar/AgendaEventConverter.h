@@ -74,6 +74,9 @@ private:
     // without identifier.
     const Body* bodyOf(const store::StoreEvent& event, const store::StoreCalendar& calendar);
     const CalendarTexts& textsOf(const store::StoreCalendar& calendar);
+    // A value with the details that the event's occurrences share, built
+    // with this converter's calendar texts; its own `id` is left empty.
+    AgendaEvent sharedValue(const store::StoreEvent& event, const store::StoreCalendar& calendar);
     // Builds the values of `events`, occurrences of one body in one
     // calendar, into the raw storage at `out`.
     void constructRun(std::span<const store::StoreEvent> events, const store::StoreCalendar& calendar,
