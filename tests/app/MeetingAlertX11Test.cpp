@@ -85,8 +85,9 @@ TEST(MeetingAlertX11, TheWindowMapsUnderTheTrayItemOnEveryDesktopWithoutFocus) {
                               {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE"), QStringLiteral("_NET_WM_DESKTOP"),
                                QStringLiteral("WM_HINTS")},
                               env);
-    for (const char* state : {"_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
-                              "_NET_WM_STATE_ABOVE"}) {
+    // A window manager keeps the state from then on; openbox says "on every
+    // desktop" through the desktop number alone and drops the sticky state.
+    for (const char* state : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE"}) {
         EXPECT_TRUE(props.contains(QString::fromLatin1(state))) << state << "\n" << props.toStdString();
     }
     EXPECT_TRUE(props.contains(QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295"))) << props.toStdString();

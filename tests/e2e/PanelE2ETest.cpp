@@ -89,10 +89,11 @@ TEST(PanelE2E, AClickOnTheItemInARealTrayHostOpensThePanel) {
                   QStringLiteral("1")});
     EXPECT_TRUE(app.waitForLog("Showing panel")) << app.log().constData();
     EXPECT_TRUE(eventually([&] { return panelMapped(env); })) << app.log().constData();
-    // The panel hangs 6 below the click on the item.
-    const std::optional<QRect> frame = restingFrame(env, kPanelTitle, 20);
+    // The click lies inside the bar, whose strut the window manager takes out
+    // of the work area: the panel hangs 6 below the bar.
+    const std::optional<QRect> frame = restingFrame(env, kPanelTitle, 34);
     ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->top(), 20);
+    EXPECT_EQ(frame->top(), 34);
     EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/tray-panel.png")));
 
     app.stop();

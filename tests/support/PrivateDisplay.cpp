@@ -48,8 +48,12 @@ PrivateDisplay::PrivateDisplay(const Options& options) {
     server_ = std::make_unique<QProcess>();
     server_->setProcessChannelMode(QProcess::SeparateChannels);
     // -displayfd 1: the server picks a free display and writes its number.
-    server_->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), options.screen});
+    // -noreset: by default the server resets when its last client leaves, and a
+    // client connecting during the reset is refused; tests connect one client
+    // after another.
+    server_->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                          QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                          QStringLiteral("0"), options.screen});
     if (!server_->waitForStarted(5000)) {
         error_ = QStringLiteral("Xvfb did not start");
         stop(server_);
@@ -69,6 +73,10 @@ PrivateDisplay::PrivateDisplay(const Options& options) {
             windowManager_ = std::make_unique<QProcess>();
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             apply(env);
+            // The test's private data and config folders hold no window manager
+            // theme, and openbox quits without one; it reads the system's.
+            env.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
+            env.insert(QStringLiteral("XDG_CONFIG_DIRS"), QStringLiteral("/etc/xdg"));
             windowManager_->setProcessEnvironment(env);
             windowManager_->start(openbox, {QStringLiteral("--sm-disable")});
             windowManager_->waitForStarted(5000);

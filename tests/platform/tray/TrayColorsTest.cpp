@@ -41,6 +41,12 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     return value;
 }
 
+// A flush only sends the requests; another client's request may still reach the
+// server first. A reply to a request sent after them means they were carried out.
+void sync(xcb_connection_t* c) {
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 TEST(TrayColorsTest, ReadsTheColoursOfTheTrayThatOwnsTheSelection) {
     test::PrivateDisplay display;
     if (!display.isRunning()) GTEST_SKIP() << display.error().toStdString();
@@ -53,13 +59,13 @@ TEST(TrayColorsTest, ReadsTheColoursOfTheTrayThatOwnsTheSelection) {
     xcb_create_window(c, XCB_COPY_FROM_PARENT, tray, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, 0, nullptr);
     xcb_set_selection_owner(c, tray, atom(c, "_NET_SYSTEM_TRAY_S0"), XCB_CURRENT_TIME);
-    xcb_flush(c);
+    sync(c);
     EXPECT_EQ(readXEmbedTrayColors(display.display()), std::nullopt);  // a tray without colours
 
     const uint32_t colors[12] = {0xdddd, 0xdddd, 0xdddd, 0xffff, 0, 0, 0xffff, 0xaaaa, 0, 0, 0xffff, 0};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, tray, atom(c, "_NET_SYSTEM_TRAY_COLORS"), XCB_ATOM_CARDINAL, 32, 12,
                         colors);
-    xcb_flush(c);
+    sync(c);
     const std::optional<std::vector<uint32_t>> read = readXEmbedTrayColors(display.display());
     ASSERT_TRUE(read);
     EXPECT_EQ(*read, std::vector<uint32_t>(std::begin(colors), std::end(colors)));
