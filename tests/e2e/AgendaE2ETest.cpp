@@ -68,7 +68,10 @@ protected:
         const bool shown = openPanelWithHotKey(app, kPanelTitle);
         EXPECT_TRUE(shown) << app.log().constData();
         if (!shown) return std::nullopt;
-        const std::optional<QRect> first = windowFrame(env, kPanelTitle);
+        // The window manager may still be taking the window in at the first
+        // look: its frame can be missing for a moment.
+        std::optional<QRect> first;
+        eventually([&] { return bool(first = windowFrame(env, kPanelTitle)); });
         return first ? restingFrame(env, kPanelTitle, first->top()) : std::nullopt;
     }
 
@@ -82,7 +85,7 @@ TEST_F(AgendaE2ETest, AfterClicksOnTheMonthButtonsTypingAndEscapeStillReachTheFi
     app.start();
     ASSERT_TRUE(app.waitForLog("Launching Quillet")) << app.log().constData();
     const std::optional<QRect> panel = openPanel();
-    ASSERT_TRUE(panel);
+    ASSERT_TRUE(panel) << app.log().constData();
     ASSERT_EQ(panel->width(), 360);
     QThread::msleep(500);  // the fade-in, and the field taking the keyboard
 
@@ -113,7 +116,7 @@ TEST_F(AgendaE2ETest, AMeetingWrittenByAnotherProgramWhileThePanelIsOpenRaisesIt
     writeFixtureStore(root, QDateTime::currentDateTime(), {}, 600);
     app.start();
     ASSERT_TRUE(app.waitForLog("Launching Quillet")) << app.log().constData();
-    ASSERT_TRUE(openPanel());
+    ASSERT_TRUE(openPanel()) << app.log().constData();
 
     // Started 20 s ago: a starting meeting, whose pill waits while the panel
     // is open.

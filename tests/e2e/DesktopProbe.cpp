@@ -56,7 +56,19 @@ void writeFixtureStore(const QString& root, const QDateTime& now, const QByteArr
 }
 
 int xdotool(const QProcessEnvironment& env, const QStringList& arguments, QByteArray* output) {
-    return runToEnd(QStringLiteral("xdotool"), arguments, env, 5000, output);
+    // A search walks the window tree and gives up when a window goes away
+    // under it (the window manager makes and drops windows of its own); such
+    // a search is run again. Other commands run once: a key may not be
+    // pressed twice.
+    const bool search = !arguments.isEmpty() && arguments.first() == QStringLiteral("search");
+    QByteArray text;
+    int code = -1;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        code = runToEnd(QStringLiteral("xdotool"), arguments, env, 5000, &text);
+        if (code == 0 || !search || !text.contains("BadWindow")) break;
+    }
+    if (output) *output = text;
+    return code;
 }
 
 bool hasXdotool(const QProcessEnvironment& env) { return xdotool(env, {QStringLiteral("version")}) == 0; }

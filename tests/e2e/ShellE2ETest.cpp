@@ -118,6 +118,9 @@ TEST_F(ShellE2E, DraggingThePanelsFarEdgeResizesItAndTheSizeIsKept) {
     ASSERT_TRUE(before);
     EXPECT_EQ(before->size(), QSize(360, 640));
 
+    // An empty rectangle while the panel cannot be found.
+    const auto panelFrame = [&] { return windowFrame(env, kPanelTitle).value_or(QRect()); };
+
     // Down by 100 on the bottom edge, then left by 60 on the left edge.
     const QPoint bottom(before->center().x(), before->bottom() - 1);
     xdotool(env, {QStringLiteral("mousemove"), QString::number(bottom.x()), QString::number(bottom.y())});
@@ -125,9 +128,9 @@ TEST_F(ShellE2E, DraggingThePanelsFarEdgeResizesItAndTheSizeIsKept) {
     xdotool(env, {QStringLiteral("mousemove"), QString::number(bottom.x()), QString::number(bottom.y() + 50)});
     xdotool(env, {QStringLiteral("mousemove"), QString::number(bottom.x()), QString::number(bottom.y() + 100)});
     xdotool(env, {QStringLiteral("mouseup"), QStringLiteral("1")});
-    EXPECT_TRUE(eventually([&] { return windowFrame(env, kPanelTitle)->size() == QSize(360, 740); }))
-        << windowFrame(env, kPanelTitle)->height();
-    EXPECT_EQ(windowFrame(env, kPanelTitle)->top(), before->top());  // the near edge stays
+    EXPECT_TRUE(eventually([&] { return panelFrame().size() == QSize(360, 740); }))
+        << panelFrame().height();
+    EXPECT_EQ(panelFrame().top(), before->top());  // the near edge stays
 
     const QPoint left(before->left() + 1, before->center().y());
     xdotool(env, {QStringLiteral("mousemove"), QString::number(left.x()), QString::number(left.y())});
@@ -135,9 +138,9 @@ TEST_F(ShellE2E, DraggingThePanelsFarEdgeResizesItAndTheSizeIsKept) {
     xdotool(env, {QStringLiteral("mousemove"), QString::number(left.x() - 30), QString::number(left.y())});
     xdotool(env, {QStringLiteral("mousemove"), QString::number(left.x() - 60), QString::number(left.y())});
     xdotool(env, {QStringLiteral("mouseup"), QStringLiteral("1")});
-    EXPECT_TRUE(eventually([&] { return windowFrame(env, kPanelTitle)->size() == QSize(420, 740); }))
-        << windowFrame(env, kPanelTitle)->width();
-    EXPECT_EQ(windowFrame(env, kPanelTitle)->right(), before->right());  // the right edge stays
+    EXPECT_TRUE(eventually([&] { return panelFrame().size() == QSize(420, 740); }))
+        << panelFrame().width();
+    EXPECT_EQ(panelFrame().right(), before->right());  // the right edge stays
     EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/panel-resized.png")));
     EXPECT_TRUE(eventually([&] {
         return storedPreferences(env).value(QStringLiteral("panelSize")).toString() == QStringLiteral("{420, 740}");

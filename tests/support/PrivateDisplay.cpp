@@ -5,6 +5,10 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 #include "support/TestEnvironment.h"
 
 namespace quillet::test {
@@ -33,6 +37,24 @@ QByteArray firstLine(QProcess& process, int timeoutMs) {
     }
     const qsizetype end = text.indexOf('\n');
     return end < 0 ? QByteArray() : text.left(end).trimmed();
+}
+
+// Waits at most `timeoutMs` for a window manager to own the screen's
+// WM_S0 selection on `display`.
+void waitForWindowManager(const QString& display, int timeoutMs) {
+    xcb_connection_t* c = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(c, &xcb_disconnect);
+    if (xcb_connection_has_error(c)) return;
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> selection(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 5, "WM_S0"), nullptr), &std::free);
+    if (!selection) return;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection->atom), nullptr), &std::free);
+        if (owner && owner->owner != XCB_WINDOW_NONE) return;
+        QThread::msleep(20);
+    }
 }
 
 }  // namespace
@@ -80,7 +102,9 @@ PrivateDisplay::PrivateDisplay(const Options& options) {
             windowManager_->setProcessEnvironment(env);
             windowManager_->start(openbox, {QStringLiteral("--sm-disable")});
             windowManager_->waitForStarted(5000);
-            QThread::msleep(300);  // lets it take the root window before clients map
+            // Clients that connect before it owns the screen think there is no
+            // window manager (Qt asks once, at connection).
+            waitForWindowManager(display_, 15000);
         }
     }
 }
