@@ -191,10 +191,7 @@ QList<AgendaEvent> AgendaEventConverter::convertAll(const std::vector<store::Sto
         const QString* lastIdentifier = nullptr;
         const store::StoreCalendar* lastCalendar = nullptr;
         for (std::size_t i = runStartAtOrAfter(task * kEventsPerTask); i < end;) {
-            std::size_t runEnd = i + 1;
-            while (runEnd < count && sameBody(runEnd)) {
-                ++runEnd;
-            }
+            const std::size_t runEnd = runStartAtOrAfter(i + 1);
             const QString& identifier = events[i].body().calendarId;
             if (!lastIdentifier || identifier.constData() != lastIdentifier->constData() ||
                 identifier.size() != lastIdentifier->size()) {

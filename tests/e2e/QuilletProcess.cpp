@@ -1,7 +1,6 @@
 #include "e2e/QuilletProcess.h"
 
 #include <QDeadlineTimer>
-#include <QThread>
 
 namespace quillet::test {
 
@@ -30,28 +29,11 @@ bool QuilletProcess::environmentReady(QString* why) const {
 QString QuilletProcess::program() { return QStringLiteral(QUILLET_BINARY_DIR "/quillet"); }
 
 void QuilletProcess::start(const QStringList& arguments) {
-    arguments_ = arguments;
-    relaunches_ = 0;
-    launch();
-}
-
-void QuilletProcess::launch() {
     process_ = std::make_unique<QProcess>();
     process_->setProcessEnvironment(env_);
     process_->setProcessChannelMode(QProcess::MergedChannels);
-    process_->start(program(), arguments_);
+    process_->start(program(), arguments);
     process_->waitForStarted(5000);
-}
-
-bool QuilletProcess::relaunchIfDisplayRefused() {
-    constexpr int kMostRelaunches = 3;
-    if (!process_ || process_->state() != QProcess::NotRunning || relaunches_ >= kMostRelaunches) return false;
-    if (!log().contains("could not connect to display")) return false;
-    ++relaunches_;
-    log_.clear();
-    QThread::msleep(200);
-    launch();
-    return true;
 }
 
 bool QuilletProcess::isRunning() const { return process_ && process_->state() == QProcess::Running; }
@@ -66,10 +48,7 @@ bool QuilletProcess::waitForLog(const QByteArray& text, int timeoutMs) {
     while (!log().contains(text)) {
         if (deadline.hasExpired() || !process_) return false;
         if (!process_->waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 200)))) {
-            if (process_->state() != QProcess::Running) {
-                if (log().contains(text)) return true;
-                if (!relaunchIfDisplayRefused()) return false;
-            }
+            if (process_->state() != QProcess::Running) return log().contains(text);
         }
     }
     return true;

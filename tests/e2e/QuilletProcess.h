@@ -39,20 +39,10 @@ public:
     static QString program();
 
 private:
-    void launch();
-    // An X server refuses connections for a moment while it resets, which
-    // it does whenever its last client leaves (as can happen while the
-    // window manager starts); a program started in that moment ends at
-    // once, saying it could not connect. Such a launch is tried again, a
-    // few times; true when it was.
-    bool relaunchIfDisplayRefused();
-
     PrivateDisplay display_;
     PrivateBus bus_;
     QProcessEnvironment env_;
     std::unique_ptr<QProcess> process_;
-    QStringList arguments_;
-    int relaunches_ = 0;
     QByteArray log_;
 };
 
