@@ -24,6 +24,7 @@ run: build
 	$(BUILD_DIR)/quillet $(ARGS)
 
 test: build
+	scripts/check-layers
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 bench: build
