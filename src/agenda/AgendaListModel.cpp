@@ -5,6 +5,7 @@
 #include "agenda/NowLine.h"
 #include "agenda/OverdueGroup.h"
 #include "agenda/ReminderRowTexts.h"
+#include "agenda/TimeColumn.h"
 
 #include <QHash>
 #include <QSet>
@@ -159,6 +160,11 @@ void AgendaListModel::setCompletedIDs(const QSet<QString>& ids) {
 }
 
 QString AgendaListModel::joinTitle() { return JoinButton::title(); }
+
+qreal AgendaListModel::timeColumnWidth() const {
+    if (!timeColumnWidth_) timeColumnWidth_ = TimeColumn::width(calendar_);
+    return *timeColumnWidth_;
+}
 
 QStringList AgendaListModel::completedIDList() const {
     QStringList ids(completedIDs_.begin(), completedIDs_.end());

@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace quillet {
 
@@ -85,6 +86,9 @@ class AgendaListModel : public QAbstractListModel {
     // A change re-draws the rows from the days of the last update.
     // The prominent join button's title, "Join".
     Q_PROPERTY(QString joinTitle READ joinTitle CONSTANT)
+    // The time column's width (TimeColumn::width of the model's locale),
+    // measured on first use.
+    Q_PROPERTY(qreal timeColumnWidth READ timeColumnWidth CONSTANT)
     Q_PROPERTY(QStringList completedIDs READ completedIDList WRITE setCompletedIDList NOTIFY completedIDsChanged)
     // Whether the view animates the rows of the latest update in and out;
     // false for the changes that come with a newly picked day, which show
@@ -130,6 +134,7 @@ public:
     void setCompletedIDs(const QSet<QString>& ids);
     QStringList completedIDList() const;
     static QString joinTitle();
+    qreal timeColumnWidth() const;
     void setCompletedIDList(const QStringList& ids);
     // Applies an already built list of rows (keys must be unique).
     void updateRows(const QList<AgendaListRow>& rows);
@@ -169,6 +174,7 @@ private:
     QDateTime clockNow_;
     bool hasDays_ = false;
     QSet<QString> completedIDs_;
+    mutable std::optional<qreal> timeColumnWidth_;
 };
 
 }  // namespace quillet

@@ -35,6 +35,9 @@ ListView {
     readonly property color tertiaryText: Qt.rgba(primaryText.r, primaryText.g, primaryText.b, 0.35)
     // The prominent join button's title.
     readonly property string joinTitle: listModel ? listModel.joinTitle : ""
+    // The rows' time column: 47, or wider where the font needs it for the
+    // locale's widest time.
+    readonly property real timeColumnWidth: listModel ? listModel.timeColumnWidth : 47
 
     // Opens the context menu of `rowID` at (x, y) of `item`.
     function openMenu(rowID, item, x, y) {

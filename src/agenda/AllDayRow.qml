@@ -16,8 +16,9 @@ RowContainer {
         implicitHeight: pill.height + 6
 
         Text {
+            id: span
             objectName: "allDaySpan"
-            width: 47
+            width: root.view.timeColumnWidth
             anchors.verticalCenter: parent.verticalCenter
             horizontalAlignment: Text.AlignRight
             text: root.row.timeText
@@ -29,7 +30,7 @@ RowContainer {
         Item {
             id: pill
             objectName: "allDayPill"
-            x: 47 + 10.5
+            x: span.width + 10.5
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(pillTitle.implicitWidth + 14, parent.width - x)
             height: pillTitle.implicitHeight + 5

@@ -21,10 +21,12 @@ RowContainer {
         implicitHeight: Math.max(times.implicitHeight, texts.implicitHeight, join.visible ? join.implicitHeight : 0) + 10
         opacity: root.row.contentOpacity
 
+        // The column is as wide as the locale's widest time needs, so every
+        // time is drawn at its own size.
         Column {
             id: times
             y: 5
-            width: 47
+            width: root.view.timeColumnWidth
             spacing: 1
             Text {
                 objectName: "eventStart"
@@ -32,9 +34,6 @@ RowContainer {
                 horizontalAlignment: Text.AlignRight
                 text: root.row.timeText
                 textFormat: Text.PlainText
-                // Wide fonts would push "10:40 AM" past the column.
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 10
                 font.pixelSize: 12
                 font.weight: Font.Medium
                 color: root.view.primaryText
@@ -45,8 +44,6 @@ RowContainer {
                 horizontalAlignment: Text.AlignRight
                 text: root.row.endTimeText
                 textFormat: Text.PlainText
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 9
                 font.pixelSize: 11
                 color: root.view.secondaryText
             }
@@ -55,7 +52,7 @@ RowContainer {
         // The colour bar: a capsule 3 wide, centred in 14.
         Rectangle {
             objectName: "eventColorBar"
-            x: 47 + 5 + (14 - 3) / 2
+            x: times.width + 5 + (14 - 3) / 2
             y: 5 + 1
             width: 3
             height: parent.height - 10 - 2
@@ -65,7 +62,7 @@ RowContainer {
 
         Column {
             id: texts
-            x: 47 + 5 + 14 + 5
+            x: times.width + 5 + 14 + 5
             y: 5
             width: parent.width - x - (join.visible ? join.width + 5 : 0)
             spacing: 2

@@ -15,7 +15,8 @@ Item {
     Rectangle {
         id: dot
         objectName: "nowDot"
-        x: 61.5
+        // Centred on the rows' colour bars, which follow the time column.
+        x: 61.5 + root.view.timeColumnWidth - 47
         anchors.verticalCenter: parent.verticalCenter
         width: 7
         height: 7

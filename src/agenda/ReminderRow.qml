@@ -30,7 +30,7 @@ RowContainer {
             id: time
             objectName: "reminderTime"
             y: 5
-            width: 47
+            width: root.view.timeColumnWidth
             visible: root.showsTime
             horizontalAlignment: Text.AlignRight
             text: root.row.timeText
@@ -47,7 +47,7 @@ RowContainer {
         T.Button {
             id: circle
             objectName: "completionButton"
-            x: root.showsTime ? 47 + 5 : 4
+            x: root.showsTime ? time.width + 5 : 4
             y: 5
             width: 14
             height: 16

@@ -56,28 +56,29 @@ QPainterPath videoPath(const QRectF& r) {
 StatusIconLayout statusIconLayout(int pixelSize, bool showsVideo,
                                   const std::optional<DevelopmentBuild::Badge>& badge) {
     const qreal side = qMax(pixelSize, 1);
+    // Room for the halo on every side, so that it is never cut by the
+    // square's edge; the icon is laid out the same with or without it.
+    const int margin = qMin(statusIconHaloWidth(int(side)), (int(side) - 1) / 2);
+    const qreal room = side - 2 * margin;
+    // The box that is centred in the room: the page alone, or the square
+    // shared by the page (top left) and the camera (bottom right, over the
+    // page's lower corner).
+    const QSizeF box = showsVideo ? QSizeF(kVideoBoxSide, kVideoBoxSide) : QSizeF(kBoxWidth, kBoxHeight);
     StatusIconLayout layout;
-    QPointF origin;  // the page box's top left, in pixels
-    if (showsVideo) {
-        // The shared box is square: the page at its top left, the camera's
-        // bottom-right corner at the box's, over the page's lower corner.
-        layout.scale = side / kVideoBoxSide;
-        const qreal s = layout.scale;
-        layout.video = QRectF(QPointF(std::round(side - kVideoWidth * s), std::round(side - kVideoHeight * s)),
-                              QPointF(side, side));
-        layout.videoGap = qMax(1.0, std::round(kVideoGap * s));
-    } else {
-        layout.scale = side / kBoxWidth;
-        origin = QPointF(0, (side - kBoxHeight * layout.scale) / 2);
-    }
+    layout.room = QRect(margin, margin, int(room), int(room));
+    layout.scale = room / box.width();
     const qreal s = layout.scale;
+    const QPointF origin(margin + (room - box.width() * s) / 2, margin + (room - box.height() * s) / 2);
     layout.lineWidth = qMax(1.0, std::round(kLineWidth * s));
     layout.cornerRadius = kCornerRadius * s;
 
-    const qreal left = snapped(origin.x() + kFrame.left() * s, layout.lineWidth);
-    const qreal top = snapped(origin.y() + kFrame.top() * s, layout.lineWidth);
-    const qreal right = snapped(origin.x() + kFrame.right() * s, layout.lineWidth);
-    const qreal bottom = snapped(origin.y() + kFrame.bottom() * s, layout.lineWidth);
+    // The frame's edges go on whole pixels, and so that its stroke ends
+    // inside the room.
+    const qreal half = layout.lineWidth / 2;
+    const qreal left = qMax(snapped(origin.x() + kFrame.left() * s, layout.lineWidth), margin + half);
+    const qreal top = qMax(snapped(origin.y() + kFrame.top() * s, layout.lineWidth), margin + half);
+    const qreal right = qMin(snapped(origin.x() + kFrame.right() * s, layout.lineWidth), side - margin - half);
+    const qreal bottom = qMin(snapped(origin.y() + kFrame.bottom() * s, layout.lineWidth), side - margin - half);
     layout.frame = QRectF(QPointF(left, top), QPointF(right, bottom));
 
     const qreal bandBottom = std::round(top + kBandHeight * s);
@@ -86,13 +87,20 @@ StatusIconLayout statusIconLayout(int pixelSize, bool showsVideo,
     layout.dayPixelSize = kDayFontSize * s;
     layout.dayRaise = kDayRaise * s;
 
+    if (showsVideo) {
+        const QPointF corner(side - margin, side - margin);
+        layout.video = QRectF(QPointF(std::round(corner.x() - kVideoWidth * s), std::round(corner.y() - kVideoHeight * s)),
+                              corner);
+        layout.videoGap = qMax(1.0, std::round(kVideoGap * s));
+    }
+
     if (badge) {
         DevelopmentBuild::Badge scaled = *badge;
         scaled.diameter *= s;
         scaled.cornerRadius *= s;
         scaled.trailingInset *= s;
         scaled.topInset *= s;
-        layout.badge = scaled.frameIn(QSizeF(side, side));
+        layout.badge = scaled.frameIn(QSizeF(room, room)).translated(margin, margin);
         layout.badgeGap = qMax(1.0, std::round(kBadgeGap * s));
     }
     return layout;
@@ -187,6 +195,9 @@ void paintStatusIcon(QPainter& painter, const QSize& size, const StatusIconSpec&
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    // The edges of the frame lie on the room's pixel edges; the rasteriser's
+    // faint spill past the curves of its corners must not reach the margin.
+    painter.setClipRect(layout.room, Qt::IntersectClip);
 
     const QPainterPath frame = framePath(layout);
     painter.setPen(QPen(ink, layout.lineWidth));
@@ -194,7 +205,7 @@ void paintStatusIcon(QPainter& painter, const QSize& size, const StatusIconSpec&
     painter.drawPath(frame);
 
     painter.save();
-    painter.setClipPath(frame);
+    painter.setClipPath(frame, Qt::IntersectClip);
     painter.fillRect(layout.band, ink);
     painter.restore();
 

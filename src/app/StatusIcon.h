@@ -6,11 +6,12 @@
 // The page is drawn in points on a 19 × 16 box: a rounded frame (1, 0.75,
 // 17, 14.5), radius 3.5, stroked 1.3 wide; its top 4 points filled as a
 // band; the day number in a bold 9-point font centred in the body below the
-// band, raised by 0.25. Tray icons are square, so the box is scaled to the
-// icon's width and centred in it; with the video glyph the page shrinks
-// towards the top left and the camera sits in the bottom-right corner, cut
-// free of the page by a thin gap. Frame and band edges are put on whole
-// device pixels so that small icons stay sharp.
+// band, raised by 0.25. Tray icons are square: a margin as wide as the halo
+// (below) is kept free on every side, and the box is scaled to the width of
+// what is left and centred in it. With the video glyph the page and the
+// camera share a square box, the page at its top left and the camera in its
+// bottom-right corner, cut free of the page by a thin gap. Frame and band
+// edges are put on whole device pixels so that small icons stay sharp.
 //
 // Everything is drawn in one ink on a transparent background: dark ink for
 // light panels, light ink for dark ones. A development build adds the kit's
@@ -25,6 +26,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QPainter>
+#include <QRect>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -57,6 +59,9 @@ struct StatusIconSpec {
 // Where the parts of the icon go in a square of `pixelSize` device pixels
 // (origin top left).
 struct StatusIconLayout {
+    // The square less the halo's margin on every side: everything is drawn
+    // inside it.
+    QRect room;
     qreal scale = 1;        // device pixels per point of the page
     QRectF frame;           // the frame's path (the stroke is centred on it)
     qreal lineWidth = 1;    // of the frame's stroke

@@ -5,6 +5,7 @@
 #include "AgendaRowFixtures.h"
 #include "agenda/AgendaListModel.h"
 #include "agenda/AgendaScrollCoordinator.h"
+#include "agenda/TimeColumn.h"
 #include "kit/QuickViewFixture.h"
 
 #include <gtest/gtest.h>
@@ -535,6 +536,64 @@ TEST_F(AgendaListViewTest, AJumpPutsTheFarDaysHeaderExactlyAtTheTop) {
         EXPECT_GT(last->y(), list->property("contentY").toDouble());
         EXPECT_EQ(reported, QStringList{});
     }
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// Every start time is drawn whole at 12 and every end at 11, in one column
+// as wide as the locale's widest time needs (at least 47): "12:00 PM" and
+// "10:30 PM" are as large as "9:05 AM", and the colour bars, the all-day
+// pills and the reminders' circles line up along it.
+TEST_F(AgendaListViewTest, TheTimeColumnFitsEveryTimeAtItsOwnSize) {
+    AgendaDay day;
+    day.date = dayStart(2026, 3, 5);
+    day.allDay = {withID(allDayEvent("Offsite", {2026, 3, 5}, 1), "e-offsite")};
+    day.timed = {withID(timedEvent("Early", wall(2026, 3, 5, 9, 5), 25), "e-early"),
+                 withID(timedEvent("Lunch", wall(2026, 3, 5, 12, 0), 45), "e-lunch"),
+                 withID(timedEvent("Late call", wall(2026, 3, 5, 22, 30), 88), "e-late")};
+    day.reminders = {reminder("Water plants", wall(2026, 3, 5, 12, 0), true)};
+    rows.update({day}, kNow, kNow);
+    ASSERT_TRUE(showScene(kActionScene, {{"rows", QVariant::fromValue<QObject*>(&rows)}}));
+
+    const qreal column = rows.timeColumnWidth();
+    EXPECT_EQ(column, TimeColumn::width(rowCalendar()));
+    for (const char* id : {"agendaRow-e-early", "agendaRow-e-lunch", "agendaRow-e-late"}) {
+        SCOPED_TRACE(id);
+        for (const auto& [name, font] : {std::pair("eventStart", TimeColumn::startFont()),
+                                         std::pair("eventEnd", TimeColumn::endFont())}) {
+            QQuickItem* time = part(id, name);
+            ASSERT_TRUE(time) << name;
+            const QString text = time->property("text").toString();
+            EXPECT_EQ(time->width(), column) << name;
+            // Laid out at its own size, and inside the column.
+            EXPECT_EQ(time->property("font").value<QFont>().pixelSize(), font.pixelSize()) << name;
+            EXPECT_NEAR(time->property("contentWidth").toReal(), TimeColumn::textWidth(text, font), 0.5)
+                << name << " " << text.toStdString();
+            EXPECT_LE(time->property("contentWidth").toReal(), column) << name << " " << text.toStdString();
+        }
+        EXPECT_DOUBLE_EQ(part(id, "eventColorBar")->x(), column + 5 + (14 - 3) / 2.0);
+    }
+    // The now line's dot sits on the colour bars.
+    QQuickItem* bar = part("agendaRow-e-lunch", "eventColorBar");
+    QQuickItem* dot = part("agendaRow-now", "nowDot");
+    ASSERT_TRUE(dot);
+    EXPECT_DOUBLE_EQ(dot->mapToScene(QPointF(dot->width() / 2, 0)).x(), bar->mapToScene(QPointF(bar->width() / 2, 0)).x());
+    EXPECT_EQ(part("agendaRow-e-lunch", "eventStart")->property("text"), QStringLiteral("12:00\u202FPM"));
+    EXPECT_EQ(part("agendaRow-e-late", "eventEnd")->property("text"), QStringLiteral("11:58\u202FPM"));
+    EXPECT_EQ(part("agendaRow-e-offsite", "allDaySpan")->width(), column);
+    EXPECT_DOUBLE_EQ(part("agendaRow-e-offsite", "allDayPill")->x(), column + 10.5);
+    const QByteArray plants = ("agendaRow-" + reminder("Water plants", {}, false).id).toUtf8();
+    QQuickItem* reminderTime = part(plants.constData(), "reminderTime");
+    ASSERT_TRUE(reminderTime);
+    EXPECT_EQ(reminderTime->width(), column);
+    EXPECT_NEAR(reminderTime->property("contentWidth").toReal(),
+                TimeColumn::textWidth(reminderTime->property("text").toString(), TimeColumn::startFont()), 0.5);
+    EXPECT_DOUBLE_EQ(part(plants.constData(), "completionButton")->x(), column + 5);
+    shot(QStringLiteral("agenda-time-column"));
 }
 
 }  // namespace

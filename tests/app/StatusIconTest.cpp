@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QImage>
 #include <QTimeZone>
+#include <array>
 #include <cmath>
 
 #include "app/StatusIcon.h"
 #include "platform/format/CalendarContext.h"
+#include "platform/tray/TrayIcon.h"
 
 namespace {
 
@@ -55,14 +57,16 @@ TEST_P(StatusIconLayoutTest, PutsBandBodyAndCameraInPlace) {
     const auto [size, video] = GetParam();
     const StatusIconLayout layout = statusIconLayout(size, video, std::nullopt);
     const qreal s = layout.scale;
-    EXPECT_DOUBLE_EQ(s, size / (video ? 21.0 : 19.0));
+    // The box fills the square less the halo's margin on both sides.
+    const int margin = statusIconHaloWidth(size);
+    EXPECT_DOUBLE_EQ(s, (size - 2 * margin) / (video ? 21.0 : 19.0));
 
-    // The frame's stroke stays inside the square.
+    // The frame's stroke stays inside the margin.
     const qreal half = layout.lineWidth / 2;
-    EXPECT_GE(layout.frame.left() - half, 0);
-    EXPECT_GE(layout.frame.top() - half, 0);
-    EXPECT_LE(layout.frame.right() + half, size);
-    EXPECT_LE(layout.frame.bottom() + half, size);
+    EXPECT_GE(layout.frame.left() - half, margin);
+    EXPECT_GE(layout.frame.top() - half, margin);
+    EXPECT_LE(layout.frame.right() + half, size - margin);
+    EXPECT_LE(layout.frame.bottom() + half, size - margin);
     EXPECT_NEAR(layout.frame.width(), 17 * s, 1.0);
     EXPECT_NEAR(layout.frame.height(), 14.5 * s, 1.0);
     EXPECT_GE(layout.lineWidth, 1.0);
@@ -88,10 +92,10 @@ TEST_P(StatusIconLayoutTest, PutsBandBodyAndCameraInPlace) {
         EXPECT_NEAR(layout.frame.center().x(), size / 2.0, 0.5);
         return;
     }
-    // With it, the camera fills the bottom-right corner, below the body's
-    // middle and right of its middle.
+    // With it, the camera fills the bottom-right corner inside the margin,
+    // below the body's middle and right of its middle.
     ASSERT_TRUE(layout.video.has_value());
-    EXPECT_EQ(layout.video->bottomRight(), QPointF(size, size));
+    EXPECT_EQ(layout.video->bottomRight(), QPointF(size - margin, size - margin));
     EXPECT_GT(layout.video->top(), layout.body.center().y());
     EXPECT_GE(layout.video->left(), size / 3.0);
     EXPECT_GT(layout.video->width(), layout.video->height());
@@ -126,10 +130,11 @@ TEST(StatusIconLayout, PlacesTheBadgeInTheTopRightCorner) {
     const DevelopmentBuild::Badge badge;
     for (const int size : kAllSizes) {
         const StatusIconLayout layout = statusIconLayout(size, false, badge);
-        const qreal s = size / 19.0;
+        const int margin = statusIconHaloWidth(size);
+        const qreal s = (size - 2 * margin) / 19.0;
         ASSERT_TRUE(layout.badge.has_value());
-        EXPECT_DOUBLE_EQ(layout.badge->right(), size - 1 * s);
-        EXPECT_DOUBLE_EQ(layout.badge->top(), 2 * s);
+        EXPECT_DOUBLE_EQ(layout.badge->right(), size - margin - 1 * s);
+        EXPECT_DOUBLE_EQ(layout.badge->top(), margin + 2 * s);
         EXPECT_DOUBLE_EQ(layout.badge->width(), 6 * s);
         EXPECT_DOUBLE_EQ(layout.badge->height(), 6 * s);
     }
@@ -204,7 +209,7 @@ TEST(StatusIcon, DrawsTheCameraOnlyWhenAsked) {
         const QImage with = statusIconImage(StatusIconSpec{5, true, false, std::nullopt}, size);
         const QImage without = statusIconImage(StatusIconSpec{5, false, false, std::nullopt}, size);
         EXPECT_EQ(qAlpha(with.pixel(body)), 255);
-        const QPoint bottomRow(body.x(), size - 1);
+        const QPoint bottomRow(body.x(), layout.room.bottom());
         EXPECT_EQ(qAlpha(with.pixel(bottomRow)), 255);
         EXPECT_EQ(qAlpha(without.pixel(bottomRow)), 0);
         // A gap parts the camera from the page: the pixel just above the
@@ -228,6 +233,116 @@ TEST(StatusIcon, MarksDevelopmentBuildsWithTheOrangeDot) {
             EXPECT_EQ(badged.pixelColor(centre).rgb(), badge.color.rgb()) << size;
             EXPECT_NE(plain.pixelColor(centre).rgb(), badge.color.rgb()) << size;
         }
+    }
+}
+
+// The icons as the tray item offers them: each of its sizes, drawn through
+// its painter.
+QList<QImage> offeredImages(const StatusIconSpec& spec) {
+    return TrayIcon::fromPainter([spec](QPainter& p, const QSize& size) { paintStatusIcon(p, size, spec); })
+        .images();
+}
+
+// How near the nearest pixel with any ink lies to each edge of the square:
+// left, top, right, bottom; the side itself when nothing is drawn.
+std::array<int, 4> clearance(const QImage& image) {
+    std::array<int, 4> out{image.width(), image.height(), image.width(), image.height()};
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) == 0) continue;
+            out[0] = qMin(out[0], x);
+            out[1] = qMin(out[1], y);
+            out[2] = qMin(out[2], image.width() - 1 - x);
+            out[3] = qMin(out[3], image.height() - 1 - y);
+        }
+    }
+    return out;
+}
+
+// Page, camera and badge stay inside the square with room for the halo on
+// every side, at every size the tray item offers: a host that shows any of
+// them gets the whole picture, halo included, centred.
+TEST(StatusIcon, KeepsEveryPartInsideTheSquareAtEveryOfferedSize) {
+    for (const bool video : {false, true}) {
+        for (const bool development : {false, true}) {
+            for (const bool dark : {false, true}) {
+                const StatusIconSpec spec{28, video, dark,
+                                          development ? std::optional(DevelopmentBuild::Badge{}) : std::nullopt};
+                StatusIconSpec haloed = spec;
+                haloed.halo = true;
+                const QList<QImage> images = offeredImages(spec);
+                const QList<QImage> haloedImages = offeredImages(haloed);
+                ASSERT_EQ(images.size(), TrayIcon::standardSizes().size());
+                ASSERT_EQ(haloedImages.size(), images.size());
+                for (qsizetype i = 0; i < images.size(); ++i) {
+                    const QImage& image = images[i];
+                    const int side = image.width();
+                    const int reach = statusIconHaloWidth(side);
+                    SCOPED_TRACE(testing::Message() << side << " px" << (video ? ", camera" : "")
+                                                    << (development ? ", badge" : "") << (dark ? ", dark" : ""));
+                    const std::array<int, 4> clear = clearance(image);
+                    EXPECT_GE(clear[0], reach) << "left";
+                    EXPECT_GE(clear[1], reach) << "top";
+                    EXPECT_GE(clear[2], reach) << "right";
+                    EXPECT_GE(clear[3], reach) << "bottom";
+                    // Centred: as much room on the left as on the right, at
+                    // the top as at the bottom.
+                    EXPECT_LE(std::abs(clear[0] - clear[2]), 1) << clear[0] << " left, " << clear[2] << " right";
+                    EXPECT_LE(std::abs(clear[1] - clear[3]), 1) << clear[1] << " top, " << clear[3] << " bottom";
+
+                    // The haloed icon the tray gets fills out the same room:
+                    // its halo reaches the edge at most, never past it.
+                    const std::array<int, 4> haloClear = clearance(haloedImages[i]);
+                    for (int edge = 0; edge < 4; ++edge) EXPECT_EQ(haloClear[edge], clear[edge] - reach) << edge;
+                }
+            }
+        }
+    }
+}
+
+// The haloed icons of both inks have one shape: the halo reaches as far
+// around light ink as around dark. The sheets written along the way show the
+// tray's icons at every size it offers during a meeting, magnified: light and
+// dark ink, each on the bar it is meant for and on the other shade, without
+// and with the development badge.
+TEST(StatusIcon, DrawsTheHaloedMeetingIconInOneShapeForBothInks) {
+    const QList<int> sizes = TrayIcon::standardSizes();
+    const int zoom = 4;
+    int width = 8;
+    for (const int size : sizes) width += size * zoom + 8;
+    const int cell = sizes.last() * zoom + 8;
+    for (const bool development : {false, true}) {
+        QImage sheet(width, cell * 4 + 8, QImage::Format_ARGB32_Premultiplied);
+        sheet.fill(QColor(0x80, 0x80, 0x80));
+        QPainter p(&sheet);
+        int row = 0;
+        for (const bool dark : {false, true}) {
+            for (const bool rightBar : {true, false}) {
+                StatusIconSpec spec{28, true, dark,
+                                    development ? std::optional(DevelopmentBuild::Badge{}) : std::nullopt};
+                spec.halo = true;
+                const QList<QImage> images = offeredImages(spec);
+                StatusIconSpec otherInk = spec;
+                otherInk.darkPanel = !dark;
+                const QList<QImage> others = offeredImages(otherInk);
+                ASSERT_EQ(images.size(), sizes.size());
+                ASSERT_EQ(others.size(), sizes.size());
+                int x = 8;
+                for (qsizetype i = 0; i < images.size(); ++i) {
+                    const QImage& image = images[i];
+                    EXPECT_EQ(image.convertToFormat(QImage::Format_Alpha8),
+                              others[i].convertToFormat(QImage::Format_Alpha8))
+                        << image.width();
+                    const QRect target(x, 8 + row * cell, image.width() * zoom, image.height() * zoom);
+                    p.fillRect(target, dark == rightBar ? QColor(0x2b, 0x2b, 0x2b) : QColor(0xe8, 0xe8, 0xe8));
+                    p.drawImage(target, image);
+                    x += image.width() * zoom + 8;
+                }
+                ++row;
+            }
+        }
+        p.end();
+        keepShot(sheet, QStringLiteral("meeting-icons%1").arg(development ? "-dev" : ""));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <QDBusConnection>
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
@@ -193,6 +194,21 @@ bool TrayMenuProbe::click(const QString& label) {
         return bus.call(event).type() == QDBusMessage::ReplyMessage;
     }
     return false;
+}
+
+QList<QImage> TrayMenuProbe::iconImages() {
+    QDBusMessage call = QDBusMessage::createMethodCall(service_, QStringLiteral("/StatusNotifierItem"),
+                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                       QStringLiteral("Get"));
+    call << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("IconPixmap");
+    const QDBusReply<QDBusVariant> reply = QDBusConnection(connectionName_).call(call);
+    if (!reply.isValid()) return {};
+    const QDBusArgument argument = reply.value().variant().value<QDBusArgument>();
+    IconPixmapList pixmaps;
+    argument >> pixmaps;
+    QList<QImage> images;
+    for (const IconPixmap& pixmap : pixmaps) images << imageFromIconPixmap(pixmap);
+    return images;
 }
 
 }  // namespace quillet::test

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QImage>
+#include <QList>
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
@@ -68,6 +70,9 @@ public:
     QStringList labels();
     // Clicks the item labelled `label` as a host does; false when there is none.
     bool click(const QString& label);
+    // The item's icon as a host reads it (its IconPixmap property), one
+    // image per size offered; empty when it cannot be read.
+    QList<QImage> iconImages();
 
 private:
     QString connectionName_;

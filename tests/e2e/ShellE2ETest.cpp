@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QThread>
 
 #include "e2e/DesktopProbe.h"
@@ -88,6 +89,50 @@ TEST_F(ShellE2E, TheStatusMenuOpensOneSettingsWindowThatASecondLaunchBringsBack)
     // Quit ends the program with status 0.
     ASSERT_TRUE(menu.click(QStringLiteral("Quit Quillet")));
     EXPECT_EQ(app.waitForExit(), 0) << app.log().constData();
+}
+
+// During a meeting the item's icon carries the camera; at every size it
+// offers, the page and the camera keep off the square's edges, which only
+// the halo reaches (at most its own opacity, never the ink's full).
+TEST_F(ShellE2E, DuringAMeetingTheTrayIconKeepsItsInkOffTheEdges) {
+    writeFixtureStore(env.value(QStringLiteral("QUILLET_CALENDARS")), QDateTime::currentDateTime(),
+                      "URL:https://zoom.us/j/5551234567\r\n", -60);
+    app.start();
+    ASSERT_TRUE(app.waitForLog("Launching Quillet")) << app.log().constData();
+    TrayMenuProbe item(env);
+    ASSERT_TRUE(item.waitForItem()) << app.log().constData();
+    // The meeting is joinable: the menu offers it, and the icon shows the camera.
+    ASSERT_TRUE(eventually([&] { return item.labels().value(0).startsWith(QStringLiteral("Join Design review")); }))
+        << item.labels().join(QLatin1Char('|')).toStdString();
+    const QList<QImage> images = item.iconImages();
+    ASSERT_EQ(images.size(), 9);
+
+    const int zoom = 4;
+    int width = 8;
+    for (const QImage& image : images) width += image.width() * zoom + 8;
+    QImage sheet(width, images.last().height() * zoom + 16, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(0xe8, 0xe8, 0xe8));
+    QPainter painter(&sheet);
+    int x = 8;
+    for (const QImage& image : images) {
+        const int side = image.width();
+        SCOPED_TRACE(side);
+        ASSERT_EQ(image.height(), side);
+        int edgeAlpha = 0;
+        for (int i = 0; i < side; ++i) {
+            for (const QPoint p : {QPoint(i, 0), QPoint(i, side - 1), QPoint(0, i), QPoint(side - 1, i)}) {
+                edgeAlpha = qMax(edgeAlpha, qAlpha(image.pixel(p)));
+            }
+        }
+        EXPECT_LE(edgeAlpha, 192);
+        // The camera's body, in the lower right, is inked.
+        EXPECT_EQ(qAlpha(image.pixel(side * 3 / 5, side * 17 / 20)), 255);
+        painter.drawImage(QRect(x, 8, side * zoom, side * zoom), image);
+        x += side * zoom + 8;
+    }
+    painter.end();
+    QDir().mkpath(QStringLiteral("/tmp/e2e-shots"));
+    EXPECT_TRUE(sheet.save(QStringLiteral("/tmp/e2e-shots/tray-icons-meeting.png")));
 }
 
 TEST_F(ShellE2E, OpenCalendarStartsTheDefaultCalendarApplication) {
