@@ -81,6 +81,19 @@ std::optional<CivilDate> nextOccurrence(const CivilDate& from, int month, int da
     return std::nullopt;
 }
 
+// The day numbered `day` on or after `from`: in its month, else in the next
+// month that has that day ("the 31st" skips the months of 30 days, and late
+// in December "the 5th" is in January of the next year).
+std::optional<CivilDate> nextDayOfMonth(const CivilDate& from, int day) {
+    for (int k = 0; k < 12; ++k) {
+        const qint64 index = qint64(from.year) * 12 + (from.month - 1) + k;
+        const CivilDate candidate{int(index / 12), int(index % 12) + 1, day};
+        if (!isValidDate(candidate.year, candidate.month, candidate.day)) continue;
+        if (candidate >= from) return candidate;
+    }
+    return std::nullopt;
+}
+
 // ---------------------------------------------------------------------------
 // Tokens
 
@@ -89,13 +102,16 @@ enum class Kind : quint8 { word, number, symbol };
 enum class Kw : quint8 {
     none, weekday, month, today, tomorrow, yesterday, tonight, this_, next, last,
     noon, midnight, morning, afternoon, evening, am, pm, a, an, p, m,
-    at, on, by, from, to, until, till, through, thru, in, ago, of,
-    dayUnit, weekUnit, monthUnit, yearUnit, ordinal, numberWord,
+    at, on, by, from, to, until, till, through, thru, in, ago, of, the, after, before,
+    dayUnit, weekUnit, fortnightUnit, monthUnit, yearUnit, ordinal, numberWord, ordinalWord,
+    // Words that may follow a date without being part of it ("the 5th with
+    // Sam"); they start nothing.
+    joiner,
 };
 
 struct Keyword {
     Kw kw = Kw::none;
-    qint8 arg = 0;           // weekday 1–7, month 1–12, number word value
+    qint8 arg = 0;           // weekday 1–7, month 1–12, number or ordinal word value; 1 for "day"
     bool ambiguous = false;  // a short weekday that is also a common word
     bool shortForm = false;  // an abbreviation that may take a "."
 };
@@ -135,17 +151,26 @@ const KeywordTable& keywords() {
             {"a", Kw::a}, {"an", Kw::an}, {"p", Kw::p}, {"m", Kw::m}, {"at", Kw::at}, {"on", Kw::on},
             {"by", Kw::by}, {"from", Kw::from}, {"to", Kw::to}, {"until", Kw::until}, {"till", Kw::till},
             {"through", Kw::through}, {"thru", Kw::thru}, {"in", Kw::in}, {"ago", Kw::ago}, {"of", Kw::of},
-            {"day", Kw::dayUnit}, {"days", Kw::dayUnit}, {"week", Kw::weekUnit}, {"weeks", Kw::weekUnit},
-            {"month", Kw::monthUnit}, {"months", Kw::monthUnit}, {"year", Kw::yearUnit},
+            {"the", Kw::the}, {"after", Kw::after}, {"before", Kw::before},
+            {"days", Kw::dayUnit}, {"week", Kw::weekUnit}, {"weeks", Kw::weekUnit},
+            {"fortnight", Kw::fortnightUnit}, {"fortnights", Kw::fortnightUnit},
+            {"months", Kw::monthUnit}, {"year", Kw::yearUnit},
             {"years", Kw::yearUnit}, {"st", Kw::ordinal}, {"nd", Kw::ordinal}, {"rd", Kw::ordinal},
-            {"th", Kw::ordinal},
+            {"th", Kw::ordinal}, {"with", Kw::joiner}, {"and", Kw::joiner}, {"for", Kw::joiner},
+            {"or", Kw::joiner}, {"about", Kw::joiner}, {"please", Kw::joiner},
         };
         for (const auto& [w, k] : words) t[std::string(w)] = {k};
+        // The singular only: "the day after tomorrow", "of the month".
+        t["day"] = {Kw::dayUnit, 1};
+        t["month"] = {Kw::monthUnit, 1};
         // Number words of one word ("seven", "twenty"); "twenty-one" and
         // "twenty one" are read from two tokens.
         for (auto it = numberWords().cbegin(); it != numberWords().cend(); ++it) {
             if (it.key().contains(u' ') || it.key().contains(u'-')) continue;
             t[it.key().toStdString()] = {Kw::numberWord, qint8(it.value())};
+        }
+        for (auto it = ordinalWords().cbegin(); it != ordinalWords().cend(); ++it) {
+            t[it.key().toStdString()] = {Kw::ordinalWord, qint8(it.value())};
         }
         return t;
     }();
@@ -297,7 +322,7 @@ struct TimeSpec {
 };
 
 struct DaySpec {
-    enum class Form : quint8 { relative, weekday, monthName, numeric };
+    enum class Form : quint8 { relative, weekday, monthName, numeric, dayOfMonth };
     CivilDate date;
     int next = 0;
     Form form = Form::relative;
@@ -346,7 +371,12 @@ public:
         const Token& tok = t_[size_t(i)];
         if (tok.kind == Kind::number) return true;
         if (tok.kind == Kind::symbol) return tok.symbol == '@';
-        return tok.key.kw != Kw::none;
+        switch (tok.key.kw) {
+            case Kw::none: case Kw::joiner: case Kw::after: case Kw::before: case Kw::of: case Kw::ordinal:
+                return false;
+            default:
+                return true;
+        }
     }
 
     int size() const { return n_; }
@@ -569,6 +599,118 @@ private:
         return std::pair{int(t_[size_t(i)].key.arg), next};
     }
 
+    // The ordinal of a day: "5th" in figures, or in words "fifth",
+    // "twenty-first", "thirty first".
+    struct Ordinal {
+        int day;
+        int next;
+        bool inWords;
+    };
+
+    std::optional<Ordinal> ordinal(int i) const {
+        if (isNumber(i, 1, 2)) {
+            const int day = int(t_[size_t(i)].value);
+            if (day < 1 || day > 31 || !isWord(i + 1, Kw::ordinal) || !glued(i + 1)) return std::nullopt;
+            return Ordinal{day, i + 2, false};
+        }
+        if (isWord(i, Kw::ordinalWord)) return Ordinal{t_[size_t(i)].key.arg, i + 1, true};
+        if (!isWord(i, Kw::numberWord)) return std::nullopt;
+        const int tens = t_[size_t(i)].key.arg;
+        if (tens != 20 && tens != 30) return std::nullopt;
+        int j = i + 1;
+        if (gluedSymbol(j, '-')) {
+            if (!glued(++j)) return std::nullopt;
+        } else if (!gapAt(j)) {
+            return std::nullopt;
+        }
+        if (!isWord(j, Kw::ordinalWord) || t_[size_t(j)].key.arg > 9 || tens + t_[size_t(j)].key.arg > 31) {
+            return std::nullopt;
+        }
+        return Ordinal{tens + t_[size_t(j)].key.arg, j + 1, true};
+    }
+
+    // The day numbered `day` from today on, in this month or a later one.
+    std::optional<DaySpec> dayOfMonth(int day, int next) const {
+        const auto date = nextDayOfMonth(today_, day);
+        if (!date) return std::nullopt;
+        DaySpec spec;
+        spec.form = DaySpec::Form::dayOfMonth;
+        spec.date = *date;
+        spec.next = next;
+        return spec;
+    }
+
+    // Whether a day of the month named without its month may end before
+    // token `i`: at the end, before a symbol, a number, or a word that goes
+    // with dates ("the 5th at 3pm", "the 5th with Sam"); before any other word
+    // it is part of a title ("the 5th floor", "the 2nd round").
+    bool mayEndDayOfMonth(int i) const {
+        const Token* tok = at(i);
+        if (!tok || tok->kind != Kind::word) return true;
+        switch (tok->key.kw) {
+            case Kw::at: case Kw::on: case Kw::by: case Kw::from: case Kw::to: case Kw::until: case Kw::till:
+            case Kw::through: case Kw::thru: case Kw::in: case Kw::morning: case Kw::afternoon: case Kw::evening:
+            case Kw::tonight: case Kw::noon: case Kw::midnight: case Kw::after: case Kw::before: case Kw::joiner:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    // An ordinal and what says its month: "first of May", "5th of the
+    // month", "the 1st of next month", "3rd next month". ("5th May" and "5th
+    // of May" in figures are read with the other day-first dates.)
+    std::optional<DaySpec> ordinalOfMonth(int i) const {
+        const auto o = ordinal(i);
+        if (!o) return std::nullopt;
+        int k = o->next;
+        const bool of = gapAt(k) && isWord(k, Kw::of) && gapAt(k + 1);
+        if (of) {
+            ++k;
+            if (const auto month = monthWord(k)) {
+                return dayAndMonth(month->first, o->day, month->second, DaySpec::Form::monthName);
+            }
+        }
+        if (!gapAt(k) || !gapAt(k + 1) || !isWord(k + 1, Kw::monthUnit) || t_[size_t(k + 1)].key.arg != 1) {
+            return std::nullopt;
+        }
+        if (of && isWord(k, Kw::the)) return dayOfMonth(o->day, k + 2);
+        if (!isWord(k, Kw::next)) return std::nullopt;
+        const CivilDate nextMonth = addMonths(CivilDate{today_.year, today_.month, 1}, 1);
+        if (!isValidDate(nextMonth.year, nextMonth.month, o->day)) return std::nullopt;
+        DaySpec spec;
+        spec.form = DaySpec::Form::dayOfMonth;
+        spec.date = CivilDate{nextMonth.year, nextMonth.month, o->day};
+        spec.next = k + 2;
+        return spec;
+    }
+
+    // What may follow "the": "the day after tomorrow", "the 5th", "the 5th of
+    // May", "the first of January", "the 1st of the month". An ordinal in
+    // words needs its month: "the second" alone is no day.
+    std::optional<DaySpec> afterThe(int i) const {
+        if (auto spec = dayAfterOrBefore(i)) return spec;
+        if (auto spec = dayFirstMonthName(i)) return spec;
+        if (auto spec = ordinalOfMonth(i)) return spec;
+        const auto o = ordinal(i);
+        if (!o || o->inWords || !mayEndDayOfMonth(o->next)) return std::nullopt;
+        return dayOfMonth(o->day, o->next);
+    }
+
+    // "day after tomorrow", "day before yesterday".
+    std::optional<DaySpec> dayAfterOrBefore(int i) const {
+        if (!isWord(i, Kw::dayUnit) || t_[size_t(i)].key.arg != 1 || !gapAt(i + 1) || !gapAt(i + 2)) {
+            return std::nullopt;
+        }
+        DaySpec spec;
+        spec.form = DaySpec::Form::relative;
+        spec.next = i + 3;
+        if (isWord(i + 1, Kw::after) && isWord(i + 2, Kw::tomorrow)) spec.date = addDays(today_, 2);
+        else if (isWord(i + 1, Kw::before) && isWord(i + 2, Kw::yesterday)) spec.date = addDays(today_, -2);
+        else return std::nullopt;
+        return spec;
+    }
+
     // "5 May", "5th of May", and the span "5-7 May".
     std::optional<DaySpec> dayFirstMonthName(int i) const {
         const auto first = dayNumber(i);
@@ -653,12 +795,17 @@ private:
     // Month names and figures.
     std::optional<DaySpec> explicitDay(int i) const {
         if (const auto month = monthWord(i)) {
-            if (!gapAt(month->second)) return std::nullopt;
-            const auto day = dayNumber(month->second);
-            if (!day) return std::nullopt;
-            return dayAndMonth(month->first, day->first, day->second, DaySpec::Form::monthName);
+            const int k = month->second;
+            if (!gapAt(k)) return std::nullopt;
+            if (const auto day = dayNumber(k)) return dayAndMonth(month->first, day->first, day->second, DaySpec::Form::monthName);
+            // "January the second", "May the 5th".
+            if (isWord(k, Kw::the) && gapAt(k + 1)) {
+                if (const auto o = ordinal(k + 1)) return dayAndMonth(month->first, o->day, o->next, DaySpec::Form::monthName);
+            }
+            return std::nullopt;
         }
         if (auto spec = dayFirstMonthName(i)) return spec;
+        if (auto spec = ordinalOfMonth(i)) return spec;
         return numericDate(i);
     }
 
@@ -686,6 +833,7 @@ private:
         switch (unit->key.kw) {
             case Kw::dayUnit: return addDays(today_, amount);
             case Kw::weekUnit: return addDays(today_, amount * 7);
+            case Kw::fortnightUnit: return addDays(today_, amount * 14);
             case Kw::monthUnit: return addMonths(today_, amount);
             case Kw::yearUnit: return addMonths(today_, amount * 12);
             default: return std::nullopt;
@@ -717,6 +865,11 @@ private:
     // A day, without a time. `afterLead`: "on", "by", "from" or a time came
     // before it, which makes "sun", "sat" and "wed" weekdays.
     std::optional<DaySpec> day(int i, bool afterLead) const {
+        if (isWord(i, Kw::the)) {
+            if (!gapAt(i + 1)) return std::nullopt;
+            if (auto spec = afterThe(i + 1)) return withDayPart(*spec);
+            return std::nullopt;
+        }
         DaySpec spec;
         spec.form = DaySpec::Form::weekday;
         if ((isWord(i, Kw::this_) || isWord(i, Kw::next) || isWord(i, Kw::last)) && gapAt(i + 1)) {
@@ -745,6 +898,12 @@ private:
             if (gluedSymbol(k, ',')) ++k;
             if (gapAt(k)) {
                 if (const auto date = explicitDay(k)) return withDayPart(*date);
+                // "Friday the 13th".
+                if (isWord(k, Kw::the) && gapAt(k + 1)) {
+                    if (const auto date = afterThe(k + 1); date && date->form != DaySpec::Form::relative) {
+                        return withDayPart(*date);
+                    }
+                }
             }
             spec.date = weekdayOnOrAfterToday(wd->weekday);
             spec.next = wd->next;
@@ -766,6 +925,7 @@ private:
             spec.date = addDays(today_, -1);
             return withDayPart(spec);
         }
+        if (const auto dayAfter = dayAfterOrBefore(i)) return withDayPart(*dayAfter);
         if (isWord(i, Kw::tonight)) {
             spec.date = today_;
             spec.part = DayPart::night;
@@ -838,6 +998,9 @@ private:
             CivilDate end = d->date;
             if (d->bareWeekday) {
                 end = addDays(first.date, (weekdayOf(d->date) - weekdayOf(first.date) + 6) % 7 + 1);
+            } else if (d->form == DaySpec::Form::dayOfMonth && end <= first.date) {
+                // "the 28th to the 2nd": the first such day after the first day.
+                if (const auto later = nextDayOfMonth(addDays(first.date, 1), end.day)) end = *later;
             } else if ((d->form == DaySpec::Form::monthName || d->form == DaySpec::Form::numeric) && !d->hasYear &&
                        end <= first.date) {
                 CivilDate sameYear{first.date.year, end.month, end.day};
@@ -850,6 +1013,12 @@ private:
             if (const auto n = dayNumber(conn.next)) {
                 if (!isValidDate(first.date.year, first.date.month, n->first)) return std::nullopt;
                 return std::pair{CivilDate{first.date.year, first.date.month, n->first}, n->second};
+            }
+        }
+        if (first.form == DaySpec::Form::dayOfMonth) {
+            // "the 5th-7th".
+            if (const auto o = ordinal(conn.next); o && !o->inWords && mayEndDayOfMonth(o->next)) {
+                if (const auto end = nextDayOfMonth(addDays(first.date, 1), o->day)) return std::pair{*end, o->next};
             }
         }
         return std::nullopt;

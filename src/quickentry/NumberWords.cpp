@@ -17,6 +17,12 @@ constexpr std::array<const char*, 8> kTens = {
     "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety",
 };
 
+constexpr std::array<const char*, 19> kFirstToNineteenth = {
+    "first",      "second",      "third",      "fourth",     "fifth",      "sixth",       "seventh",
+    "eighth",     "ninth",       "tenth",      "eleventh",   "twelfth",    "thirteenth",  "fourteenth",
+    "fifteenth",  "sixteenth",   "seventeenth", "eighteenth", "nineteenth",
+};
+
 QHash<QString, int> buildTable() {
     QHash<QString, int> table;
     for (int i = 0; i < int(kOneToNineteen.size()); ++i) table.insert(QString::fromLatin1(kOneToNineteen[i]), i + 1);
@@ -51,6 +57,17 @@ const QStringList& numberWordsLongestFirst() {
         return list;
     }();
     return words;
+}
+
+const QHash<QString, int>& ordinalWords() {
+    static const QHash<QString, int> table = [] {
+        QHash<QString, int> t;
+        for (int i = 0; i < int(kFirstToNineteenth.size()); ++i) t.insert(QString::fromLatin1(kFirstToNineteenth[i]), i + 1);
+        t.insert(QStringLiteral("twentieth"), 20);
+        t.insert(QStringLiteral("thirtieth"), 30);
+        return t;
+    }();
+    return table;
 }
 
 std::optional<int> numberWordValue(const QString& word) {

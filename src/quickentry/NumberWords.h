@@ -1,7 +1,8 @@
 #pragma once
 
 // English number words from "one" to "ninety-nine", as typed in quick-entry
-// lines ("in twenty-five minutes", "in three days").
+// lines ("in twenty-five minutes", "in three days"), and the ordinal words of
+// the days of a month ("the first of May").
 
 #include <QHash>
 #include <QString>
@@ -21,5 +22,10 @@ const QStringList& numberWordsLongestFirst();
 
 // The value of a lowercase word of the table ("twenty one" with one space).
 std::optional<int> numberWordValue(const QString& word);
+
+// The one-word ordinals of the days of a month, lowercase, and their values
+// (21 entries): "first" … "nineteenth", "twentieth", "thirtieth". The others
+// are a tens word and one of these: "twenty-first", "thirty first".
+const QHash<QString, int>& ordinalWords();
 
 }  // namespace quillet

@@ -201,6 +201,130 @@ TEST(DateRecognizer, DaySpans) {
     });
 }
 
+// A row read at its own time. The brackets in `marked` show where the phrase
+// lies in the text; a row without them finds no date phrase.
+struct DatedRow {
+    QDateTime now;
+    const char* marked;
+    QDateTime date = {};
+    double duration = 0;
+};
+
+void expectDatedRows(const DateRecognizer& recognizer, const std::vector<DatedRow>& rows) {
+    for (const DatedRow& row : rows) {
+        SCOPED_TRACE(row.marked);
+        QString text = QString::fromUtf8(row.marked);
+        const qsizetype open = text.indexOf(u'[');
+        const qsizetype close = text.indexOf(u']');
+        text.remove(u'[').remove(u']');
+        const std::optional<DateMatch> match = recognizer.firstMatch(text, row.now);
+        if (open < 0) {
+            EXPECT_FALSE(match) << "found: " << (match ? text.mid(match->position, match->length).toStdString() : "");
+            continue;
+        }
+        ASSERT_TRUE(match);
+        EXPECT_EQ(match->position, open) << text.mid(match->position, match->length).toStdString();
+        EXPECT_EQ(match->length, close - open - 1) << text.mid(match->position, match->length).toStdString();
+        EXPECT_EQ(match->date, row.date);
+        EXPECT_EQ(match->duration, row.duration);
+    }
+}
+
+// A day of the month without its month is the next day with that number:
+// this month from today on, else the next month that has it.
+TEST(DateRecognizer, DaysOfTheMonth) {
+    const QDateTime wed4March = pinnedNow();
+    const QDateTime fri10April = local(2026, 4, 10, 10);
+    const QDateTime sat31January = local(2026, 1, 31, 10);
+    const QDateTime mon31January2028 = local(2028, 1, 31, 10);
+    const QDateTime sun20December = local(2026, 12, 20, 10);
+    expectDatedRows(recognizer(), {
+        {wed4March, "Dinner [on the 5th]", local(2026, 3, 5)},
+        {wed4March, "Dinner [the 19th]", local(2026, 3, 19)},
+        {wed4March, "Pay rent [by the 1st]", local(2026, 4, 1)},
+        {wed4March, "Review [the 16th at 10am]", local(2026, 3, 16, 10)},
+        {wed4March, "Review [the 16th, 3pm] with Sam", local(2026, 3, 16, 15)},
+        {wed4March, "Review [3pm on the 16th]", local(2026, 3, 16, 15)},
+        {wed4March, "Gym [the 5th evening]", local(2026, 3, 5, 18)},
+        {wed4March, "Lunch [the 4th]", local(2026, 3, 4)},  // today counts
+        {wed4March, "Lunch [the 3rd]", local(2026, 4, 3)},  // passed: next month's
+        {wed4March, "Lunch [the 3rd] with Sam", local(2026, 4, 3)},
+        {fri10April, "Party [the 31st]", local(2026, 5, 31)},        // April has no 31st
+        {sat31January, "Party [the 29th]", local(2026, 3, 29)},      // nor February 2026 a 29th
+        {mon31January2028, "Party [the 29th]", local(2028, 2, 29)},  // but 2028 has one
+        {sun20December, "Dinner [on the 5th]", local(2027, 1, 5)},   // the year rolls over
+        {sun20December, "Dinner [the 20th]", local(2026, 12, 20)},
+        {sun20December, "Dinner [the 31st]", local(2026, 12, 31)},
+        {wed4March, "Dinner [Friday the 13th]", local(2026, 3, 13)},
+        {wed4March, "Call [the 1st of the month]", local(2026, 4, 1)},
+        {wed4March, "Call [the 4th of the month]", local(2026, 3, 4)},
+        {wed4March, "Call [the 1st of next month]", local(2026, 4, 1)},
+        {wed4March, "Call [the 5th next month]", local(2026, 4, 5)},
+        {sun20December, "Call [the 1st of the month]", local(2027, 1, 1)},
+        {sun20December, "Call [the 5th of next month]", local(2027, 1, 5)},
+        {wed4March, "Call the 31st of next month", {}},  // April has no 31st
+        {wed4March, "Trip [the 5th to the 7th]", local(2026, 3, 5), 2 * kDay},
+        {wed4March, "Trip [the 5th-7th]", local(2026, 3, 5), 2 * kDay},
+        {fri10April, "Trip [the 28th to the 2nd]", local(2026, 4, 28), 4 * kDay},
+        {wed4March, "Lunch [on the 5th of May]", local(2026, 5, 5)},
+        {wed4March, "Lunch [May the 5th]", local(2026, 5, 5)},
+    });
+}
+
+// Ordinals in words are days only with their month.
+TEST(DateRecognizer, OrdinalsInWords) {
+    const QDateTime now = pinnedNow();
+    expectDatedRows(recognizer(), {
+        {now, "Lunch [the first of January]", local(2027, 1, 1)},
+        {now, "Lunch [first of May]", local(2026, 5, 1)},
+        {now, "Lunch [January the second]", local(2027, 1, 2)},
+        {now, "Lunch [the third of March]", local(2027, 3, 3)},
+        {now, "Lunch [the twenty-first of June]", local(2026, 6, 21)},
+        {now, "Lunch [the thirty first of May]", local(2026, 5, 31)},
+        {now, "Lunch [the tenth of the month]", local(2026, 3, 10)},
+        {now, "Lunch [the first of the month at noon]", local(2026, 4, 1, 12)},
+        {now, "Lunch [the first of next month]", local(2026, 4, 1)},
+        {now, "Lunch the thirty-second of May", {}},
+        {now, "Lunch the thirtieth of February", {}},
+        {now, "Dinner on the first", {}},
+        {now, "Second opinion [at 3pm]", local(2026, 3, 4, 15)},
+        {now, "Watch the second half", {}},
+        {now, "Finish the first draft [Fri]", local(2026, 3, 6)},
+        {now, "I may second the motion", {}},
+    });
+}
+
+TEST(DateRecognizer, DaysBeforeAndAfterAndFortnights) {
+    const QDateTime now = pinnedNow();
+    expectDatedRows(recognizer(), {
+        {now, "Party [the day after tomorrow]", local(2026, 3, 6)},
+        {now, "Party [day after tomorrow at 7]", local(2026, 3, 6, 19)},
+        {now, "Party [the day after tomorrow morning]", local(2026, 3, 6, 9)},
+        {now, "Call mum [the day before yesterday]", local(2026, 3, 2)},
+        {now, "Party the day after", {}},
+        {now, "Party the days after [tomorrow]", local(2026, 3, 5)},
+        {now, "Retro [in a fortnight]", local(2026, 3, 18)},
+        {now, "Retro [in two fortnights]", local(2026, 4, 1)},
+        {now, "Retro [a fortnight ago]", local(2026, 2, 18)},
+    });
+}
+
+// Numbers and ordinals that belong to a title stay there.
+TEST(DateRecognizer, NumbersAndOrdinalsOfTitles) {
+    const QDateTime now = pinnedNow();
+    expectDatedRows(recognizer(), {
+        {now, "Read section 7 [tonight]", local(2026, 3, 4, 20)},
+        {now, "Desk 12A", {}},
+        {now, "2nd round interview [Fri 2pm]", local(2026, 3, 6, 14)},
+        {now, "Prep for the 2nd round interview [Fri 2pm]", local(2026, 3, 6, 14)},
+        {now, "Meeting on the 5th floor", {}},
+        {now, "Conference the 3rd day", {}},
+        {now, "Sam's 5th birthday [on the 9th]", local(2026, 3, 9)},
+        {now, "Dinner the 5th-floor kitchen", {}},
+        {now, "Trip [the 5th] to the 7th floor", local(2026, 3, 5)},
+    });
+}
+
 // Whole words only, and the leftmost phrase.
 TEST(DateRecognizer, WholeWordsAndLeftmost) {
     expectRows(recognizer(), pinnedNow(), {

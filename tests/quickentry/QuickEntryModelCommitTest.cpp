@@ -47,6 +47,17 @@ TEST_F(QuickEntryModelTest, ReturnAddsThePreviewedEvent) {
     EXPECT_EQ(model->property("confirmation").value<Confirmation>(), *added);
 }
 
+TEST_F(QuickEntryModelTest, ADayOfTheMonthIsWrittenOnThatDayWithACleanTitle) {
+    time.setNow(berlin(2026, 12, 20, 10));
+    const std::optional<Confirmation> added = add(QStringLiteral("Dinner with Sam on the 5th"));
+    ASSERT_TRUE(added);
+    const std::optional<store::StoreEvent> onDisk = eventOnDisk(added->eventIdentifier);
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(onDisk->title(), QStringLiteral("Dinner with Sam"));
+    EXPECT_TRUE(onDisk->isAllDay());
+    EXPECT_EQ(onDisk->start(), berlin(2027, 1, 5)) << "late in December the 5th is in January";
+}
+
 TEST_F(QuickEntryModelTest, NothingIsAddedForAnEmptyLineOrWhileACommitRuns) {
     model->setText(QStringLiteral(" \n "));
     EXPECT_FALSE(commitNow());

@@ -57,6 +57,55 @@ TEST_F(QuickEntryModelTest, EveryChangeGivesTheRulesDraftAtOnce) {
     EXPECT_TRUE(shown.value(QStringLiteral("location")).isNull());
 }
 
+// Days of the month, days after and before, ordinals and numbers in titles,
+// typed at 10:00 on Tuesday 10 March 2026 (or at `now`): the preview's draft.
+TEST_F(QuickEntryModelTest, DraftsForDaysOfTheMonthAndOrdinals) {
+    struct Case {
+        QString text;
+        QString title;
+        QDateTime start;
+        QDateTime end;
+        bool allDay;
+        QDateTime now = {};
+    };
+    const QDateTime fixed = time.now();
+    const Case cases[] = {
+        {QStringLiteral("Dinner on the 5th"), QStringLiteral("Dinner"), berlin(2026, 4, 5), berlin(2026, 4, 5), true},
+        {QStringLiteral("Pay rent by the 1st"), QStringLiteral("Pay rent"), berlin(2026, 4, 1), berlin(2026, 4, 1), true},
+        {QStringLiteral("Review the 16th at 10am"), QStringLiteral("Review"), berlin(2026, 3, 16, 10),
+         berlin(2026, 3, 16, 11), false},
+        {QStringLiteral("Trip the 16th to the 18th"), QStringLiteral("Trip"), berlin(2026, 3, 16), berlin(2026, 3, 18),
+         true},
+        {QStringLiteral("Dinner on the 5th"), QStringLiteral("Dinner"), berlin(2027, 1, 5), berlin(2027, 1, 5), true,
+         berlin(2026, 12, 20, 10)},
+        {QStringLiteral("Party the day after tomorrow"), QStringLiteral("Party"), berlin(2026, 3, 12), berlin(2026, 3, 12),
+         true},
+        {QStringLiteral("Retro in a fortnight"), QStringLiteral("Retro"), berlin(2026, 3, 24), berlin(2026, 3, 24), true},
+        {QStringLiteral("Lunch the first of January"), QStringLiteral("Lunch"), berlin(2027, 1, 1), berlin(2027, 1, 1),
+         true},
+        {QStringLiteral("Second opinion at 3pm"), QStringLiteral("Second opinion"), berlin(2026, 3, 10, 15),
+         berlin(2026, 3, 10, 16), false},
+        {QStringLiteral("2nd round interview Fri 2pm"), QStringLiteral("2nd round interview"), berlin(2026, 3, 13, 14),
+         berlin(2026, 3, 13, 15), false},
+        {QStringLiteral("Read section 7 tonight"), QStringLiteral("Read section 7"), berlin(2026, 3, 10, 20),
+         berlin(2026, 3, 10, 21), false},
+        {QStringLiteral("Desk 12A"), QStringLiteral("Desk 12A"), berlin(2026, 3, 10, 11), berlin(2026, 3, 10, 12), false},
+        {QStringLiteral("Fix the printer on the 5th floor"), QStringLiteral("Fix the printer on the 5th floor"),
+         berlin(2026, 3, 10, 11), berlin(2026, 3, 10, 12), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        time.setNow(c.now.isValid() ? c.now : fixed);
+        model->setText(QString());
+        model->setText(c.text);
+        ASSERT_TRUE(model->draft());
+        EXPECT_EQ(model->draft()->title, c.title);
+        EXPECT_EQ(model->draft()->start, c.start);
+        EXPECT_EQ(model->draft()->end, c.end);
+        EXPECT_EQ(model->draft()->isAllDay, c.allDay);
+    }
+}
+
 TEST_F(QuickEntryModelTest, TheSameTextAgainChangesNothing) {
     model->setText(QStringLiteral("Lunch Fri 1pm"));
     QSignalSpy texts(model.get(), &QuickEntryModel::textChanged);
