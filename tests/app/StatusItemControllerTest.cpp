@@ -89,6 +89,18 @@ TEST_F(StatusItemControllerTest, AFocusLossDismissalBlocksShowingForAQuarterSeco
     EXPECT_TRUE(c.isPanelShown());
 }
 
+// The guard is for the click that took the focus; a second launch of the
+// program, the welcome's finish and the launch option show the panel at once.
+TEST_F(StatusItemControllerTest, AShowRightAfterAFocusLossDismissalIsNotBlocked) {
+    StatusItemController& c = makeController();
+    c.showPanel();
+    emit c.panel()->resignedActive();
+    ASSERT_FALSE(c.isPanelShown());
+    time.advance(10ms);
+    c.showPanel();
+    EXPECT_TRUE(c.isPanelShown());
+}
+
 TEST_F(StatusItemControllerTest, EachOpeningAsksForTheFieldAndCtrlZUndoesInThePanel) {
     StatusItemController& c = makeController();
     const int requests = model->focusRequest();
