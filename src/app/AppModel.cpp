@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 
+#include "app/MinuteClock.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/EventFeed.h"
 #include "calendar/ReminderStore.h"
@@ -208,15 +209,14 @@ void AppModel::startClock() {
         setNow(currentTime());
         armClock();
     });
+    // New or moved events bring their own countdown moments.
+    connect(&store_->feed(), &EventFeed::eventsByDayChanged, this, &AppModel::armClock);
     armClock();
 }
 
 void AppModel::armClock() {
     if (clockToken_) services_.scheduler.cancel(clockToken_);
-    // The next instant after now whose seconds are 0.
-    const qint64 ms = currentTime().toMSecsSinceEpoch();
-    const qint64 next = (ms / 60'000 + 1) * 60'000 - (ms < 0 && ms % 60'000 ? 60'000 : 0);
-    const QDateTime when = QDateTime::fromMSecsSinceEpoch(next, Qt::UTC);
+    const QDateTime when = nextClockTick(store_->feed().eventsByDay(), currentTime(), calendar());
     QPointer<AppModel> self(this);
     clockToken_ = services_.scheduler.at(when, [self] {
         if (self) self->clockFired();

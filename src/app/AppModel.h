@@ -8,10 +8,13 @@
 // the event-save operation and the minute clock. Every setter notifies only
 // when the value changes; the focus counters always notify.
 //
-// The minute clock sets `now` at each whole minute. It waits for the wall
-// clock (Scheduler::at) and is aimed again at the next whole minute after
-// every tick, and at once after the machine wakes or the clock is set (timers
-// do not run while the machine sleeps), so `now` never lags behind.
+// The minute clock sets `now` at each whole minute, and at the countdown
+// moments of the coming and running events (see MinuteClock.h), so that an
+// event starting at 10:09:07 turns from coming to running at 10:09:07. It
+// waits for the wall clock (Scheduler::at) and is aimed again after every
+// tick, whenever the events change, and at once after the machine wakes or
+// the clock is set (timers do not run while the machine sleeps), so `now`
+// never lags behind.
 //
 // Files: AppModel.cpp (state, routes, clock), AppModelAgenda.cpp (days and
 // rows), AppModelNavigation.cpp (highlight, months, scrolling),

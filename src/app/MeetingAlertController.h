@@ -38,7 +38,8 @@ class MeetingAlertModel {
 public:
     virtual ~MeetingAlertModel() = default;
 
-    // The model's clock (set at every whole minute).
+    // The model's clock (set at every whole minute and at the meetings' own
+    // starts, see MinuteClock.h).
     virtual QDateTime now() const = 0;
     virtual bool isPanelOpen() const = 0;
     // The store's joinable meetings at `now`, nearest start first.

@@ -3,7 +3,7 @@
 // Keeps a click on the tray item from re-opening the panel that the same
 // click has just closed: when the panel loses focus because the user clicked
 // the tray item, the focus loss closes it first and the click would open it
-// again at once. A show is allowed only when more than 0.25 s have passed
+// again at once. A toggle may show it only when more than 0.25 s have passed
 // since the panel last closed by losing focus. Other ways of closing (the
 // toggle, a menu, a join) do not count.
 //

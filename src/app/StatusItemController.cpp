@@ -126,14 +126,17 @@ void StatusItemController::handleClick(const StatusClick& click) {
 }
 
 void StatusItemController::togglePanel() {
-    if (isPanelShown()) hidePanel();
-    else showPanel();
-}
-
-void StatusItemController::showPanel() {
+    if (isPanelShown()) {
+        hidePanel();
+        return;
+    }
     // A click on the item takes the focus from the panel before it arrives
     // here; without the guard that click would close and re-open the panel.
     if (!guard_.allowsShow(services_.scheduler.clock().monotonicNow())) return;
+    showPanel();
+}
+
+void StatusItemController::showPanel() {
     if (isPanelShown()) return;
     CalendarPanel& panel = ensurePanel();
     const PanelAnchor anchor = this->anchor();

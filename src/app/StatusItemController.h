@@ -61,7 +61,12 @@ public:
     const ReopenGuard& reopenGuard() const { return guard_; }
 
     void handleClick(const StatusClick& click);
+    // Hides a shown panel; shows a hidden one unless it closed by losing the
+    // focus within the last 0.25 s (the click or key that took the focus is
+    // this same toggle).
     void togglePanel();
+    // Shows the panel whatever closed it last: a second launch, the welcome
+    // and "-showPanelOnLaunch" are no clicks on the item.
     void showPanel();
     void hidePanel();
     // Reads the model and preferences again and updates the tray item.

@@ -27,6 +27,8 @@ const log::Logger& guardLog() {
 }
 
 constexpr char kReopen[] = "reopen\n";
+// The running copy's answer once it has taken the request.
+constexpr char kReopening[] = "reopening\n";
 constexpr qint64 kLongestMessage = 64;
 
 int openLockFile(const QString& path) {
@@ -114,13 +116,28 @@ SingleInstance::Outcome SingleInstance::claim(const QString& bundleIdentifier, c
                          lockFile, log::pub(reason));
         return Outcome::Unguarded;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return handOver(socketPath(bundleIdentifier, runtimeDirectory), handOverTimeout);
+    // The copy that holds the lock may have taken it a moment ago and not
+    // be listening yet, or be ending and about to give it back: until the
+    // time is up, ask it to re-open and, while no copy takes the request,
+    // try the lock again.
+    const QString socket = socketPath(bundleIdentifier, runtimeDirectory);
+    const QDeadlineTimer deadline(handOverTimeout);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            lockDescriptor_ = fd;
+            listen(socket);
+            return Outcome::Running;
+        }
+        if (handOver(socket, deadline)) {
+            ::close(fd);
+            return Outcome::HandedOver;
+        }
+        if (deadline.hasExpired()) {
+            ::close(fd);
+            return Outcome::HandOverFailed;
+        }
+        QThread::msleep(25);
     }
-    lockDescriptor_ = fd;
-    listen(socketPath(bundleIdentifier, runtimeDirectory));
-    return Outcome::Running;
 }
 
 bool SingleInstance::listen(const QString& path) {
@@ -139,8 +156,15 @@ bool SingleInstance::listen(const QString& path) {
             auto readMessage = [this, socket] {
                 if (!socket->canReadLine() && socket->bytesAvailable() < kLongestMessage) return;
                 const QByteArray line = socket->readLine(kLongestMessage);
+                const bool reopen = line == kReopen;
+                // The answer goes out before anything else runs: a handler
+                // that ends this copy must not leave the other one waiting.
+                if (reopen) {
+                    socket->write(kReopening, qint64(sizeof kReopening - 1));
+                    socket->flush();
+                }
                 socket->disconnectFromServer();
-                if (line == kReopen) emit reopenRequested();
+                if (reopen) emit reopenRequested();
             };
             connect(socket, &QLocalSocket::readyRead, this, readMessage);
             readMessage();
@@ -149,28 +173,25 @@ bool SingleInstance::listen(const QString& path) {
     return true;
 }
 
-SingleInstance::Outcome SingleInstance::handOver(const QString& path, std::chrono::milliseconds timeout) {
-    // The running copy may have taken the lock a moment ago and not yet be
-    // listening; keep trying until the time is up.
-    const QDeadlineTimer deadline(timeout);
-    while (!deadline.hasExpired()) {
-        QLocalSocket socket;
-        socket.connectToServer(path);
-        if (socket.waitForConnected(int(deadline.remainingTime()))) {
-            socket.write(kReopen, qint64(sizeof kReopen - 1));
-            socket.flush();
-            while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(int(deadline.remainingTime()))) {
-            }
-            if (socket.bytesToWrite() == 0) {
-                // The running copy closes the connection once it has read
-                // the request.
-                socket.waitForDisconnected(int(deadline.remainingTime()));
-                return Outcome::HandedOver;
-            }
-        }
-        QThread::msleep(25);
+bool SingleInstance::handOver(const QString& path, const QDeadlineTimer& deadline) {
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(int(deadline.remainingTime()))) return false;  // nobody listens
+    socket.write(kReopen, qint64(sizeof kReopen - 1));
+    socket.flush();
+    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(int(deadline.remainingTime()))) {
     }
-    return Outcome::HandOverFailed;
+    if (socket.bytesToWrite() > 0) return false;
+    for (;;) {
+        if (socket.canReadLine()) return socket.readLine(kLongestMessage) == kReopening;
+        // Closed without an answer: the copy ended (or is ending) without
+        // reading the request.
+        if (socket.state() != QLocalSocket::ConnectedState) return false;
+        // Still busy launching: the request waits in its queue, and it
+        // re-opens once it gets to it.
+        if (deadline.hasExpired()) return true;
+        socket.waitForReadyRead(int(deadline.remainingTime()));
+    }
 }
 
 }  // namespace quillet

@@ -4,7 +4,10 @@
 // exclusive lock on "$XDG_RUNTIME_DIR/<identifier>.lock" runs and listens on
 // the local socket "$XDG_RUNTIME_DIR/<identifier>.socket"; a later copy that
 // cannot take the lock asks the running one over that socket to re-open
-// (it emits `reopenRequested`) and ends with status 0.
+// (it answers and emits `reopenRequested`) and ends with status 0. A copy
+// that is ending holds the lock to the last but reads no more requests: a
+// later copy whose request it drops unanswered tries the lock again, and
+// runs once it is free, within the same 2 s.
 //
 // The lock is held through an open descriptor for the life of the process,
 // so the system releases it when a copy ends or crashes, and a lock file left
@@ -18,6 +21,7 @@
 #include <QString>
 #include <chrono>
 
+class QDeadlineTimer;
 class QLocalServer;
 
 namespace quillet {
@@ -73,7 +77,11 @@ signals:
 
 private:
     bool listen(const QString& path);
-    static Outcome handOver(const QString& path, std::chrono::milliseconds timeout);
+    // Asks the copy listening at `path` to re-open; true once it answered,
+    // or when it is still connected but busy at `deadline` (it reads the
+    // request later). False when nobody listens or the copy went away
+    // without an answer.
+    static bool handOver(const QString& path, const QDeadlineTimer& deadline);
 
     int lockDescriptor_ = -1;
     QLocalServer* server_ = nullptr;

@@ -70,6 +70,29 @@ TEST_F(AppMeetingAlertModelTest, TheModelsClockPanelAndHandledMeetingsDriveThePi
     EXPECT_EQ(pill(), std::nullopt);
 }
 
+// A meeting that starts at 10:09:07 is alerted at 10:09:07, and is late
+// from 10:11:07; the whole minutes in between change nothing.
+TEST_F(AppMeetingAlertModelTest, AStartWithSecondsRaisesThePillAtThatMoment) {
+    folder.writeEvent(work, {"m", "Meet", berlin(2026, 3, 10, 10, 9, 7), berlin(2026, 3, 10, 11), false, kZoom});
+    start();
+    time.advance(9min + 7s - 1ms);
+    EXPECT_EQ(pill(), std::nullopt);
+    EXPECT_TRUE(feedback.played.isEmpty());
+
+    time.advance(1ms);  // 10:09:07
+    ASSERT_TRUE(pill());
+    EXPECT_FALSE(pill()->isLate);
+    EXPECT_EQ(feedback.played, QList<FeedbackEvent>{FeedbackEvent::Start});
+
+    time.advance(2min - 1ms);  // 10:11:06.999
+    ASSERT_TRUE(pill());
+    EXPECT_FALSE(pill()->isLate);
+    time.advance(1ms);  // 10:11:07
+    ASSERT_TRUE(pill());
+    EXPECT_TRUE(pill()->isLate);
+    EXPECT_EQ(controller->state().lateMinutes, 2);
+}
+
 TEST_F(AppMeetingAlertModelTest, AReloadedStoreRaisesThePillOfANewMeeting) {
     start();
     EXPECT_EQ(pill(), std::nullopt);

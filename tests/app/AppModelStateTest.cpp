@@ -198,6 +198,21 @@ TEST_F(AppModelStateTest, TheClockIsAimedAgainAfterSleepAndAClockChange) {
     EXPECT_EQ(time.pendingCount() > 0, true);
 }
 
+// An event that comes with a reload brings its own moments: the clock ticks
+// at its start although it was aimed at the next whole minute before.
+TEST_F(AppModelStateTest, TheClockIsAimedAgainWhenTheEventsChange) {
+    AppModel& m = makeModel();
+    time.advance(3min + 10s);  // 10:03:10, the clock aimed at 10:04:00
+    folder.writeEvent(work, {"s", "Seconds", berlin(2026, 3, 10, 10, 3, 40), berlin(2026, 3, 10, 10, 30)});
+    reload();
+    time.advance(30s - 1ms);
+    EXPECT_EQ(m.now(), berlin(2026, 3, 10, 10, 3));
+    time.advance(1ms);
+    EXPECT_EQ(m.now(), berlin(2026, 3, 10, 10, 3, 40));
+    time.advance(20s);
+    EXPECT_EQ(m.now(), berlin(2026, 3, 10, 10, 4));
+}
+
 // ---- agenda days and rows -----------------------------------------------------------------
 
 struct OverdueCase {

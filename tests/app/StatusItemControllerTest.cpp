@@ -89,6 +89,18 @@ TEST_F(StatusItemControllerTest, AFocusLossDismissalBlocksShowingForAQuarterSeco
     EXPECT_TRUE(c.isPanelShown());
 }
 
+// The guard is for the click that took the focus; a second launch of the
+// program, the welcome's finish and the launch option show the panel at once.
+TEST_F(StatusItemControllerTest, AShowRightAfterAFocusLossDismissalIsNotBlocked) {
+    StatusItemController& c = makeController();
+    c.showPanel();
+    emit c.panel()->resignedActive();
+    ASSERT_FALSE(c.isPanelShown());
+    time.advance(10ms);
+    c.showPanel();
+    EXPECT_TRUE(c.isPanelShown());
+}
+
 TEST_F(StatusItemControllerTest, EachOpeningAsksForTheFieldAndCtrlZUndoesInThePanel) {
     StatusItemController& c = makeController();
     const int requests = model->focusRequest();
@@ -165,6 +177,39 @@ TEST_F(StatusItemControllerTest, TheTitleGivesUpAMeetingThatIsHandledOrWhoseAler
     ASSERT_TRUE(meeting);
     model->markMeetingHandled(*meeting);
     EXPECT_FALSE(c.trayItem().title().contains(QStringLiteral("Sync"))) << c.trayItem().title().toStdString();
+}
+
+// A start or an end with seconds: the countdown turns at the event's own
+// moments, not at the next whole minute.
+TEST_F(StatusItemControllerTest, TheCountdownFollowsAStartAndAnEndWithSeconds) {
+    folder.writeEvent(work, {"s", "Review", berlin(2026, 3, 10, 10, 9, 7), berlin(2026, 3, 10, 10, 30, 30)});
+    defaults.setValue(QStringLiteral("menuBarStyle"), QStringLiteral("nextEvent"));
+    StatusItemController& c = makeController();
+    const auto title = [&] { return c.trayItem().title().trimmed(); };
+    EXPECT_EQ(title(), QStringLiteral("Review in 10 min"));
+
+    time.advance(5min + 7s - 1ms);  // 10:05:06.999
+    EXPECT_EQ(title(), QStringLiteral("Review in 5 min"));
+    time.advance(1ms);  // 10:05:07
+    EXPECT_EQ(title(), QStringLiteral("Review in 4 min"));
+
+    time.advance(4min - 1ms);  // 10:09:06.999
+    EXPECT_EQ(title(), QStringLiteral("Review in 1 min"));
+    time.advance(1ms);  // 10:09:07, the start
+    EXPECT_EQ(model->now(), berlin(2026, 3, 10, 10, 9, 7));
+    EXPECT_EQ(title(), QStringLiteral("Review \u00B7 21 min left"));
+
+    // The minutes left are truncated: five from 10:25:00 up to 10:25:30,
+    // four right after it.
+    time.advance(16min + 23s);  // 10:25:30
+    EXPECT_EQ(title(), QStringLiteral("Review \u00B7 5 min left"));
+    time.advance(1ms);
+    EXPECT_EQ(title(), QStringLiteral("Review \u00B7 4 min left"));
+
+    time.advance(5min - 2ms);  // 10:30:29.999
+    EXPECT_EQ(title(), QStringLiteral("Review \u00B7 1 min left"));
+    time.advance(1ms);  // the end: nothing comes after it
+    EXPECT_EQ(title(), QString());
 }
 
 TEST_F(StatusItemControllerTest, ThePanelListsTheEventsStillToComeToday) {

@@ -139,6 +139,44 @@ bool saveScreen(const QString& display, const QString& path) {
     return image.copy().save(path);
 }
 
+struct FocusThief::Connection {
+    xcb_connection_t* xcb = nullptr;
+};
+
+FocusThief::FocusThief(const QString& display) : connection_(new Connection) {
+    connection_->xcb = xcb_connect(display.toLatin1().constData(), nullptr);
+}
+
+FocusThief::~FocusThief() {
+    if (window_) xcb_destroy_window(connection_->xcb, window_);
+    xcb_flush(connection_->xcb);
+    xcb_disconnect(connection_->xcb);
+    delete connection_;
+}
+
+bool FocusThief::takeFocus() {
+    xcb_connection_t* c = connection_->xcb;
+    if (xcb_connection_has_error(c)) return false;
+    if (!window_) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        window_ = xcb_generate_id(c);
+        const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, screen->root, 400, 500, 300, 120, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, &events);
+        xcb_map_window(c, window_);
+        xcb_flush(c);
+    }
+    // Focus goes only to a window that is shown.
+    while (!mapped_) {
+        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(xcb_wait_for_event(c), &std::free);
+        if (!event) return false;
+        mapped_ = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+    }
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    return !xcb_connection_has_error(c);
+}
+
 TrayMenuProbe::TrayMenuProbe(const QProcessEnvironment& env)
     : connectionName_(QStringLiteral("tray-menu-probe-%1").arg(quintptr(this))) {
     registerTrayDBusTypes();

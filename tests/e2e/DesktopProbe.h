@@ -48,6 +48,26 @@ bool eventually(F condition, int timeoutMs = 5000) {
     return condition();
 }
 
+// A window of the test's own on `display` that takes the keyboard focus, as
+// when the user turns to another application; it goes with the object.
+class FocusThief {
+public:
+    explicit FocusThief(const QString& display);
+    ~FocusThief();
+    FocusThief(const FocusThief&) = delete;
+    FocusThief& operator=(const FocusThief&) = delete;
+
+    // Maps the window (the first time) and gives it the focus; false when
+    // the display could not be reached.
+    bool takeFocus();
+
+private:
+    struct Connection;
+    Connection* connection_ = nullptr;
+    quint32 window_ = 0;
+    bool mapped_ = false;
+};
+
 class QuilletProcess;
 
 // Opens the panel of a just-launched `app` with the toggle hot key. The

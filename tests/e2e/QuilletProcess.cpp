@@ -43,15 +43,21 @@ QByteArray QuilletProcess::log() {
     return log_;
 }
 
-bool QuilletProcess::waitForLog(const QByteArray& text, int timeoutMs) {
+bool QuilletProcess::waitForLogCount(const QByteArray& text, qsizetype count, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
-    while (!log().contains(text)) {
+    while (log().count(text) < count) {
         if (deadline.hasExpired() || !process_) return false;
         if (!process_->waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 200)))) {
-            if (process_->state() != QProcess::Running) return log().contains(text);
+            if (process_->state() != QProcess::Running) return log().count(text) >= count;
         }
     }
     return true;
+}
+
+qsizetype QuilletProcess::logCount(const QByteArray& text) {
+    // What the program wrote reaches this process's buffer only in a wait.
+    if (process_ && process_->state() == QProcess::Running) process_->waitForReadyRead(20);
+    return log().count(text);
 }
 
 int QuilletProcess::waitForExit(int timeoutMs) {

@@ -27,7 +27,11 @@ public:
     bool isRunning() const;
 
     // Waits until the program's log holds `text` (at most `timeoutMs`).
-    bool waitForLog(const QByteArray& text, int timeoutMs = 10000);
+    bool waitForLog(const QByteArray& text, int timeoutMs = 10000) { return waitForLogCount(text, 1, timeoutMs); }
+    // Waits until the program's log holds `text` at least `count` times.
+    bool waitForLogCount(const QByteArray& text, qsizetype count, int timeoutMs = 10000);
+    // How often the log holds `text`, with what the program wrote so far.
+    qsizetype logCount(const QByteArray& text);
     QByteArray log();
 
     // Waits for the program to end by itself; its exit code, or -1 when it

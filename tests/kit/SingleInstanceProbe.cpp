@@ -1,10 +1,13 @@
 // A stand-in for the program in the single-instance tests: it runs the guard
 // as the program does at launch. A copy that may run prints "running" and
 // then "reopen" for each re-open request; it ends after as many requests as
-// its first argument says (or after 15 s). A copy that hands over ends inside
-// the guard with status 0 and prints nothing.
+// its first argument says (or after 15 s). With a second argument it instead
+// ends that many milliseconds after "running" without reading a request, as
+// a copy does that is quitting. A copy that hands over ends inside the guard
+// with status 0 and prints nothing.
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 
@@ -18,6 +21,10 @@ int main(int argc, char** argv) {
 
     std::printf("running\n");
     std::fflush(stdout);
+    if (argc > 2) {
+        QThread::msleep(unsigned(std::atoi(argv[2])));
+        return 0;
+    }
     int reopens = 0;
     QObject::connect(&quillet::SingleInstance::shared(), &quillet::SingleInstance::reopenRequested, [&] {
         std::printf("reopen\n");

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "kit/SingleInstance.h"
 #include "platform/app/AppInfo.h"
@@ -187,13 +188,15 @@ TEST(SingleInstanceTest, LockFileOfAnotherUserIsNotUsed) {
 // Two real processes of the probe, which runs the guard as the program does.
 class SingleInstanceProcessTest : public testing::Test {
 protected:
-    std::unique_ptr<QProcess> start(int reopensToWaitFor = 1) {
+    std::unique_ptr<QProcess> start(int reopensToWaitFor = 1, std::optional<int> endsAfterMs = std::nullopt) {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(SingleInstance::kTestHarnessVariable);
         process->setProcessEnvironment(env);  // with this test's private XDG_RUNTIME_DIR
         process->setProgram(QStringLiteral(QUILLET_SINGLE_INSTANCE_PROBE));
-        process->setArguments({QString::number(reopensToWaitFor)});
+        QStringList arguments{QString::number(reopensToWaitFor)};
+        if (endsAfterMs) arguments << QString::number(*endsAfterMs);
+        process->setArguments(arguments);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start();
         EXPECT_TRUE(process->waitForStarted(5000));
@@ -251,6 +254,27 @@ TEST_F(SingleInstanceProcessTest, TwoCopiesStartedTogetherLeaveOneRunning) {
             EXPECT_EQ(p->exitCode(), 0);
         }
     }
+}
+
+// A launch right after the running copy began to quit: that copy still holds
+// the lock but reads no more requests. The launch must not end as if handed
+// over; it runs once the lock is free.
+TEST_F(SingleInstanceProcessTest, CopyLaunchedWhileTheRunningOneQuitsRunsInItsPlace) {
+    auto ending = start(1, 600);
+    ASSERT_TRUE(waitForLine(*ending, "running"));
+    auto later = start();
+    ASSERT_TRUE(ending->waitForFinished(5000));
+    EXPECT_EQ(ending->exitCode(), 0);
+    ASSERT_TRUE(waitForLine(*later, "running")) << "the later copy ended as if handed over";
+    EXPECT_TRUE(SingleInstance::isLockHeld(lockFile()));
+
+    // And it is the running copy now: the next launch hands over to it.
+    auto next = start();
+    ASSERT_TRUE(next->waitForFinished(5000));
+    EXPECT_EQ(next->exitCode(), 0);
+    EXPECT_EQ(next->readAllStandardOutput(), QByteArray());
+    EXPECT_TRUE(waitForLine(*later, "reopen"));
+    ASSERT_TRUE(later->waitForFinished(5000));
 }
 
 TEST_F(SingleInstanceProcessTest, CopyWhoseRunningOneDoesNotAnswerExitsAfterTwoSeconds) {
