@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -9,6 +10,17 @@ struct LaunchResult {
     int exitCode;
     QByteArray err;
 };
+
+// A display number that no X server on this machine holds (its socket and
+// lock file are absent), so that connecting to it fails.
+QByteArray unusedDisplay() {
+    for (int n = 97; n < 1000; ++n) {
+        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
+            !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            return ":" + QByteArray::number(n);
+    }
+    return ":999";
+}
 
 LaunchResult runQuillet(const QProcessEnvironment& env) {
     QProcess p;
@@ -22,14 +34,15 @@ LaunchResult runQuillet(const QProcessEnvironment& env) {
 
 TEST(Launch, WithoutADisplayExitsWithOneLineAndCodeOne) {
     struct Case {
-        const char* display;  // nullptr: unset
-        const char* expected;
+        QByteArray display;  // empty: unset
+        QByteArray expected;
     };
-    for (const Case c : {Case{nullptr, "no display"}, Case{":97", "cannot open display :97"}}) {
+    const QByteArray unused = unusedDisplay();
+    for (const Case& c : {Case{{}, "no display"}, Case{unused, "cannot open display " + unused}}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.remove(QStringLiteral("DISPLAY"));
-        if (c.display) env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
+        if (!c.display.isEmpty()) env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
         const LaunchResult run = runQuillet(env);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.err.contains(c.expected)) << run.err.constData();
