@@ -7,7 +7,9 @@ import QtQuick.Controls
 // accounts, the event's own calendar checked. Items that do not apply are
 // not in the entries at all.
 Menu {
-    id: menu
+    // Not "menu": inside a MenuItem that name is the item's own property,
+    // the menu it sits in (for a calendar of the submenu, the submenu).
+    id: rowMenu
 
     // The AgendaRowActions.
     property QtObject actions
@@ -75,7 +77,7 @@ Menu {
         const entries = actions.menuEntries(rowID)
         if (entries.length === 0)
             return
-        menu.rowID = rowID
+        rowMenu.rowID = rowID
         for (let i = 0; i < entries.length; ++i) {
             const entry = entries[i]
             if (entry.kind === "divider")
@@ -92,7 +94,7 @@ Menu {
 
     // Runs the entry `action` of the shown row, as choosing it does.
     function choose(action, argument) {
-        const id = menu.rowID
+        const id = rowMenu.rowID
         close()
         if (actions)
             actions.trigger(id, action, argument === undefined ? "" : argument)
@@ -117,7 +119,7 @@ Menu {
                 color: item.highlighted ? item.palette.highlightedText
                      : item.destructive ? item.destructiveColor : item.palette.windowText
             }
-            onTriggered: menu.choose(entryAction)
+            onTriggered: rowMenu.choose(entryAction)
         }
     }
     Component {
@@ -179,7 +181,7 @@ Menu {
                     color: choiceItem.highlighted ? choiceItem.palette.highlightedText : choiceItem.palette.windowText
                 }
             }
-            onTriggered: menu.choose("moveToCalendar", calendarID)
+            onTriggered: rowMenu.choose("moveToCalendar", calendarID)
         }
     }
 }

@@ -137,7 +137,7 @@ bool AppDelegate::handleReopen() {
 
 SettingsWindowController& AppDelegate::settingsWindow() {
     if (!settingsWindow_) {
-        settingsPage_ = std::make_unique<SettingsPage>(*defaults_, shortcuts_.get());
+        settingsPage_ = std::make_unique<SettingsPage>(*defaults_, shortcuts_.get(), &model_->store().reminders());
         settingsWindow_ = std::make_unique<SettingsWindowController>(
             *engine_, SettingsWindowController::settingsOptions(
                           {{QStringLiteral("page"), QVariant::fromValue<QObject*>(settingsPage_.get())}}));

@@ -96,7 +96,13 @@ void AppModel::confirmDeletion(EditAnswer answer) {
             answer == EditAnswer::deleteFutureEvents ? store::Span::FutureEvents : store::Span::ThisEvent;
         failed = !store_->deleteEvent(std::get<AgendaEvent>(item.item), span);
     }
-    if (failed) beep();
+    if (failed) {
+        beep();
+        return;
+    }
+    // A delete registers no undo, so an undo after it would reach an older
+    // action the user no longer sees; the history starts afresh instead.
+    clearQuickEntryUndoHistory();
 }
 
 void AppModel::toggleOverdueReminders() {
@@ -190,6 +196,9 @@ void AppModel::move(const AgendaEvent& event, const QString& calendarID) {
                         return;
                     }
                     self->setHighlightedEventID(saved->id);
+                    // Like a delete, a move registers no undo and ends the
+                    // history before it.
+                    self->clearQuickEntryUndoHistory();
                     finish({});
                 },
                 cancel);

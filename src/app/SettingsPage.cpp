@@ -4,6 +4,7 @@
 
 #include "app/MenuBarStyle.h"
 #include "calendar/PreferenceDefaults.h"
+#include "calendar/ReminderStore.h"
 #include "kit/Feedback.h"
 #include "platform/app/AppInfo.h"
 #include "platform/defaults/Defaults.h"
@@ -13,6 +14,7 @@ namespace quillet {
 namespace {
 
 const QString kMenuBarStyleKey = QString(prefs::menuBarStyle);
+const QString kShowRemindersKey = QString(prefs::showReminders);
 
 QString shortcutText(const std::optional<QKeySequence>& keys) {
     if (!keys || keys->isEmpty()) return QStringLiteral("None");
@@ -21,10 +23,12 @@ QString shortcutText(const std::optional<QKeySequence>& keys) {
 
 }  // namespace
 
-SettingsPage::SettingsPage(Defaults& defaults, GlobalShortcuts* shortcuts, QObject* parent)
-    : QObject(parent), defaults_(defaults), shortcuts_(shortcuts) {
+SettingsPage::SettingsPage(Defaults& defaults, GlobalShortcuts* shortcuts, ReminderStore* reminders,
+                           QObject* parent)
+    : QObject(parent), defaults_(defaults), shortcuts_(shortcuts), reminders_(reminders) {
     connect(&defaults_, &Defaults::changed, this, &SettingsPage::preferenceChanged);
     if (shortcuts_) connect(shortcuts_, &GlobalShortcuts::shortcutChanged, this, &SettingsPage::shortcutsChanged);
+    if (reminders_) connect(reminders_, &ReminderStore::isEnabledChanged, this, &SettingsPage::switchesChanged);
 }
 
 QString SettingsPage::tab() const {
@@ -58,12 +62,14 @@ QVariantMap SettingsPage::switches() const {
     QVariantMap values;
     // Every key offered here is on when nothing is stored.
     for (const QString& key : switchKeys()) values.insert(key, defaults_.boolValue(key).value_or(true));
+    if (reminders_) values.insert(kShowRemindersKey, reminders_->isEnabled());
     return values;
 }
 
 bool SettingsPage::setSwitch(const QString& key, bool on) {
     if (!switchKeys().contains(key)) return false;
-    defaults_.setValue(key, on);
+    if (key == kShowRemindersKey && reminders_) reminders_->setEnabled(on);
+    else defaults_.setValue(key, on);
     return true;
 }
 

@@ -4,8 +4,13 @@
 // "settingsTab", which the About command sets to "about"), the menu-bar
 // style, a few on/off preferences, the global shortcuts in effect and the
 // program's name, version and rights notice.
+//
+// "Show reminders" belongs to the reminder store, which keeps the switch
+// and reads the preference only when it is made: with a store, the page
+// reads and changes the switch through it, so the agenda follows at once.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -16,6 +21,7 @@ namespace quillet {
 
 class Defaults;
 class GlobalShortcuts;
+class ReminderStore;
 
 class SettingsPage : public QObject {
     Q_OBJECT
@@ -34,7 +40,10 @@ public:
     static constexpr const char* kAboutTab = "about";
 
     // `shortcuts` may be null (no global hot keys): the list says "None".
-    SettingsPage(Defaults& defaults, GlobalShortcuts* shortcuts, QObject* parent = nullptr);
+    // `reminders` may be null (a page without a calendar store): then
+    // "showReminders" is a preference like the others.
+    SettingsPage(Defaults& defaults, GlobalShortcuts* shortcuts, ReminderStore* reminders = nullptr,
+                 QObject* parent = nullptr);
 
     // "general" or "about"; anything else stored reads as "general".
     QString tab() const;
@@ -47,8 +56,9 @@ public:
     // The on/off preferences the page offers, by key, with their values.
     static const QStringList& switchKeys();
     QVariantMap switches() const;
-    // Stores `on` under `key` when it is one of switchKeys(); otherwise does
-    // nothing and answers false.
+    // Stores `on` under `key` when it is one of switchKeys() ("showReminders"
+    // through the reminder store's switch, which writes it and reloads);
+    // otherwise does nothing and answers false.
     Q_INVOKABLE bool setSwitch(const QString& key, bool on);
 
     // {title, keys} for each global shortcut; keys "None" when it has none.
@@ -69,6 +79,7 @@ private:
 
     Defaults& defaults_;
     GlobalShortcuts* shortcuts_;
+    QPointer<ReminderStore> reminders_;
 };
 
 }  // namespace quillet

@@ -6,6 +6,7 @@
 #include "PanelViewFixture.h"
 #include "app/AgendaRowActions.h"
 #include "calendar/ReminderStore.h"
+#include "editing/EventSaveOperation.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,12 @@ protected:
                                             berlin(2026, 3, 6 + i, 9)});
         folder.writeTodo(lists, IcsTodo{"invoice", "Send the invoice", berlin(2026, 3, 10, 17)});
         folder.writeTodo(lists, IcsTodo{"plants", "Water the plants", berlin(2026, 3, 10), true});
+    }
+    // A script error in a row or its menu is a fault of the view even when
+    // the test's checks happen to pass.
+    void TearDown() override {
+        EXPECT_TRUE(qmlWarnings.isEmpty()) << qmlWarnings.join('\n').toStdString();
+        PanelViewTest::TearDown();
     }
 
     QPoint centreOf(QQuickItem* item) const {
@@ -102,6 +109,39 @@ TEST_F(AgendaRowsViewTest, AContextMenuEntryReachesTheModel) {
     model->panelDidClose();
     advance(400);
     EXPECT_FALSE(menu->property("visible").toBool());
+}
+
+TEST_F(AgendaRowsViewTest, ACalendarOfTheMoveSubmenuMovesTheEvent) {
+    const QString home = folder.collection(QStringLiteral("Home"), QStringLiteral("events"));
+    makeModel();
+    showPanel();
+    const QString gym = idOf("Gym");
+    click(row(gym), Qt::RightButton);
+    auto* menu = find<QObject>("rowContextMenu");
+    ASSERT_TRUE(menu && menu->property("opened").toBool());
+
+    // The parent menu's entry of the submenu opens it.
+    QQuickItem* submenuEntry = nullptr;
+    for (QQuickItem* item : panel->contentItem()->findChildren<QQuickItem*>())
+        if (item->property("subMenu").value<QObject*>() && item->isVisible()) submenuEntry = item;
+    ASSERT_TRUE(submenuEntry);
+    EXPECT_EQ(submenuEntry->property("text").toString(), QStringLiteral("Move to Calendar"));
+    click(submenuEntry);
+    QQuickItem* choice = find(("calendarChoice-" + home).toUtf8());
+    ASSERT_TRUE(choice && choice->isVisible());
+    screenshot(QStringLiteral("agenda-rows-move-menu"));
+
+    click(choice);
+    ASSERT_TRUE(qmlWarnings.isEmpty()) << qmlWarnings.join('\n').toStdString();
+    EXPECT_FALSE(menu->property("opened").toBool()) << "choosing closes the whole menu";
+    ASSERT_TRUE(waitFor([&] { return !model->eventSave().isSaving(); }));
+    settleStore();
+    const std::optional<AgendaEvent> moved = qobject_cast<AgendaRowActions*>(
+        find("agendaList")->property("actions").value<QObject*>())->event(idOf("Gym"));
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->calendarID(), home);
+    EXPECT_EQ(count("Gym"), 1);
+    EXPECT_EQ(beeps, 0);
 }
 
 TEST_F(AgendaRowsViewTest, RowsOpenCompleteAndFoldTheOverdueGroup) {

@@ -1,6 +1,7 @@
 // The launched program's openers on the offscreen platform with the test's
 // private folders: one settings window for every opener, the About command
-// switching it to its About page, and the answer to a second launch.
+// switching it to its About page, its reminders switch reaching the running
+// store, and the answer to a second launch.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include "app/AppModel.h"
 #include "app/SettingsWindowController.h"
 #include "app/StatusItemController.h"
+#include "calendar/CalendarStore.h"
+#include "calendar/ReminderStore.h"
 #include "platform/tray/TrayMenu.h"
 
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
@@ -82,6 +85,21 @@ TEST(AppDelegateTest, EveryOpenerSharesOneSettingsWindow) {
     }
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(delegate.settingsWindowController(), settings);
+}
+
+TEST(AppDelegateTest, TheSettingsSwitchReachesTheRunningReminderStore) {
+    AppDelegate delegate;
+    delegate.launch({});
+    delegate.openSettings();
+    QObject* page = delegate.settingsWindowController()->window()->rootObject()->property("page").value<QObject*>();
+    ASSERT_NE(page, nullptr);
+    ReminderStore& reminders = delegate.model()->store().reminders();
+    ASSERT_TRUE(reminders.isEnabled());
+    bool taken = false;
+    ASSERT_TRUE(QMetaObject::invokeMethod(page, "setSwitch", Q_RETURN_ARG(bool, taken),
+                                          Q_ARG(QString, QStringLiteral("showReminders")), Q_ARG(bool, false)));
+    EXPECT_TRUE(taken);
+    EXPECT_FALSE(reminders.isEnabled()) << "the store that the agenda reads, not only the preference";
 }
 
 TEST(AppDelegateTest, ASecondLaunchBringsTheSettingsBackOrShowsThePanel) {

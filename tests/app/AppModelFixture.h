@@ -46,6 +46,17 @@ private:
     UndoManager* manager_ = nullptr;
 };
 
+// Reloads the model's store and waits until that reload has reached the
+// agenda (the results of earlier loads are dropped, so the next completed
+// load is this one) and the reminders.
+inline void settleAgenda(AppModel& model, store::EventStore& connection) {
+    CalendarStore& store = model.store();
+    const qint64 before = store.feed().revision();
+    store.reload();
+    ASSERT_TRUE(waitFor([&] { return store.feed().revision() > before; }));
+    ASSERT_TRUE(drainFetches(connection));
+}
+
 class AppModelTest : public StoreTest {
 protected:
     void SetUp() override {
@@ -80,16 +91,7 @@ protected:
         return *model;
     }
 
-    // Reloads and waits until that reload has reached the agenda (the
-    // results of earlier loads are dropped, so the next completed load is
-    // this one) and the reminders.
-    void settleStore() {
-        CalendarStore& store = model->store();
-        const qint64 before = store.feed().revision();
-        store.reload();
-        ASSERT_TRUE(waitFor([&] { return store.feed().revision() > before; }));
-        ASSERT_TRUE(drainFetches(*connection));
-    }
+    void settleStore() { settleAgenda(*model, *connection); }
     void reload() { settleStore(); }
 
     QString work;

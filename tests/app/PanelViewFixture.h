@@ -11,7 +11,9 @@
 
 #include <QDir>
 #include <QImage>
+#include <QList>
 #include <QQmlEngine>
+#include <QQmlError>
 #include <QQuickItem>
 #include <QTest>
 #include <QVariantAnimation>
@@ -26,7 +28,14 @@ protected:
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     }
 
-    PanelViewTest() { engine.addImportPath(QStringLiteral("qrc:/")); }
+    PanelViewTest() {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        // Errors thrown by the views' scripts (a handler calling what is not
+        // a function, say) only reach the log; tests read them here.
+        QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& errors) {
+            for (const QQmlError& error : errors) qmlWarnings << error.toString();
+        });
+    }
 
     void SetUp() override {
         AppModelTest::SetUp();
@@ -124,6 +133,8 @@ protected:
     ManualAnimationDriver driver;
     QVariantAnimation keepClock;
     QQmlEngine engine;
+    // What the engine reported since the test began.
+    QStringList qmlWarnings;
     std::unique_ptr<CalendarPanel> panel;
 };
 

@@ -1,20 +1,27 @@
 // The agenda screen in the built program on a private desktop, used with
 // the mouse and the keyboard together: clicks on the month grid's buttons
 // leave the keyboard with the quick-entry field, so a typed line and Return
-// still add the event and Escape still closes the panel; and an event that
-// another program writes into the store folder while the panel is open
-// raises its meeting pill once the panel is closed.
+// still add the event and Escape still closes the panel; Move to Calendar in
+// a row's menu puts the event's file into the other collection's folder, as
+// khal sees too; and an event that another program writes into the store
+// folder while the panel is open raises its meeting pill once the panel is
+// closed.
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QThread>
+#include <QTimeZone>
 
 #include "e2e/DesktopProbe.h"
 #include "e2e/QuilletProcess.h"
+#include "platform/store/support/CompatTools.h"
 
 using namespace quillet::test;
 
@@ -50,6 +57,53 @@ int shownWidth(const QProcessEnvironment& env) {
 void click(const QProcessEnvironment& env, const QPoint& at) {
     xdotool(env, {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
                   QStringLiteral("1")});
+}
+
+// The colour of the event's calendar: its row's bar is found by it.
+const QRgb kWorkColor = qRgb(0x00, 0xc8, 0x53);
+
+// The UIDs of the events in one collection folder.
+QStringList uidsIn(const QString& folder) {
+    QStringList uids;
+    QDirIterator it(folder, {QStringLiteral("*.ics")}, QDir::Files);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (line.startsWith("UID:")) uids << QString::fromUtf8(line.mid(4).trimmed());
+    }
+    return uids;
+}
+
+bool near(QRgb a, QRgb b) {
+    return qAbs(qRed(a) - qRed(b)) < 24 && qAbs(qGreen(a) - qGreen(b)) < 24 && qAbs(qBlue(a) - qBlue(b)) < 24;
+}
+
+// The middle of the tallest upright run of pixels in `color` inside
+// `frame` (the calendar bar of an event row; the grid's dots are far
+// shorter), in screen coordinates; none when there is no such run.
+std::optional<QPoint> colorBar(const QProcessEnvironment& env, const QRect& frame, QRgb color) {
+    const QString shot = QStringLiteral("/tmp/e2e-shots/move-probe.png");
+    if (!saveScreen(env.value(QStringLiteral("DISPLAY")), shot)) return std::nullopt;
+    const QImage image(shot);
+    const QRect area = frame.intersected(image.rect());
+    std::optional<QPoint> best;
+    int bestLength = 11;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        int run = 0;
+        for (int y = area.top(); y <= area.bottom() + 1; ++y) {
+            if (y <= area.bottom() && near(image.pixel(x, y), color)) {
+                ++run;
+                continue;
+            }
+            if (run > bestLength) {
+                bestLength = run;
+                best = QPoint(x, y - 1 - run / 2);
+            }
+            run = 0;
+        }
+    }
+    return best;
 }
 
 class AgendaE2ETest : public testing::Test {
@@ -109,6 +163,79 @@ TEST_F(AgendaE2ETest, AfterClicksOnTheMonthButtonsTypingAndEscapeStillReachTheFi
         return app.waitForLog("Hiding panel", 500);
     })) << app.log().constData();
     EXPECT_TRUE(eventually([&] { return !windowMapped(env, kPanelTitle); })) << app.log().constData();
+    EXPECT_TRUE(app.isRunning());
+}
+
+TEST_F(AgendaE2ETest, MoveToCalendarPutsTheFileInTheOtherCollection) {
+    if (!CompatTools::khalInstalled()) GTEST_SKIP() << "khal is not installed";
+    // "Design review" (UID "review") in Work, from ten minutes ago; Home
+    // empty.
+    const QDateTime now = QDateTime::currentDateTime();
+    writeFixtureStore(root, now, {}, -600);
+    const QString work = root + QStringLiteral("/Work");
+    const QString home = root + QStringLiteral("/Home");
+    ASSERT_TRUE(writeFile(work + QStringLiteral("/color"), QColor(kWorkColor).name().toLatin1() + '\n'));
+    ASSERT_TRUE(QDir().mkpath(home));
+    ASSERT_TRUE(writeFile(home + QStringLiteral("/.quillet-kind"), "events\n"));
+    ASSERT_EQ(uidsIn(work), QStringList{QStringLiteral("review")});
+
+    app.start();
+    ASSERT_TRUE(app.waitForLog("Launching Quillet")) << app.log().constData();
+    const std::optional<QRect> frame = openPanel();
+    ASSERT_TRUE(frame) << app.log().constData();
+
+    // The row of the event, by its calendar's bar. The panel slides and
+    // fades in: the bar is where two looks in a row find it.
+    std::optional<QPoint> bar;
+    ASSERT_TRUE(eventually(
+        [&] {
+            const std::optional<QPoint> before = bar;
+            bar = colorBar(env, *frame, kWorkColor);
+            return bar && bar == before;
+        },
+        15000))
+        << "no row of the event shown\n"
+        << app.log().constData();
+    const QPoint rowPoint(bar->x() + 60, bar->y());
+    ASSERT_EQ(xdotool(env, {QStringLiteral("mousemove"), QString::number(rowPoint.x()), QString::number(rowPoint.y())}),
+              0);
+    QThread::msleep(300);  // the row takes the pointer in before the press
+    ASSERT_EQ(xdotool(env, {QStringLiteral("click"), QStringLiteral("3")}), 0);
+    QThread::msleep(500);
+    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/move-menu.png")));
+
+    // Edit Event, Show in Calendar, Duplicate, Move to Calendar: the fourth
+    // entry (dividers are passed over); its submenu opens on its first
+    // calendar, Home.
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(xdotool(env, {QStringLiteral("key"), QStringLiteral("Down")}), 0);
+        QThread::msleep(100);
+    }
+    ASSERT_EQ(xdotool(env, {QStringLiteral("key"), QStringLiteral("Right")}), 0);
+    QThread::msleep(500);
+    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/move-submenu.png")));
+    ASSERT_EQ(xdotool(env, {QStringLiteral("key"), QStringLiteral("Return")}), 0);
+
+    EXPECT_TRUE(eventually([&] { return uidsIn(home) == QStringList{QStringLiteral("review")}; }, 15000))
+        << "Home holds " << uidsIn(home).join(", ").toStdString() << "\n"
+        << app.log().constData();
+    EXPECT_TRUE(uidsIn(work).isEmpty()) << "Work still holds " << uidsIn(work).join(", ").toStdString();
+    EXPECT_EQ(filesWithSummary(root, "Design review").size(), 1);
+    // A script error in the menu would show in the program's output.
+    EXPECT_FALSE(app.waitForLog("TypeError", 1000)) << app.log().constData();
+    QThread::msleep(500);
+    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/move-done.png")));
+
+    // khal reads the same folders.
+    CompatTools tools(QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+    tools.addCalendar(QStringLiteral("work"), work);
+    tools.addCalendar(QStringLiteral("home"), home);
+    const QDate today = now.date();
+    const QList<KhalEvent> inHome = tools.khalList(today.addDays(-1), today.addDays(1), {QStringLiteral("home")});
+    ASSERT_EQ(inHome.size(), 1);
+    EXPECT_EQ(inHome.first().uid, QStringLiteral("review"));
+    EXPECT_EQ(inHome.first().title, QStringLiteral("Design review"));
+    EXPECT_TRUE(tools.khalList(today.addDays(-1), today.addDays(1), {QStringLiteral("work")}).isEmpty());
     EXPECT_TRUE(app.isRunning());
 }
 

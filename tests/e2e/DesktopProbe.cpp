@@ -21,15 +21,11 @@
 #include "support/PrivateDisplay.h"
 
 namespace quillet::test {
-namespace {
-
 bool writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     return file.write(content) == content.size();
 }
-
-}  // namespace
 
 QStringList filesWithSummary(const QString& root, const QByteArray& summary) {
     QStringList found;

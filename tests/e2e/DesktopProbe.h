@@ -22,6 +22,9 @@ namespace quillet::test {
 void writeFixtureStore(const QString& root, const QDateTime& now, const QByteArray& extra = {},
                        int startOffsetSeconds = -60);
 
+// Writes `content` as the whole file at `path`.
+bool writeFile(const QString& path, const QByteArray& content);
+
 int xdotool(const QProcessEnvironment& env, const QStringList& arguments, QByteArray* output = nullptr);
 bool hasXdotool(const QProcessEnvironment& env);
 
