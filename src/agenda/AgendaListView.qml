@@ -65,7 +65,7 @@ ListView {
                 continue
             items.push({ day: child.day, rowID: child.kind === 0 ? "" : child.rowID, top: child.y, height: child.height })
         }
-        coordinator.reportItems(contentY, height, contentHeight, items)
+        coordinator.reportItems(contentY, height, originY, contentHeight, items)
     }
     function currentPhase() {
         if (scrollAnimation.running) return 4     // animating
@@ -81,6 +81,7 @@ ListView {
     onContentYChanged: Qt.callLater(reportItems)
     onHeightChanged: Qt.callLater(reportItems)
     onContentHeightChanged: Qt.callLater(reportItems)
+    onOriginYChanged: Qt.callLater(reportItems)
     onCountChanged: Qt.callLater(reportItems)
     onDraggingChanged: reportPhase()
     onFlickingChanged: reportPhase()
@@ -132,12 +133,16 @@ ListView {
             scrollAnimation.easing = animation.easing
             scrollAnimation.start()
         }
-        function onPositionAtDay(day) {
+        function onPositionAtDay(day, offset) {
             const index = list.listModel ? list.listModel.indexOfDay(day) : -1
             if (index < 0)
                 return
             scrollAnimation.stop()
             list.positionViewAtIndex(index, ListView.Beginning)
+            const header = offset !== 0 ? list.itemAtIndex(index) : null
+            if (header)
+                list.contentY = Math.max(list.originY, Math.min(header.y + offset,
+                                         list.originY + Math.max(0, list.contentHeight - list.height)))
         }
     }
 

@@ -28,8 +28,8 @@ std::optional<double> leastMovement(double viewportTop, double viewportHeight, d
 }
 
 double clampedTop(const AgendaScrollLayout& layout, double top) {
-    const double maximum = std::max(0.0, layout.contentHeight - layout.viewportHeight);
-    return std::clamp(top, 0.0, maximum);
+    const double maximum = layout.contentTop + std::max(0.0, layout.contentHeight - layout.viewportHeight);
+    return std::clamp(top, layout.contentTop, maximum);
 }
 
 }  // namespace AgendaScroll
@@ -96,11 +96,12 @@ void AgendaScrollCoordinator::reportPhase(int phase) {
     phaseChanged(AgendaScrollPhase(phase));
 }
 
-void AgendaScrollCoordinator::reportItems(double viewportTop, double viewportHeight, double contentHeight,
-                                          const QVariantList& items) {
+void AgendaScrollCoordinator::reportItems(double viewportTop, double viewportHeight, double contentTop,
+                                          double contentHeight, const QVariantList& items) {
     AgendaScrollLayout layout;
     layout.viewportTop = viewportTop;
     layout.viewportHeight = viewportHeight;
+    layout.contentTop = contentTop;
     layout.contentHeight = contentHeight;
     QList<AgendaScrollLayout::Row> rows;
     for (const QVariant& value : items) {
@@ -136,6 +137,18 @@ void AgendaScrollCoordinator::animationFinished(int ticket) {
     animationEnded(request);
 }
 
+std::optional<AgendaScrollAnchor> AgendaScrollCoordinator::anchor() const {
+    if (phase_ != AgendaScrollPhase::idle) return std::nullopt;
+    const QList<QDateTime> days = AgendaScroll::visibleDays(layout_);
+    if (days.isEmpty()) return std::nullopt;
+    for (const AgendaScrollLayout::Section& section : layout_.sections) {
+        if (section.day == days.first()) return AgendaScrollAnchor{section.day, layout_.viewportTop - section.top};
+    }
+    return std::nullopt;
+}
+
+void AgendaScrollCoordinator::keep(const AgendaScrollAnchor& anchor) { emit positionAtDay(anchor.day, anchor.offset); }
+
 void AgendaScrollCoordinator::animationEnded(const AgendaScrollRequest& request) {
     if (phase_ == AgendaScrollPhase::idle) {
         complete(request);
@@ -170,7 +183,7 @@ std::optional<int> AgendaScrollCoordinator::scrollToDay(const QDateTime& day,
     for (const AgendaScrollLayout::Section& section : layout_.sections) {
         if (section.day == day) return issue(AgendaScroll::clampedTop(layout_, section.top), animation);
     }
-    emit positionAtDay(day);
+    emit positionAtDay(day, 0);
     return std::nullopt;
 }
 

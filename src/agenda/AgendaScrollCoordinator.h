@@ -34,6 +34,16 @@ struct AgendaScrollRequest {
 
 enum class AgendaScrollPhase { idle, tracking, interacting, decelerating, animating };
 
+// Where the list stands: the first day of which enough is visible to count
+// (what the list reports as the day the user sees), and how far below its
+// section's top the viewport's top edge is (negative: the section begins
+// lower down).
+struct AgendaScrollAnchor {
+    QDateTime day;
+    double offset = 0;
+    bool operator==(const AgendaScrollAnchor&) const = default;
+};
+
 // Where the sections and rows lie in the list's content, and which part of it
 // is visible. Only laid-out items need to be listed; an item that is missing
 // cannot be scrolled to.
@@ -53,6 +63,10 @@ struct AgendaScrollLayout {
 
     double viewportTop = 0;  // the content position at the top edge
     double viewportHeight = 0;
+    // Where the content begins and how tall it is. The list moves its
+    // beginning when rows come or go above the ones it shows, so that those
+    // stay in place: it need not be 0.
+    double contentTop = 0;
     double contentHeight = 0;
     QList<Section> sections;  // in list order
     QList<Row> rows;          // in list order
@@ -76,7 +90,8 @@ QList<QDateTime> visibleDays(const AgendaScrollLayout& layout);
 std::optional<double> leastMovement(double viewportTop, double viewportHeight, double top, double height);
 
 // The content position that puts `top` at the viewport's top, kept within the
-// content's scroll range.
+// content's scroll range (from its top to where its end meets the viewport's
+// bottom).
 double clampedTop(const AgendaScrollLayout& layout, double top);
 
 }  // namespace AgendaScroll
@@ -118,13 +133,22 @@ public:
     // reached its end.
     void animationFinished(int ticket);
 
+    // ---- keeping the list's place over a change of its rows ----
+    // Where the list stands while it rests (none while it moves, or when no
+    // section is visible enough to count).
+    std::optional<AgendaScrollAnchor> anchor() const;
+    // Rows came or went above the anchor's day: the list shows the day where
+    // it stood again. (The list keeps its place by itself when rows change
+    // above those it shows, but not when they come in right at its top.)
+    void keep(const AgendaScrollAnchor& anchor);
+
     // ---- the same reports in the forms that QML hands over ----
     // `phase` is an AgendaScrollPhase as an integer.
     Q_INVOKABLE void reportPhase(int phase);
     // The laid-out delegates, each a map of "day" (date), "rowID" (string,
     // empty for a day header), "top" and "height" in content coordinates. A
     // section spans from its header to the bottom of its day's last row.
-    Q_INVOKABLE void reportItems(double viewportTop, double viewportHeight, double contentHeight,
+    Q_INVOKABLE void reportItems(double viewportTop, double viewportHeight, double contentTop, double contentHeight,
                                  const QVariantList& items);
     Q_INVOKABLE void reportAnimationFinished(int ticket) { animationFinished(ticket); }
 
@@ -143,10 +167,11 @@ signals:
     // The same command for QML: `animated` false means a jump (then
     // `animation` is meaningless).
     void scrollCommand(double y, bool animated, const quillet::MotionAnimation& animation, int ticket);
-    // Jump so that `day`'s section is at the top: its section is not laid
-    // out, so its place is not known here (the view finds it in its model;
-    // a day that has no section moves nothing).
-    void positionAtDay(const QDateTime& day);
+    // Jump so that the viewport's top is `offset` below the top of `day`'s
+    // section (0: the section at the top), as far as the content allows: its
+    // place is not known here (the view finds it in its model; a day that has
+    // no section moves nothing).
+    void positionAtDay(const QDateTime& day, double offset);
     // The user scrolled: this day's section is the earliest one visible.
     void didScroll(const QDateTime& day);
     // The list performed this request; the model clears it if it still

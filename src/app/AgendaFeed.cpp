@@ -107,11 +107,20 @@ void AgendaFeed::flush() {
 
 void AgendaFeed::update() {
     if (!model_ || !list_) return;
+    // A reload stays on the day the list shows. The list view keeps its
+    // place when rows come or go above the rows it shows, but rows that come
+    // in right at its top push that day down (onto the first day loaded,
+    // when the list showed only today before the store was read).
+    const std::optional<AgendaScrollAnchor> anchor = coordinator_->anchor();
+    const int before = anchor ? list_->indexOfDay(anchor->day) : -1;
     // The rows follow the model's minute clock; the day titles ("Today",
     // "Tomorrow") the clock's present moment.
     list_->setAnimatesChanges(!pickedDayChanged_);
     pickedDayChanged_ = false;
     list_->update(model_->agendaDays(), model_->now(), model_->scheduler().clock().now());
+    if (before < 0) return;
+    const int after = list_->indexOfDay(anchor->day);
+    if (after >= 0 && after != before) coordinator_->keep(*anchor);
 }
 
 }  // namespace quillet

@@ -217,7 +217,7 @@ TEST_F(ScrollHandshake, JumpFinishesInALaterTurnWhateverThePhase) {
 TEST_F(ScrollHandshake, DayWithoutSectionIsStillCompleted) {
     QList<QDateTime> jumps;
     QObject::connect(&coordinator, &AgendaScrollCoordinator::positionAtDay,
-                     [&](const QDateTime& day) { jumps.append(day); });
+                     [&](const QDateTime& day, double) { jumps.append(day); });
     for (bool animated : {false, true}) {
         finished.clear();
         jumps.clear();
@@ -257,11 +257,62 @@ TEST_F(ScrollHandshake, HighlightScrollsTheLeast) {
 }
 
 TEST(ClampedTop, ScrollsStayWithinTheContent) {
-    AgendaScrollLayout layout = fiveDays();
-    EXPECT_EQ(AgendaScroll::clampedTop(layout, 1000), 948);
-    EXPECT_EQ(AgendaScroll::clampedTop(layout, -5), 0);
-    layout.contentHeight = 100;  // shorter than the view
-    EXPECT_EQ(AgendaScroll::clampedTop(layout, 40), 0);
+    struct Case {
+        const char* name;
+        double contentTop;
+        double contentHeight;
+        double top;
+        double expected;
+    };
+    // The five days' 1248 of content in a 300 tall view; the list moves the
+    // content's beginning when rows go or come above those it shows.
+    const Case cases[] = {
+        {"below the end", 0, 1248, 1000, 948},
+        {"above the beginning", 0, 1248, -5, 0},
+        {"shorter than the view", 0, 100, 40, 0},
+        {"rows gone above: the content begins further down", 1296, 309, 1296, 1296},
+        {"rows gone above, shorter than the view", 1296, 309, 0, 1296},
+        {"rows come above: the content begins above 0", -800, 2048, -700, -700},
+        {"rows come above, past the new end", -800, 2048, 1000, 948},
+    };
+    for (const Case& c : cases) {
+        AgendaScrollLayout layout = fiveDays();
+        layout.contentTop = c.contentTop;
+        layout.contentHeight = c.contentHeight;
+        EXPECT_EQ(AgendaScroll::clampedTop(layout, c.top), c.expected) << c.name;
+    }
+}
+
+// Over a change of the rows the list keeps the first day that counts as
+// visible where it stood, while it rests.
+TEST_F(ScrollHandshake, TheAnchorIsTheFirstVisibleDayWhileTheListRests) {
+    struct Case {
+        double viewportTop;
+        std::optional<AgendaScrollAnchor> expected;
+    };
+    const Case cases[] = {
+        {0, AgendaScrollAnchor{dayStart(2026, 3, 1), 0}},
+        {150, AgendaScrollAnchor{dayStart(2026, 3, 1), 150}},    // a quarter of the first day shows
+        {170, AgendaScrollAnchor{dayStart(2026, 3, 2), -30}},    // too little of it: the next, 30 down
+        {1100, std::nullopt},                                    // past the last day
+    };
+    for (const Case& c : cases) {
+        scrolledTo(c.viewportTop);
+        EXPECT_EQ(coordinator.anchor(), c.expected) << c.viewportTop;
+    }
+    scrolledTo(150);
+    for (Phase moving : {Phase::interacting, Phase::decelerating, Phase::animating}) {
+        coordinator.phaseChanged(moving);
+        EXPECT_EQ(coordinator.anchor(), std::nullopt) << int(moving);
+    }
+    coordinator.phaseChanged(Phase::idle);
+
+    QList<std::pair<QDateTime, double>> jumps;
+    QObject::connect(&coordinator, &AgendaScrollCoordinator::positionAtDay,
+                     [&](const QDateTime& day, double offset) { jumps.append({day, offset}); });
+    coordinator.keep(*coordinator.anchor());
+    EXPECT_EQ(jumps, (QList<std::pair<QDateTime, double>>{{dayStart(2026, 3, 1), 150}}));
+    EXPECT_TRUE(commands.isEmpty()) << "the view finds the day in its new rows";
 }
 
 TEST_F(ScrollHandshake, AbsentRequestDoesNothing) {
@@ -321,11 +372,13 @@ TEST(ReportItems, GroupsDelegatesIntoSectionsAndRows) {
         return QVariantMap{{"day", day}, {"rowID", rowID}, {"top", top}, {"height", height}};
     };
     // In the order delegates were created, which need not be the list's.
-    coordinator.reportItems(10, 100, 500,
+    coordinator.reportItems(10, 100, -40, 500,
                             {item(second, {}, 80, 20), item(first, {}, 0, 20), item(first, "a", 20, 30),
                              item(first, "b", 50, 30), item(second, "c", 100, 40)});
     const AgendaScrollLayout& layout = coordinator.layout();
     EXPECT_EQ(layout.viewportTop, 10);
+    EXPECT_EQ(layout.contentTop, -40);
+    EXPECT_EQ(layout.contentHeight, 500);
     EXPECT_EQ(layout.sections, (QList<AgendaScrollLayout::Section>{{first, 0, 80}, {second, 80, 60}}));
     EXPECT_EQ(layout.rows, (QList<AgendaScrollLayout::Row>{{"a", 20, 30}, {"b", 50, 30}, {"c", 100, 40}}));
     EXPECT_EQ(coordinator.topDay(), first);

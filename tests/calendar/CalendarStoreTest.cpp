@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSemaphore>
 #include <QTimeZone>
 #include <QSignalSpy>
@@ -357,6 +358,47 @@ TEST_F(CalendarStoreTest, AChangeByAnotherProgramCountsAndReloads) {
     EXPECT_EQ(store.storeGeneration(), 1);
     EXPECT_EQ(titles(store.events(berlin(2026, 3, 12))), QStringList{QStringLiteral("Gym")});
     EXPECT_EQ(store.loadedRange(), (format::DateInterval{berlin(2026, 1, 24), berlin(2026, 7, 8)}));
+}
+
+// The store root removed with everything in it and copied back later, as
+// a user restoring a backup does: the events, the calendars offered for new
+// events and the reminders go with it and come back without a restart, and
+// a new event lands in the calendar that came back.
+TEST_F(CalendarStoreTest, AStoreRootThatGoesAndComesBackIsReadAgain) {
+    folder.writeTodo(QStringLiteral("Reminders"), {QStringLiteral("rent"), QStringLiteral("Pay rent"), berlin(2026, 3, 12, 9)});
+    CalendarStore& store = makeStore();
+    ASSERT_TRUE(loaded(1));
+    ASSERT_TRUE(test::waitFor([&] { return !store.reminders().fetched().isEmpty(); }));
+    const QString backup = test::privateRoot() + QStringLiteral("/backup");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), folder.root(), backup}), 0);
+
+    ASSERT_TRUE(QDir(folder.root()).removeRecursively());
+    ASSERT_TRUE(test::waitFor([&] { return store.access() == CalendarAccess::notDetermined; }));
+    ASSERT_TRUE(test::waitFor([&] { return store.feed().eventsByDay().isEmpty(); }));
+    EXPECT_TRUE(store.writableCalendars().isEmpty());
+    ASSERT_TRUE(test::waitFor([&] { return store.reminders().fetched().isEmpty(); }));
+
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), backup, folder.root()}), 0);
+    ASSERT_TRUE(test::waitFor([&] { return store.access() == CalendarAccess::granted; }));
+    ASSERT_TRUE(test::waitFor([&] { return store.events(berlin(2026, 3, 10)).size() == 2; }));
+    EXPECT_EQ(titles(store.events(berlin(2026, 3, 10))), (QStringList{QStringLiteral("Standup"), QStringLiteral("Dinner")}));
+    EXPECT_EQ(identifiers(store.writableCalendars()), (QStringList{kHome, kWork}));
+    ASSERT_TRUE(test::waitFor([&] { return store.reminders().fetched().size() == 1; }));
+    EXPECT_EQ(store.reminders().fetched().first().title, u"Pay rent");
+
+    EventDraft draft;
+    draft.title = QStringLiteral("Lunch");
+    draft.start = berlin(2026, 3, 13, 13);
+    draft.end = berlin(2026, 3, 13, 14);
+    draft.calendarID = kWork;
+    const CalendarResult<AgendaEvent> added = store.addEvent(draft);
+    ASSERT_TRUE(added.has_value()) << errorDescription(added.error()).toStdString();
+    EXPECT_EQ(added->calendarID(), kWork);
+    ASSERT_TRUE(test::waitFor([&] { return !store.events(berlin(2026, 3, 13)).isEmpty(); }));
+
+    // The folders that came back are followed like the first ones.
+    folder.writeEvent(kHome, {QStringLiteral("gym"), QStringLiteral("Gym"), berlin(2026, 3, 12, 18), berlin(2026, 3, 12, 19)});
+    ASSERT_TRUE(test::waitFor([&] { return !store.events(berlin(2026, 3, 12)).isEmpty(); }));
 }
 
 TEST_F(CalendarStoreTest, AReadOvertakenByANewerOneIsDroppedWhenItArrivesLate) {

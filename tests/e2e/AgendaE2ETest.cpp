@@ -3,9 +3,10 @@
 // leave the keyboard with the quick-entry field, so a typed line and Return
 // still add the event and Escape still closes the panel; Move to Calendar in
 // a row's menu puts the event's file into the other collection's folder, as
-// khal sees too; and an event that another program writes into the store
-// folder while the panel is open raises its meeting pill once the panel is
-// closed.
+// khal sees too; an event that another program writes into the store folder
+// while the panel is open raises its meeting pill once the panel is closed;
+// and a store root removed with the panel open and copied back is read again
+// within seconds, the quick entry adding to the calendar that came back.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QThread>
 #include <QTimeZone>
 
@@ -104,6 +107,17 @@ std::optional<QPoint> colorBar(const QProcessEnvironment& env, const QRect& fram
         }
     }
     return best;
+}
+
+bool copyTree(const QString& from, const QString& to) {
+    return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), from, to}) == 0;
+}
+
+// Whether the status menu offers to join the fixture's meeting.
+bool offersToJoin(TrayMenuProbe& menu) {
+    for (const QString& label : menu.labels())
+        if (label.startsWith(QStringLiteral("Join Design review"))) return true;
+    return false;
 }
 
 class AgendaE2ETest : public testing::Test {
@@ -258,6 +272,43 @@ TEST_F(AgendaE2ETest, AMeetingWrittenByAnotherProgramWhileThePanelIsOpenRaisesIt
     EXPECT_TRUE(eventually([&] { return shownWidth(env) == 480; }, 10000)) << app.log().constData();
     QThread::msleep(1500);  // the pill drops and grows, for the picture
     EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/agenda-pill.png")));
+}
+
+TEST_F(AgendaE2ETest, AStoreRootRemovedAndCopiedBackWhileThePanelIsOpenIsReadAgain) {
+    // A meeting that started a minute ago: the status menu offers to join it.
+    writeFixtureStore(root, QDateTime::currentDateTime(), "URL:https://zoom.us/j/9998887777\r\n");
+    const QString backup = QFileInfo(root).path() + QStringLiteral("/calendars-backup");
+    ASSERT_TRUE(copyTree(root, backup));
+    app.start();
+    ASSERT_TRUE(app.waitForLog("Launching Quillet")) << app.log().constData();
+    TrayMenuProbe menu(env);
+    ASSERT_TRUE(menu.waitForItem()) << app.log().constData();
+    ASSERT_TRUE(eventually([&] { return offersToJoin(menu); })) << menu.labels().join(QLatin1Char('|')).toStdString();
+    const std::optional<QRect> panel = openPanel();
+    ASSERT_TRUE(panel) << app.log().constData();
+    const QString display = env.value(QStringLiteral("DISPLAY"));
+
+    ASSERT_TRUE(QDir(root).removeRecursively());
+    EXPECT_TRUE(eventually([&] { return !offersToJoin(menu); })) << "the removal is seen";
+    QThread::msleep(500);
+    EXPECT_TRUE(saveScreen(display, QStringLiteral("/tmp/e2e-shots/agenda-root-removed.png")));
+
+    ASSERT_TRUE(copyTree(backup, root));
+    EXPECT_TRUE(eventually([&] { return offersToJoin(menu); })) << "the store is read again";
+    QThread::msleep(800);  // the prompt gives way to the agenda, for the picture
+    EXPECT_TRUE(saveScreen(display, QStringLiteral("/tmp/e2e-shots/agenda-root-back.png")));
+
+    // The quick entry adds to the calendar that came back.
+    click(env, panel->topLeft() + QPoint(150, 33));
+    ASSERT_EQ(xdotool(env, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                            QStringLiteral("Lunch Fri 1pm")}),
+              0);
+    ASSERT_EQ(xdotool(env, {QStringLiteral("key"), QStringLiteral("Return")}), 0);
+    EXPECT_TRUE(eventually([&] {
+        const QStringList files = filesWithSummary(root, "Lunch");
+        return files.size() == 1 && QFileInfo(files.first()).path() == root + QStringLiteral("/Work");
+    })) << app.log().constData();
+    EXPECT_FALSE(app.log().contains("no longer available")) << app.log().constData();
 }
 
 }  // namespace

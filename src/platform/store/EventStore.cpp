@@ -22,6 +22,7 @@ EventStorePrivate::EventStorePrivate(EventStore* owner, StoreOptions opts)
     fetchPool.setMaxThreadCount(1);
     if (options.watch) {
         watcher = std::make_unique<StoreWatcher>(options.coalesceMilliseconds, options.scheduler);
+        watcher->setRoot(options.root);
         QObject::connect(watcher.get(), &StoreWatcher::changed, q, [this] {
             reader->invalidate();
             emit q->changed();
@@ -40,7 +41,9 @@ void EventStorePrivate::syncWatches() {
     if (!watcher) return;
     quint64 generation = 0;
     const QStringList dirs = reader->watchedDirectories(&generation);
-    if (generation == watchedGeneration) return;
+    // A folder removed and made again reads the same in the list, but its
+    // watch went with the old one.
+    if (generation == watchedGeneration && !watcher->hasLostWatches()) return;
     watchedGeneration = generation;
     watcher->watch(dirs);
 }
