@@ -163,6 +163,7 @@ Item {
                 }
                 Accessible.role: Accessible.Button
                 Accessible.name: "Clear"
+                Accessible.onPressAction: if (clearButton.enabled) field.clear()
                 ToolTip.visible: clearArea.containsMouse
                 ToolTip.delay: 600
                 ToolTip.text: "Clear"
