@@ -31,7 +31,10 @@ Item {
     Accessible.name: accessibleName
     Accessible.description: accessibleValue
     Accessible.selected: isSelected
-    Accessible.onPressAction: monthPage.select(index)
+    // The pages beside the displayed one are disabled; their days are left
+    // out of the tree (ignoring the page alone keeps its children in it).
+    Accessible.ignored: !enabled
+    Accessible.onPressAction: if (enabled) monthPage.select(index)
 
     Column {
         anchors.horizontalCenter: parent.horizontalCenter

@@ -24,6 +24,7 @@ T.Button {
     padding: 0
     text: prominent ? title : ""
     Accessible.name: help
+    Accessible.onPressAction: AccessiblePress.click(control)
 
     background: Rectangle {
         radius: height / 2

@@ -31,6 +31,7 @@ T.Button {
 
     Accessible.name: row.title
     Accessible.description: row.statusText
+    Accessible.onPressAction: AccessiblePress.click(root)
 
     onClicked: if (view && view.actions) view.actions.toggleOverdueReminders()
 

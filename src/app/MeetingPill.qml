@@ -51,6 +51,11 @@ Item {
                 implicitWidth: form.implicitWidth
                 implicitHeight: form.implicitHeight
 
+                // The pill is one element whose label is its sentence; its
+                // buttons are the elements inside it.
+                Accessible.role: Accessible.Grouping
+                Accessible.name: pill.accessibleLabel(late, root.alert.lateMinutes)
+
                 Loader {
                     id: form
                     sourceComponent: content.pill.isEmpty ? null : content.late ? lateForm : startingForm
@@ -170,8 +175,8 @@ Item {
                                 RollingCount {
                                     objectName: "meetingPillCount"
                                     parts: root.alert.lateTextParts
-                                    Accessible.role: Accessible.StaticText
-                                    Accessible.name: root.alert.lateText
+                                    // The pill's label says it.
+                                    Accessible.ignored: true
                                     font.pixelSize: 13
                                     font.weight: Font.DemiBold
                                     color: palette.windowText

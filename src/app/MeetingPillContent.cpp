@@ -56,4 +56,10 @@ QColor MeetingPillContent::color() const { return event_ ? event_->color() : QCo
 
 bool MeetingPillContent::canJoin() const { return event_ && event_->meetingLink().has_value(); }
 
+QString MeetingPillContent::accessibleLabel(bool late, int lateMinutes) const {
+    if (!event_) return {};
+    if (!late) return startingText();
+    return meetingLateText(lateMinutes) + QStringLiteral(", ") + lateSubtitle();
+}
+
 }  // namespace quillet

@@ -53,6 +53,10 @@ public:
     QColor color() const;
     // The meeting has a link to join.
     bool canJoin() const;
+    // The pill's sentence, its label for assistive technology: the starting
+    // form's "<title> is starting", or the late form's count and subtitle
+    // ("You’re 3 min late, Standup · Zoom"). Empty without a meeting.
+    Q_INVOKABLE QString accessibleLabel(bool late, int lateMinutes) const;
 
     bool operator==(const MeetingPillContent&) const = default;
 

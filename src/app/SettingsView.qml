@@ -34,8 +34,18 @@ Pane {
             currentIndex: root.page.tab === "about" ? 1 : 0
             onCurrentIndexChanged: root.page.tab = currentIndex === 1 ? "about" : "general"
 
-            TabButton { objectName: "generalTab"; text: "General" }
-            TabButton { objectName: "aboutTab"; text: "About" }
+            TabButton {
+                id: generalTab
+                objectName: "generalTab"
+                text: "General"
+                Accessible.onPressAction: AccessiblePress.click(generalTab)
+            }
+            TabButton {
+                id: aboutTab
+                objectName: "aboutTab"
+                text: "About"
+                Accessible.onPressAction: AccessiblePress.click(aboutTab)
+            }
         }
 
         StackLayout {
@@ -61,9 +71,14 @@ Pane {
                         columnSpacing: 16
                         rowSpacing: 10
 
-                        Label { text: "Menu bar shows:"; Layout.alignment: Qt.AlignRight }
+                        Label { id: menuBarLabel; text: "Menu bar shows:"; Layout.alignment: Qt.AlignRight }
                         ComboBox {
+                            id: menuBarStyle
                             objectName: "menuBarStyle"
+                            Accessible.name: menuBarLabel.text
+                            // A press opens the list, as a click does.
+                            Accessible.onPressAction: menuBarStyle.popup.visible ? menuBarStyle.popup.close()
+                                                                                 : menuBarStyle.popup.open()
                             textRole: "title"
                             valueRole: "value"
                             model: [
@@ -87,7 +102,10 @@ Pane {
                             Repeater {
                                 model: root.switchTitles
                                 CheckBox {
+                                    id: switchBox
                                     required property var modelData
+                                    Accessible.onPressAction: AccessiblePress.click(switchBox)
+                                    Accessible.onToggleAction: AccessiblePress.click(switchBox)
                                     objectName: modelData.key
                                     text: modelData.title
                                     checked: root.page.switches[modelData.key] === true

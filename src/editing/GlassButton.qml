@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.impl
 import QtQuick.Templates as T
+import Quillet.Kit
 
 // The panel's glass button: a capsule of frosted tint with the text in the
 // surrounding text colour (red for a destructive action), or filled with the
@@ -26,6 +27,7 @@ T.Button {
     // A click leaves the keyboard where it was (the quick-entry field under
     // the question bar and the toast); Tab still reaches the button.
     focusPolicy: Qt.TabFocus
+    Accessible.onPressAction: AccessiblePress.click(control)
     implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: large ? 30 : 22
     leftPadding: large ? 16 : 10

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import QtQuick.Shapes
 import QtQuick.Controls
 import Quillet.Editing
+import Quillet.Kit
 
 // The question bar: the pending question of a QuestionBar (its text, a close
 // button and one button per answer at the trailing edge) on glass. It lays
@@ -65,6 +66,7 @@ Item {
                 hoverEnabled: true
                 focusPolicy: Qt.TabFocus
                 Accessible.name: root.bar ? root.bar.closeAccessibilityLabel : "Cancel"
+                Accessible.onPressAction: AccessiblePress.click(close)
                 ToolTip.visible: hovered
                 ToolTip.delay: 600
                 ToolTip.text: root.bar ? root.bar.closeHelpText : ""

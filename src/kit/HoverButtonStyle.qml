@@ -26,6 +26,7 @@ T.Button {
     }
 
     hoverEnabled: true
+    Accessible.onPressAction: AccessiblePress.click(control)
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: 24

@@ -20,12 +20,18 @@ ColumnLayout {
 
     spacing: 6
 
+    // What an accessibility client's Press or Toggle does to the switch (in
+    // the switch's own handlers `toggle` would name its method).
+    function clickSwitch() { AccessiblePress.click(toggle) }
+
     Switch {
         id: toggle
         objectName: "loginItemSwitch"
         text: root.label
         checked: root.model.isEnabled
         Accessible.name: root.label
+        Accessible.onPressAction: root.clickSwitch()
+        Accessible.onToggleAction: root.clickSwitch()
 
         contentItem: Text {
             text: toggle.text
@@ -59,8 +65,10 @@ ColumnLayout {
             color: palette.placeholderText
         }
         Button {
+            id: openSettingsButton
             Layout.alignment: Qt.AlignBaseline
             objectName: "openSettingsButton"
+            Accessible.onPressAction: AccessiblePress.click(openSettingsButton)
             text: qsTr("Open Login Items Settings…")
             font: root.calloutFont
             onClicked: root.model.openSettings()
@@ -83,8 +91,10 @@ ColumnLayout {
             color: palette.placeholderText
         }
         Button {
+            id: tryAgainButton
             Layout.alignment: Qt.AlignBaseline
             objectName: "tryAgainButton"
+            Accessible.onPressAction: AccessiblePress.click(tryAgainButton)
             text: qsTr("Try Again")
             font: root.calloutFont
             onClicked: root.model.retry()

@@ -22,6 +22,8 @@ T.Button {
         PresetAnimation { motion: Motion.press; reducible: false }
     }
 
+    Accessible.onPressAction: AccessiblePress.click(control)
+
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     padding: 0

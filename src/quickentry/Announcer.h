@@ -6,23 +6,36 @@
 // the alert role, and an alert event is posted for that item (`target`)
 // while an accessibility client listens. Every announcement is also kept in
 // `announcements`, in order, for tests and for the log of a session.
+//
+// An announcement is spoken once: `text` is cleared `kHold` after the last
+// one, so the alert item does not stay in the accessibility tree holding an
+// old message (a whole long entry, say) for a screen reader to come upon.
 // Main thread only.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <chrono>
+
+#include "platform/app/Scheduler.h"
 
 namespace quillet {
 
 class Announcer : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QString text READ text NOTIFY announced)
+    Q_PROPERTY(QString text READ text NOTIFY textChanged)
     Q_PROPERTY(QObject* target READ target WRITE setTarget NOTIFY targetChanged)
 public:
-    explicit Announcer(QObject* parent = nullptr);
+    // How long `text` holds an announcement: clients read the name when the
+    // change reaches them, well within this.
+    static constexpr std::chrono::milliseconds kHold{2000};
 
-    // The latest announcement; empty before the first.
+    explicit Announcer(Scheduler& scheduler, QObject* parent = nullptr);
+    ~Announcer() override;
+
+    // The announcement being made; empty before the first and once it has
+    // been held for `kHold`.
     const QString& text() const { return text_; }
     const QStringList& announcements() const { return announcements_; }
 
@@ -36,9 +49,14 @@ public:
 
 signals:
     void announced(const QString& text);
+    void textChanged();
     void targetChanged();
 
 private:
+    void setText(const QString& text);
+
+    Scheduler& scheduler_;
+    TimerToken clearTask_ = 0;
     QString text_;
     QStringList announcements_;
     QPointer<QObject> target_;

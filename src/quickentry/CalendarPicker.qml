@@ -16,6 +16,14 @@ Item {
     implicitWidth: label.implicitWidth + 14
     implicitHeight: label.implicitHeight + 6
 
+    // A click and an accessibility client's Press both open or close the menu.
+    function toggleMenu() { menu.opened ? menu.close() : menu.open() }
+
+    Accessible.role: Accessible.ButtonMenu
+    Accessible.name: pickerModel.labelTitle
+    Accessible.description: pickerModel.toolTip
+    Accessible.onPressAction: toggleMenu()
+
     CalendarPickerModel {
         id: pickerModel
         model: picker.model
@@ -65,7 +73,7 @@ Item {
         id: area
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: menu.opened ? menu.close() : menu.open()
+        onClicked: picker.toggleMenu()
     }
 
     ToolTip.visible: area.containsMouse && !menu.opened

@@ -23,6 +23,12 @@ Rectangle {
 
     implicitHeight: column.implicitHeight + 20
     radius: 12
+
+    // One element for assistive technology, with the texts of the rows; the
+    // calendar picker inside it stays a button of its own.
+    Accessible.role: Accessible.Grouping
+    Accessible.name: previewModel.accessibleName
+    Accessible.description: previewModel.accessibleDescription
     color: colors ? colors.fill(5) : "#f4f4f4"
 
     DraftPreviewModel {

@@ -31,4 +31,12 @@ void DraftPreviewModel::refresh() {
     emit changed();
 }
 
+QString DraftPreviewModel::accessibleName() const {
+    return DraftPreviewTexts::accessibleName(shown_.title, shown_.dateText, shown_.location, shown_.alertText);
+}
+
+QString DraftPreviewModel::accessibleDescription() const {
+    return DraftPreviewTexts::accessibleDescription(shown_.isReminder);
+}
+
 }  // namespace quillet

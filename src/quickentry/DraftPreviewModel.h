@@ -28,6 +28,9 @@ class DraftPreviewModel : public QuickEntryFollower {
     // Empty when no alert row shows (reminders never have one).
     Q_PROPERTY(QString alertText READ alertText NOTIFY changed)
     Q_PROPERTY(bool isReminder READ isReminder NOTIFY changed)
+    // The card as one accessibility element (DraftPreviewTexts).
+    Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY changed)
+    Q_PROPERTY(QString accessibleDescription READ accessibleDescription NOTIFY changed)
     // The target's colour; invalid when the target is not a writable
     // calendar or list (the view then uses the accent colour).
     Q_PROPERTY(QColor markerColor READ markerColor NOTIFY changed)
@@ -42,6 +45,8 @@ public:
     QString alertText() const { return shown_.alertText; }
     bool isReminder() const { return shown_.isReminder; }
     QColor markerColor() const { return shown_.markerColor; }
+    QString accessibleName() const;
+    QString accessibleDescription() const;
 
 signals:
     void changed();

@@ -1,6 +1,7 @@
 #include "quickentry/DraftPreviewTexts.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include "platform/format/DateFormatter.h"
 #include "platform/format/DateIntervalFormatter.h"
@@ -48,5 +49,15 @@ QString alertText(int minutesBefore) {
     text.replace(QStringLiteral("%lld"), QString::number(minutesBefore));
     return text;
 }
+
+QString accessibleName(const QString& title, const QString& dateText, const QString& location,
+                       const QString& alertText) {
+    QStringList rows{title, dateText};
+    for (const QString& row : {location, alertText})
+        if (!row.isEmpty()) rows << row;
+    return rows.join(QStringLiteral(", "));
+}
+
+QString accessibleDescription(bool isReminder) { return isReminder ? tr("Reminder") : tr("Event"); }
 
 }  // namespace quillet::DraftPreviewTexts

@@ -1,6 +1,7 @@
 #pragma once
 
-// The texts of the draft preview: the date line and the alert line.
+// The texts of the draft preview: the date line, the alert line, and what
+// the card says to assistive technology.
 
 #include <QString>
 
@@ -25,5 +26,13 @@ QString dateText(const EventDraft& draft, bool isReminder, const format::Calenda
 
 // "Alert 10 min before".
 QString alertText(int minutesBefore);
+
+// The card as one accessibility element: its name is the rows it shows, in
+// their order, joined by ", " ("Lunch, Fri, Mar 13 · 1:00 PM–2:00 PM,
+// Café Blau, Alert 15 min before"); an empty location or alert is left
+// out. Its description is what the marker shows: "Reminder" or "Event".
+QString accessibleName(const QString& title, const QString& dateText, const QString& location,
+                       const QString& alertText);
+QString accessibleDescription(bool isReminder);
 
 }  // namespace quillet::DraftPreviewTexts

@@ -17,6 +17,13 @@ Item {
     implicitHeight: 26
     activeFocusOnTab: false
 
+    // A click and an accessibility client's Press both open or close the menu.
+    function toggleMenu() { menu.opened ? menu.close() : menu.open() }
+
+    Accessible.role: Accessible.ButtonMenu
+    Accessible.name: menuModel.toolTip
+    Accessible.onPressAction: toggleMenu()
+
     PanelMenuModel {
         id: menuModel
         commands: button.commands
@@ -42,7 +49,7 @@ Item {
         id: area
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: menu.opened ? menu.close() : menu.open()
+        onClicked: button.toggleMenu()
     }
 
     ToolTip.visible: area.containsMouse && !menu.opened

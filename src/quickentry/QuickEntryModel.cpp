@@ -49,7 +49,7 @@ QuickEntryModel::QuickEntryModel(Services services, QObject* parent)
       languageModel_(services.languageModel),
       calendar_(services.calendar ? std::move(services.calendar) : CalendarSource(currentCalendar)),
       detector_(recognizerIn(calendar_)),
-      announcer_(new Announcer(this)) {
+      announcer_(new Announcer(services.scheduler, this)) {
     // A jump of the wall clock ends the reuse of the last parse: its dates
     // were read against a "now" that no longer holds.
     connect(&scheduler_, &Scheduler::wallClockChanged, this, [this] { ++clockEpoch_; });

@@ -52,14 +52,17 @@ Item {
     Component.onCompleted: field.appear()
 
     // Where the quick entry's announcements ("Added Lunch") reach assistive
-    // technologies: an alert item whose name is the latest one.
+    // technologies: an alert item whose name is the one being made. Between
+    // announcements it has no name and is left out of the tree.
     Item {
         id: announcement
         objectName: "announcement"
         width: 0
         height: 0
+        readonly property string text: root.model ? root.model.announcer.text : ""
         Accessible.role: Accessible.AlertMessage
-        Accessible.name: root.model ? root.model.announcer.text : ""
+        Accessible.name: text
+        Accessible.ignored: text === ""
     }
     Binding {
         target: root.model ? root.model.announcer : null
@@ -163,6 +166,7 @@ Item {
                 }
                 Accessible.role: Accessible.Button
                 Accessible.name: "Clear"
+                Accessible.onPressAction: if (clearButton.enabled) field.clear()
                 ToolTip.visible: clearArea.containsMouse
                 ToolTip.delay: 600
                 ToolTip.text: "Clear"

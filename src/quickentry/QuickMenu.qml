@@ -87,6 +87,13 @@ Popup {
                     width: list.width
                     implicitHeight: row.modelData.kind === "separator" ? 9 : (row.modelData.kind === "header" ? 22 : 24)
 
+                    Accessible.role: row.entry ? Accessible.MenuItem
+                                   : row.modelData.kind === "header" ? Accessible.StaticText : Accessible.Separator
+                    Accessible.name: row.modelData.title !== undefined ? row.modelData.title : ""
+                    Accessible.checkable: row.entry && menu.checkedID !== ""
+                    Accessible.checked: row.entry && row.modelData.id !== undefined && row.modelData.id === menu.checkedID
+                    Accessible.onPressAction: menu.choose(row.index)
+
                     Rectangle {
                         anchors.fill: parent
                         radius: 4

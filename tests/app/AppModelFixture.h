@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace quillet::test {
@@ -64,15 +65,19 @@ protected:
         lists = folder.collection(QStringLiteral("Reminders"), QStringLiteral("reminders"));
     }
 
-    AppModel& makeModel() {
+    // The model with the recording quick entry, or with the one that
+    // `makeQuickEntry` builds.
+    AppModel& makeModel(std::function<std::unique_ptr<QuickEntryPort>(CalendarStore&)> makeQuickEntry = {}) {
         model.reset();
         if (!connection) connection = folder.open(false);
-        AppModel::Services services{*connection, time, defaults,
-                                    [this](CalendarStore&) {
-                                        auto entry = std::make_unique<RecordingQuickEntry>();
-                                        quick = entry.get();
-                                        return entry;
-                                    }};
+        if (!makeQuickEntry) {
+            makeQuickEntry = [this](CalendarStore&) {
+                auto entry = std::make_unique<RecordingQuickEntry>();
+                quick = entry.get();
+                return entry;
+            };
+        }
+        AppModel::Services services{*connection, time, defaults, std::move(makeQuickEntry)};
         services.openInWorkspace = [this](const QUrl& url, std::function<void(bool)> completion) {
             opened << url.toString();
             const bool ok = !refusedSchemes.contains(url.scheme());

@@ -4,10 +4,7 @@
 
 #include "PanelViewFixture.h"
 #include "app/AppQuickEntryHost.h"
-#include "app/QuickEntryModelPort.h"
-#include "calendar/CalendarStore.h"
-#include "platform/model/FakeModelBackend.h"
-#include "platform/model/LanguageModel.h"
+#include "RealQuickEntry.h"
 
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
@@ -31,20 +28,9 @@ protected:
 
     // The app model with the real quick-entry model behind its port.
     AppModel& makeRealModel() {
-        model.reset();
-        if (!connection) connection = folder.open(false);
-        AppModel::Services services{*connection, time, defaults, [this](CalendarStore& store) {
-                                        auto port = std::make_unique<QuickEntryModelPort>(QuickEntryModel::Services{
-                                            store, time, defaults, *languageModel,
-                                            fixedCalendar(format::CalendarContext(QStringLiteral("Europe/Berlin"),
-                                                                                  QStringLiteral("en_US")))});
-                                        entry = &port->model();
-                                        return port;
-                                    }};
-        services.beep = [] {};
-        model = std::make_unique<AppModel>(std::move(services));
+        makeModel(real.factory());
+        entry = real.entry;
         model->setDismissPanel([this] { ++dismissed; });
-        settleStore();
         return *model;
     }
 
@@ -53,9 +39,7 @@ protected:
         settle();
     }
 
-    std::shared_ptr<model::FakeModelBackend> backend =
-        std::make_shared<model::FakeModelBackend>(time, model::Availability::notConfigured);
-    std::unique_ptr<model::LanguageModel> languageModel = std::make_unique<model::LanguageModel>(backend);
+    RealQuickEntry real{time, defaults};
     QuickEntryModel* entry = nullptr;
     int dismissed = 0;
 };

@@ -244,13 +244,17 @@ TEST(MeetingPillContent, KeepsItsMeeting) {
     EXPECT_EQ(content.lateSubtitle(), QStringLiteral("Standup · Zoom"));
     EXPECT_EQ(content.color(), QColor(QStringLiteral("#34c759")));
     EXPECT_TRUE(content.canJoin());
+    EXPECT_EQ(content.accessibleLabel(false, 0), QStringLiteral("Standup is starting"));
+    EXPECT_EQ(content.accessibleLabel(true, 4), QStringLiteral("You’re 4 min late, Standup · Zoom"));
     event.mutableDetails().meetingLink.reset();
     EXPECT_FALSE(MeetingPillContent(event).canJoin());
+    EXPECT_EQ(MeetingPillContent(event).accessibleLabel(true, 1), QStringLiteral("You’re 1 min late, Standup"));
 
     const MeetingPillContent empty;
     EXPECT_TRUE(empty.isEmpty());
     EXPECT_FALSE(empty.canJoin());
     EXPECT_EQ(empty.startingText(), QString());
+    EXPECT_EQ(empty.accessibleLabel(true, 2), QString());
 }
 
 // ---- placement ----

@@ -22,6 +22,8 @@ public:
     bool environmentReady(QString* why) const;
 
     QProcessEnvironment environment() const { return env_; }
+    // Sets a variable of the program's environment (before `start`).
+    void setEnvironmentValue(const QString& name, const QString& value) { env_.insert(name, value); }
 
     void start(const QStringList& arguments = {});
     bool isRunning() const;

@@ -1,5 +1,6 @@
 // The kit's button styles in QML, on the offscreen platform.
 
+#include <QAccessible>
 #include <QSignalSpy>
 
 #include "kit/Motion.h"
@@ -121,6 +122,65 @@ TEST_F(ButtonStyles, UnderReducedMotionAPressDimsInsteadOfShrinking) {
     QTest::mouseRelease(window.get(), Qt::LeftButton, {}, centreOf("shrink"));
     advance(Motion::press().durationMs());
     EXPECT_DOUBLE_EQ(button->opacity(), 1);
+}
+
+// Pressed through the accessibility tree, a button does what a click does:
+// the same signals, the same check state, nothing while it is disabled. Each
+// case is built twice, once clicked and once pressed, and the two logs of
+// its signals must agree (and not be empty, unless it is disabled).
+TEST_F(ButtonStyles, AnAccessiblePressDoesWhatAClickDoes) {
+    struct Case {
+        const char* what;
+        const char* button;  // QML of the one control, objectName "button"
+        bool acts;
+    };
+    const Case cases[] = {
+        {"a hover button", "HoverButtonStyle { text: \"Today\" }", true},
+        {"a press button", "PressButtonStyle { text: \"Join\" }", true},
+        {"a disabled hover button", "HoverButtonStyle { text: \"Today\"; enabled: false }", false},
+        {"a check box", "CheckBox { text: \"Show\"; Accessible.onPressAction: AccessiblePress.click(control) }", true},
+        {"a checked switch",
+         "Switch { text: \"On\"; checked: true; Accessible.onPressAction: AccessiblePress.click(control) }", true},
+        {"a plain button", "Button { text: \"Go\"; Accessible.onPressAction: AccessiblePress.click(control) }", true},
+        {"the current tab", "TabButton { text: \"General\"; checked: true; Accessible.onPressAction: AccessiblePress.click(control) }",
+         true},
+        {"another tab", "TabButton { text: \"About\"; Accessible.onPressAction: AccessiblePress.click(control) }", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList logs[2];
+        for (const bool pressed : {false, true}) {
+            QByteArray control = c.button;
+            control.insert(control.lastIndexOf('}'),
+                           "; id: control; objectName: \"button\"; width: 90; height: 26"
+                           "; onClicked: log.push(\"clicked \" + checked)"
+                           "; onToggled: log.push(\"toggled \" + checked) ");
+            ASSERT_TRUE(show(R"(
+import QtQuick
+import QtQuick.Controls
+import Quillet.Kit
+Window {
+    width: 200; height: 60; visible: true
+    property var log: []
+    Item { x: 20; y: 16; width: 90; height: 26; )" + control + R"( }
+})"));
+            QQuickItem* button = find("button");
+            ASSERT_TRUE(button);
+            if (pressed) {
+                QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+                ASSERT_TRUE(accessible && accessible->actionInterface());
+                accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            } else {
+                QTest::mouseClick(window.get(), Qt::LeftButton, {},
+                                  button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+            }
+            settle();
+            logs[pressed] = window->property("log").toStringList();
+            logs[pressed] << QStringLiteral("checked ") + (button->property("checked").toBool() ? "true" : "false");
+        }
+        EXPECT_EQ(logs[1], logs[0]) << "click: " << logs[0].join(", ").toStdString();
+        EXPECT_EQ(logs[0].size() > 1, c.acts) << logs[0].join(", ").toStdString();
+    }
 }
 
 }  // namespace

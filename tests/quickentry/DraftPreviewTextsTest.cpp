@@ -8,6 +8,8 @@
 namespace quillet::test {
 namespace {
 
+using DraftPreviewTexts::accessibleDescription;
+using DraftPreviewTexts::accessibleName;
 using DraftPreviewTexts::alertText;
 using DraftPreviewTexts::dateText;
 
@@ -82,6 +84,26 @@ TEST(DraftPreviewTexts, AlertLine) {
     EXPECT_EQ(alertText(10), QStringLiteral("Alert 10 min before"));
     EXPECT_EQ(alertText(1), QStringLiteral("Alert 1 min before"));
     EXPECT_EQ(alertText(1440), QStringLiteral("Alert 1440 min before"));
+}
+
+TEST(DraftPreviewTexts, TheCardReadsAsItsRowsInOrder) {
+    const struct {
+        const char* location;
+        const char* alert;
+        const char* name;
+    } cases[] = {
+        {"", "", "Lunch, Fri, Mar 13"},
+        {"Café Blau", "", "Lunch, Fri, Mar 13, Café Blau"},
+        {"", "Alert 5 min before", "Lunch, Fri, Mar 13, Alert 5 min before"},
+        {"Café Blau", "Alert 5 min before", "Lunch, Fri, Mar 13, Café Blau, Alert 5 min before"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(accessibleName(QStringLiteral("Lunch"), QStringLiteral("Fri, Mar 13"), QString::fromUtf8(c.location),
+                                 QString::fromUtf8(c.alert)),
+                  QString::fromUtf8(c.name));
+    }
+    EXPECT_EQ(accessibleDescription(false), QStringLiteral("Event"));
+    EXPECT_EQ(accessibleDescription(true), QStringLiteral("Reminder"));
 }
 
 }  // namespace

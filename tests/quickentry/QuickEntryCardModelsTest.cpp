@@ -177,9 +177,16 @@ TEST_F(QuickEntryCardTest, LocationAndAlertComeWithTheModelsAnswer) {
     EXPECT_EQ(preview.location(), QStringLiteral("Café Blau"));
     EXPECT_EQ(preview.alertText(), QStringLiteral("Alert 15 min before"));
 
+    EXPECT_EQ(preview.accessibleName(),
+              QStringLiteral("Lunch, Fri, Mar 13 \u00B7 1:00\u202FPM\u20132:00\u202FPM, Café Blau, Alert 15 min before"));
+    EXPECT_EQ(preview.accessibleDescription(), QStringLiteral("Event"));
+
     model->setCalendarOverrideID(kReminders);
     EXPECT_EQ(preview.alertText(), QString()) << "a reminder has no alert row";
     EXPECT_EQ(preview.location(), QStringLiteral("Café Blau"));
+    EXPECT_EQ(preview.accessibleName(), QStringLiteral("Lunch, Fri, Mar 13 \u00B7 1:00\u202FPM, Café Blau"))
+        << "it reads what the card shows";
+    EXPECT_EQ(preview.accessibleDescription(), QStringLiteral("Reminder"));
 }
 
 TEST_F(QuickEntryCardTest, TheLastDraftsTextsStayWhileTheCardLeaves) {

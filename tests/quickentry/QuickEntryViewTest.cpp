@@ -2,6 +2,7 @@
 // and Return add an event, input-method compositions keep their keys, focus
 // requests select the text; screenshots under /tmp/quickentry-shots/.
 
+#include <QAccessible>
 #include <QAnimationDriver>
 #include <QDir>
 #include <QGuiApplication>
@@ -11,8 +12,10 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
+#include <functional>
 
 #include "kit/MotionSingleton.h"
+#include "quickentry/Announcer.h"
 #include "quickentry/FakeQuickEntryHost.h"
 #include "quickentry/QuickEntryModelTestFixture.h"
 #include "support/TestEnvironment.h"
@@ -200,6 +203,43 @@ TEST_F(QuickEntryViewTest, TypingAndReturnAddTheEventByKeyboardAlone) {
     wait(500);
     EXPECT_FALSE(shows("draftPreview")) << "the card leaves with the draft";
     EXPECT_FALSE(shows("clearButton"));
+}
+
+// The announcement of an addition is made once: the alert element holds it
+// while a screen reader takes it, then has no name and leaves the tree, so
+// that nobody meets the whole of a long entry there later.
+TEST_F(QuickEntryViewTest, TheAnnouncementLeavesTheTreeOnceItHasBeenMade) {
+    ASSERT_TRUE(show());
+    const auto alerts = [&] {
+        QStringList names;
+        std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+            if (node->role() == QAccessible::AlertMessage) names << node->text(QAccessible::Name);
+            for (int i = 0; i < node->childCount(); ++i) walk(node->child(i));
+        };
+        walk(QAccessible::queryAccessibleInterface(window.get()));
+        return names;
+    };
+    EXPECT_EQ(alerts(), QStringList()) << "nothing announced yet";
+
+    const QString title = QString(5000, QLatin1Char('w'));
+    model->setText(title + QStringLiteral(" Fri 1pm"));
+    wait(50);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] {
+        time.runDue();
+        return host->revealed.has_value();
+    }));
+    wait(50);
+    EXPECT_EQ(alerts(), QStringList{QStringLiteral("Added ") + title});
+
+    advance(Announcer::kHold - std::chrono::milliseconds(1));
+    wait(10);
+    EXPECT_EQ(alerts().size(), 1) << "still being read";
+    advance(std::chrono::milliseconds(1));
+    wait(10);
+    EXPECT_EQ(alerts(), QStringList());
+    EXPECT_EQ(model->announcer()->text(), QString());
+    EXPECT_EQ(model->announcer()->announcements(), QStringList{QStringLiteral("Added ") + title});
 }
 
 TEST_F(QuickEntryViewTest, ACompositionKeepsEveryKey) {
