@@ -54,6 +54,9 @@ ListView {
     function reportItems() {
         if (!coordinator)
             return
+        // Model changes are laid out once a frame; the positions reported
+        // must be those of the rows the model has now.
+        forceLayout()
         const items = []
         const children = contentItem.children
         for (let i = 0; i < children.length; ++i) {
@@ -62,7 +65,7 @@ ListView {
                 continue
             items.push({ day: child.day, rowID: child.kind === 0 ? "" : child.rowID, top: child.y, height: child.height })
         }
-        coordinator.reportItems(contentY, height, contentHeight, items)
+        coordinator.reportItems(contentY, height, originY, contentHeight, items)
     }
     function currentPhase() {
         if (scrollAnimation.running) return 4     // animating
@@ -78,6 +81,7 @@ ListView {
     onContentYChanged: Qt.callLater(reportItems)
     onHeightChanged: Qt.callLater(reportItems)
     onContentHeightChanged: Qt.callLater(reportItems)
+    onOriginYChanged: Qt.callLater(reportItems)
     onCountChanged: Qt.callLater(reportItems)
     onDraggingChanged: reportPhase()
     onFlickingChanged: reportPhase()

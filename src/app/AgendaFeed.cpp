@@ -71,7 +71,9 @@ void AgendaFeed::attach() {
     });
     forward(&AppModel::highlightedEventIDChanged, [this] {
         flush();
-        coordinator_->highlightChanged(model_->highlightedRowID());
+        // The keyboard's highlight selects its row's day, which tells the
+        // rows of an event over several days apart.
+        coordinator_->highlightChanged(model_->highlightedRowID(), model_->selectedDate());
     });
     forward(&AppModel::isPanelOpenChanged, [this] {
         // After the opening has run (it may reset the panel to today).

@@ -1,0 +1,153 @@
+// The panel as the keyboard and the pointer move through it: the month grid
+// and the agenda stay together (the grid selects the highlighted row's day,
+// a day scrolled to keeps its header at the list's top edge), the control
+// that holds the keyboard focus shows a ring and is scrolled into view, and
+// context menus fit inside the panel's rounded outline.
+
+#include "PanelViewFixture.h"
+#include "agenda/MonthGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_EditingPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_QuickEntryPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+
+namespace quillet::test {
+namespace {
+
+class PanelKeyboardTest : public PanelViewTest {
+protected:
+    // Tuesday 10 March 2026, 10:00 in Berlin. Events on most days from
+    // January to April, one to four a day, so that rows of unknown height
+    // lie between far days.
+    void writeBusyMonths() {
+        int n = 0;
+        for (int month = 1; month <= 4; ++month)
+            for (int day = 1; day <= 28; ++day) {
+                if (day % 4 == 1) continue;
+                for (int h = 0; h < (day * 7 + month) % 4 + 1; ++h) {
+                    const QString uid = QStringLiteral("e%1").arg(++n);
+                    folder.writeEvent(work, {uid, QStringLiteral("Event %1/%2 %3").arg(month).arg(day).arg(h),
+                                             berlin(2026, month, day, 8 + 2 * h), berlin(2026, month, day, 9 + 2 * h)});
+                }
+            }
+    }
+
+    QQuickItem* list() const { return find("agendaList"); }
+    double contentY() const { return list()->property("contentY").toDouble(); }
+    // The laid-out delegate of `day`'s header, or of the row `rowID` in it.
+    QQuickItem* delegate(const QDateTime& day, const QString& rowID = {}) const {
+        for (QQuickItem* child : list()->property("contentItem").value<QQuickItem*>()->childItems()) {
+            if (!child->isVisible() || child->property("day").toDateTime() != day) continue;
+            const bool isHeader = child->property("kind").toInt() == 0;
+            if (rowID.isEmpty() ? isHeader : (!isHeader && child->property("rowID").toString() == rowID)) return child;
+        }
+        return nullptr;
+    }
+    // Where `day`'s header stands below the list's top edge; none when it is
+    // not laid out.
+    std::optional<double> headerOffset(const QDateTime& day) const {
+        QQuickItem* header = delegate(day);
+        if (!header) return std::nullopt;
+        return header->y() - contentY();
+    }
+    // The delegate's span lies within the list's visible part.
+    bool inView(QQuickItem* item) const {
+        return item && item->y() >= contentY() - 0.5 && item->y() + item->height() <= contentY() + list()->height() + 0.5;
+    }
+    QString idOfEvent(const QString& title, const QDateTime& day) const {
+        for (const AgendaDay& d : model->agendaDays())
+            if (d.date == day)
+                for (const AgendaItem& item : d.items())
+                    if (item.event() && item.event()->title() == title) return item.id();
+        ADD_FAILURE() << "no " << title.toStdString();
+        return {};
+    }
+    // What the month grid does when a day is clicked.
+    void pick(const QDateTime& day) {
+        auto* grid = qobject_cast<MonthGrid*>(find("monthGrid")->property("grid").value<QObject*>());
+        ASSERT_TRUE(grid);
+        grid->select(day);
+        advance(50);
+        advance(1200);
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(panel.get(), key, modifiers);
+        advance(50);
+        advance(600);
+    }
+};
+
+// After paging back, the list has laid out the new month's rows above its
+// content's zero; a day picked there must still come to the top, not stop
+// at zero with the day's header hidden above the edge.
+TEST_F(PanelKeyboardTest, APickedDayKeepsItsHeaderAtTheTop) {
+    writeBusyMonths();
+    makeModel();
+    showPanel();
+    model->stepMonth(-1);
+    model->stepMonth(-1);
+    settleStore();
+    advance(600);
+    for (int day : {14, 20, 3, 26, 9}) {
+        SCOPED_TRACE(day);
+        pick(berlin(2026, 1, day));
+        EXPECT_EQ(model->selectedDate(), berlin(2026, 1, day));
+        EXPECT_EQ(headerOffset(berlin(2026, 1, day)), 0.0);
+    }
+    for (int day : {14, 2, 25}) {
+        SCOPED_TRACE(day);
+        pick(berlin(2026, 3, day));
+        EXPECT_EQ(headerOffset(berlin(2026, 3, day)), 0.0);
+    }
+}
+
+// A trip that began weeks ago has a row in every day since. Stepping onto
+// today's row keeps today in view and selected: neither the list nor the
+// grid goes back to the trip's first day, and the next step goes on from
+// today.
+TEST_F(PanelKeyboardTest, TheHighlightStaysOnTheDayOfItsRow) {
+    writeBusyMonths();
+    folder.writeEvent(work, {"trip", "Trip", berlin(2026, 2, 20), berlin(2026, 3, 14), true});
+    makeModel();
+    showPanel();
+    QQuickItem* field = find("entryField");
+    ASSERT_TRUE(field);
+    field->forceActiveFocus();
+    advance(50);
+    ASSERT_EQ(headerOffset(berlin(2026, 3, 10)), 0.0);
+
+    press(Qt::Key_Down);  // the first event still to come today, at 10:00
+    EXPECT_EQ(model->highlightedEventIDText(), idOfEvent("Event 3/10 1", berlin(2026, 3, 10)));
+    press(Qt::Key_Up);    // 8:00
+    press(Qt::Key_Up);    // today's row of the trip, the first of the day
+    const QString trip = idOfEvent("Trip", berlin(2026, 3, 10));
+    EXPECT_EQ(model->highlightedEventIDText(), trip);
+    EXPECT_EQ(model->selectedDate(), berlin(2026, 3, 10));
+    EXPECT_EQ(model->displayedMonth(), berlin(2026, 3, 1));
+    EXPECT_EQ(headerOffset(berlin(2026, 3, 10)), 0.0) << "today's header stays at the top";
+    EXPECT_TRUE(inView(delegate(berlin(2026, 3, 10), trip)));
+    screenshot(QStringLiteral("keyboard-trip-today"));
+
+    press(Qt::Key_Down);
+    EXPECT_EQ(model->highlightedEventIDText(), idOfEvent("Event 3/10 0", berlin(2026, 3, 10)));
+    EXPECT_EQ(model->selectedDate(), berlin(2026, 3, 10));
+
+    // Down through the days: the grid follows the highlighted row.
+    for (int i = 0; i < 12; ++i) {
+        press(Qt::Key_Down);
+        const QDateTime day = model->selectedDate();
+        SCOPED_TRACE(day.toString().toStdString());
+        EXPECT_TRUE(inView(delegate(day, model->highlightedEventIDText())));
+        EXPECT_EQ(model->displayedMonth(), berlin(2026, 3, 1));
+    }
+    EXPECT_GT(model->selectedDate(), berlin(2026, 3, 11));
+}
+
+}  // namespace
+}  // namespace quillet::test
