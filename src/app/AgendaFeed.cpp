@@ -71,9 +71,7 @@ void AgendaFeed::attach() {
     });
     forward(&AppModel::highlightedEventIDChanged, [this] {
         flush();
-        // The keyboard's highlight selects its row's day, which tells the
-        // rows of an event over several days apart.
-        coordinator_->highlightChanged(model_->highlightedRowID(), model_->selectedDate());
+        followHighlight();
     });
     forward(&AppModel::isPanelOpenChanged, [this] {
         // After the opening has run (it may reset the panel to today).
@@ -114,6 +112,15 @@ void AgendaFeed::update() {
     list_->setAnimatesChanges(!pickedDayChanged_);
     pickedDayChanged_ = false;
     list_->update(model_->agendaDays(), model_->now(), model_->scheduler().clock().now());
+    // A highlighted addition becomes a row only once the store has read it.
+    if (model_->highlightedRowID() != followedHighlight_) followHighlight();
+}
+
+void AgendaFeed::followHighlight() {
+    followedHighlight_ = model_->highlightedRowID();
+    // The keyboard's highlight selects its row's day, which tells the rows
+    // of an event over several days apart.
+    coordinator_->highlightChanged(followedHighlight_, model_->selectedDate());
 }
 
 }  // namespace quillet

@@ -149,5 +149,41 @@ TEST_F(PanelKeyboardTest, TheHighlightStaysOnTheDayOfItsRow) {
     EXPECT_GT(model->selectedDate(), berlin(2026, 3, 11));
 }
 
+// Return in quick entry adds the event and reveals it: the list scrolls to
+// its day while the store reads the new file, and the row that arrives late
+// is brought in under its day's header, or alone when its day is too long
+// for both.
+TEST_F(PanelKeyboardTest, ARevealedAdditionShowsItsDaysHeaderAndRow) {
+    writeBusyMonths();
+    for (int h = 0; h < 7; ++h)
+        folder.writeEvent(work, {QStringLiteral("busy%1").arg(h), QStringLiteral("Busy %1").arg(h),
+                                 berlin(2026, 3, 27, 9 + h), berlin(2026, 3, 27, 9 + h, 30)});
+    makeModel();
+    showPanel();
+    struct Case {
+        QDateTime day;
+        bool headerFits;
+    } cases[] = {{berlin(2026, 3, 24), true}, {berlin(2026, 3, 27), false}, {berlin(2026, 2, 14), true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.day.toString().toStdString());
+        const QDateTime start = c.day.addSecs(21 * 3600);
+        const QString uid = QStringLiteral("added%1").arg(++n);
+        folder.writeEvent(work, {uid, QStringLiteral("Added late"), start, start.addSecs(1800)});
+        QuickEntryConfirmation added;
+        added.id = QUuid::createUuid();
+        added.title = QStringLiteral("Added late");
+        added.start = start;
+        added.agendaEventID = AgendaEvent::occurrenceId(QStringLiteral("Work/") + uid, start);
+        model->reveal(added);
+        advance(50);
+        settleStore();
+        advance(1200);
+        EXPECT_EQ(model->selectedDate(), c.day);
+        EXPECT_TRUE(inView(delegate(c.day, *added.agendaEventID)));
+        if (c.headerFits) EXPECT_EQ(headerOffset(c.day), 0.0);
+    }
+}
+
 }  // namespace
 }  // namespace quillet::test
