@@ -103,6 +103,19 @@ ListView {
         }
     }
 
+    // A control inside a row that takes the keyboard focus (Tab to a Join
+    // button below the edge) brings its row into view.
+    Connections {
+        target: list.Window.window
+        function onActiveFocusItemChanged() {
+            let item = target.activeFocusItem
+            while (item && item.parent !== list.contentItem)
+                item = item.parent
+            if (item && list.coordinator && item.kind !== undefined && item.kind !== 0)
+                list.coordinator.reportFocusInRow(item.rowID, item.day)
+        }
+    }
+
     Binding {
         when: list.coordinator !== null
         target: list.coordinator

@@ -152,6 +152,10 @@ public:
     Q_INVOKABLE void reportItems(double viewportTop, double viewportHeight, double contentTop, double contentHeight,
                                  const QVariantList& items);
     Q_INVOKABLE void reportAnimationFinished(int ticket) { animationFinished(ticket); }
+    // The keyboard focus went to a control inside the row `rowID` of `day`
+    // (a Join button, the overdue group's header): the row comes into view
+    // as the highlighted row does.
+    Q_INVOKABLE void reportFocusInRow(const QString& rowID, const QDateTime& day) { highlightChanged(rowID, day); }
 
     // ---- state, for the view and for tests ----
     bool isProgrammaticScroll() const { return isProgrammaticScroll_; }

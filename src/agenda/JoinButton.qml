@@ -78,5 +78,6 @@ T.Button {
         }
     }
 
+    FocusRing { shapeRadius: control.height / 2 }
     ToolTipText { target: control; text: control.help }
 }

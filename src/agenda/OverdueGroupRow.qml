@@ -34,6 +34,8 @@ T.Button {
 
     onClicked: if (view && view.actions) view.actions.toggleOverdueReminders()
 
+    FocusRing { shapeRadius: 8 }
+
     background: Item {
         RowBackground {
             objectName: "rowBackground"

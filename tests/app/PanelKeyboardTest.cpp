@@ -76,6 +76,25 @@ protected:
         advance(50);
         advance(1200);
     }
+    // Today's overdue group and, below the list's edge, a meeting to join.
+    void writeTodayWithAMeetingBelow() {
+        for (int i = 0; i < 3; ++i)
+            folder.writeTodo(lists, IcsTodo{QStringLiteral("late%1").arg(i), QStringLiteral("Overdue %1").arg(i + 1),
+                                            berlin(2026, 3, 6 + i, 9)});
+        for (int h = 11; h < 17; ++h)
+            folder.writeEvent(work, {QStringLiteral("busy%1").arg(h), QStringLiteral("Busy %1").arg(h),
+                                     berlin(2026, 3, 10, h), berlin(2026, 3, 10, h, 45)});
+        folder.writeEvent(work, {"sync", "Design sync", berlin(2026, 3, 10, 17), berlin(2026, 3, 10, 17, 30), false,
+                                 QStringLiteral("URL:https://meet.google.com/abc-defg-hij\r\n")});
+    }
+    static QQuickItem* ringOf(QQuickItem* control) {
+        if (!control) return nullptr;
+        for (QQuickItem* child : control->childItems())
+            if (child->objectName() == QLatin1String("focusRing")) return child;
+        return nullptr;
+    }
+    // The item that holds the keyboard focus.
+    QQuickItem* focused() const { return panel->activeFocusItem(); }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         QTest::keyClick(panel.get(), key, modifiers);
         advance(50);
@@ -182,6 +201,74 @@ TEST_F(PanelKeyboardTest, ARevealedAdditionShowsItsDaysHeaderAndRow) {
         EXPECT_EQ(model->selectedDate(), c.day);
         EXPECT_TRUE(inView(delegate(c.day, *added.agendaEventID)));
         if (c.headerFits) EXPECT_EQ(headerOffset(c.day), 0.0);
+    }
+}
+
+// Tab walks from the field through the month's buttons to the rows'
+// controls; only the control that the keyboard reached wears the ring, and a
+// Join button below the list's edge is scrolled into view.
+TEST_F(PanelKeyboardTest, TheKeyboardFocusShowsARingAndComesIntoView) {
+    writeTodayWithAMeetingBelow();
+    makeModel();
+    showPanel();
+    find("entryField")->forceActiveFocus();
+    advance(50);
+    const QString sync = idOf("Design sync");
+    QQuickItem* syncRow = delegate(berlin(2026, 3, 10), sync);
+    ASSERT_TRUE(syncRow) << "laid out, though below the edge";
+    EXPECT_FALSE(inView(syncRow));
+
+    const QStringList expected = {"previousMonth", "todayButton", "nextMonth", "agendaRow-overdue-reminders",
+                                  "joinButton"};
+    QStringList reached;
+    std::vector<QQuickItem*> controls;
+    for (int i = 0; i < expected.size(); ++i) {
+        press(Qt::Key_Tab);
+        QQuickItem* item = focused();
+        ASSERT_TRUE(item);
+        // The overdue header is a button inside its row's delegate.
+        QString name = item->objectName();
+        for (QQuickItem* up = item; name.isEmpty() && up; up = up->parentItem()) name = up->objectName();
+        reached << name;
+        controls.push_back(item);
+        QQuickItem* ring = ringOf(item);
+        ASSERT_TRUE(ring) << name.toStdString();
+        EXPECT_TRUE(ring->isVisible()) << name.toStdString();
+        EXPECT_EQ(ring->property("border").value<QObject*>()->property("width").toDouble(), 2);
+        for (size_t k = 0; k + 1 < controls.size(); ++k) EXPECT_FALSE(ringOf(controls[k])->isVisible());
+        if (name == "joinButton") screenshot(QStringLiteral("keyboard-focus-join-light"));
+        if (name == "todayButton") screenshot(QStringLiteral("keyboard-focus-today-light"));
+    }
+    EXPECT_EQ(reached, expected);
+    EXPECT_TRUE(inView(delegate(berlin(2026, 3, 10), sync))) << "the Join button's row came into view";
+    EXPECT_EQ(model->selectedDate(), berlin(2026, 3, 10));
+
+    // Focus that a click gives draws no ring.
+    QQuickItem* today = find("todayButton");
+    today->forceActiveFocus(Qt::MouseFocusReason);
+    advance(50);
+    EXPECT_TRUE(today->hasActiveFocus());
+    EXPECT_FALSE(ringOf(today)->isVisible());
+    QTest::mouseClick(panel.get(), Qt::LeftButton, {}, today->mapToScene({today->width() / 2, 10}).toPoint());
+    advance(400);
+    EXPECT_FALSE(ringOf(today)->isVisible());
+}
+
+TEST_F(PanelKeyboardTest, TheFocusRingInTheDarkPanel) {
+    defaults.setValue(QStringLiteral("panelMode"), QStringLiteral("dark"));
+    writeTodayWithAMeetingBelow();
+    makeModel();
+    showPanel();
+    find("entryField")->forceActiveFocus();
+    advance(50);
+    for (const char* name : {"todayButton", "joinButton"}) {
+        while (focused() && focused()->objectName() != QLatin1String(name)) press(Qt::Key_Tab);
+        ASSERT_TRUE(ringOf(focused())) << name;
+        EXPECT_TRUE(ringOf(focused())->isVisible()) << name;
+        // The dark scheme's focus colour.
+        EXPECT_EQ(ringOf(focused())->property("border").value<QObject*>()->property("color").value<QColor>(),
+                  QColor("#0a84ff"));
+        screenshot(QStringLiteral("keyboard-focus-%1-dark").arg(QString::fromLatin1(name).remove("Button")));
     }
 }
 
