@@ -6,8 +6,11 @@
 
 #include "PanelViewFixture.h"
 #include "agenda/MonthGrid.h"
+#include "kit/MenuPlacement.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -91,6 +94,23 @@ protected:
         if (!control) return nullptr;
         for (QQuickItem* child : control->childItems())
             if (child->objectName() == QLatin1String("focusRing")) return child;
+        return nullptr;
+    }
+    static std::string text(const QRectF& r) {
+        return QStringLiteral("%1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    }
+    // Where a menu's popup stands in the window.
+    static QRectF popupFrame(QObject* menu) {
+        auto* content = menu->property("contentItem").value<QQuickItem*>();
+        QQuickItem* popup = content ? content->parentItem() : nullptr;
+        if (!popup) return {};
+        return popup->mapRectToScene(QRectF(0, 0, popup->width(), popup->height()));
+    }
+    // The entry of `menu` that opens its submenu.
+    QQuickItem* submenuEntry(QObject* menu) const {
+        for (QQuickItem* item : panel->contentItem()->findChildren<QQuickItem*>())
+            if (QObject* sub = item->property("subMenu").value<QObject*>(); sub && item->property("menu").value<QObject*>() == menu)
+                return item;
         return nullptr;
     }
     // The item that holds the keyboard focus.
@@ -200,7 +220,9 @@ TEST_F(PanelKeyboardTest, ARevealedAdditionShowsItsDaysHeaderAndRow) {
         advance(1200);
         EXPECT_EQ(model->selectedDate(), c.day);
         EXPECT_TRUE(inView(delegate(c.day, *added.agendaEventID)));
-        if (c.headerFits) EXPECT_EQ(headerOffset(c.day), 0.0);
+        if (c.headerFits) {
+            EXPECT_EQ(headerOffset(c.day), 0.0);
+        }
     }
 }
 
@@ -270,6 +292,75 @@ TEST_F(PanelKeyboardTest, TheFocusRingInTheDarkPanel) {
                   QColor("#0a84ff"));
         screenshot(QStringLiteral("keyboard-focus-%1-dark").arg(QString::fromLatin1(name).remove("Button")));
     }
+}
+
+// A menu opened near the panel's bottom or side stays inside its rounded
+// outline, flipping up or to the left, and "Move to Calendar" opens beside
+// it, not over it.
+TEST_F(PanelKeyboardTest, MenusFitInsideThePanel) {
+    writeTodayWithAMeetingBelow();
+    folder.collection(QStringLiteral("Home"), QStringLiteral("events"));
+    makeModel();
+    showPanel();
+    const QRectF safe = MenuPlacement::safeArea(panel->size(), CalendarPanel::kCornerRadius);
+    auto* menu = find<QObject>("rowContextMenu");
+    ASSERT_TRUE(menu);
+
+    struct Case {
+        const char* name;
+        const char* title;
+        double x;  // in the row
+    } cases[] = {{"bottom-right", "Busy 16", 330}, {"bottom-left", "Busy 16", 20}, {"middle", "Busy 12", 180}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QQuickItem* r = row(idOf(QString::fromUtf8(c.title)));
+        ASSERT_TRUE(r);
+        QTest::mouseClick(panel.get(), Qt::RightButton, {}, r->mapToScene(QPointF(c.x, r->height() / 2)).toPoint());
+        advance(400);
+        ASSERT_TRUE(menu->property("opened").toBool());
+        const QRectF frame = popupFrame(menu);
+        EXPECT_TRUE(safe.contains(frame)) << text(frame);
+
+        QQuickItem* opener = submenuEntry(menu);
+        ASSERT_TRUE(opener);
+        QTest::mouseClick(panel.get(), Qt::LeftButton, {},
+                          opener->mapToScene(QPointF(opener->width() / 2, opener->height() / 2)).toPoint());
+        advance(600);
+        QObject* sub = opener->property("subMenu").value<QObject*>();
+        ASSERT_TRUE(sub && sub->property("opened").toBool());
+        const QRectF subFrame = popupFrame(sub);
+        EXPECT_TRUE(safe.contains(subFrame)) << text(subFrame);
+        EXPECT_LE(subFrame.intersected(frame).width(), sub->property("overlap").toDouble()) << "beside its parent";
+        EXPECT_NEAR(subFrame.top() + sub->property("topPadding").toDouble(), opener->mapToScene({0, 0}).y(), 0.5)
+            << "lined up with its entry";
+        screenshot(QStringLiteral("menu-%1").arg(QString::fromUtf8(c.name)));
+        QMetaObject::invokeMethod(menu, "close");
+        advance(400);
+        ASSERT_FALSE(menu->property("opened").toBool());
+        ASSERT_FALSE(sub->property("opened").toBool());
+    }
+
+    // The grid's day menu at the panel's right side: the displayed page's
+    // Saturday of the second week.
+    QQuickItem* saturday = nullptr;
+    const std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+        const QPointF at = item->mapToScene({0, 0});
+        if (item->objectName() == QLatin1String("day13") && at.x() > 0 && at.x() < panel->width()) saturday = item;
+        for (QQuickItem* child : item->childItems()) look(child);
+    };
+    look(panel->contentItem());
+    ASSERT_TRUE(saturday);
+    QTest::mouseClick(panel.get(), Qt::RightButton, {},
+                      saturday->mapToScene(QPointF(saturday->width() - 4, saturday->height() / 2)).toPoint());
+    advance(400);
+    QObject* dayMenu = nullptr;
+    for (QObject* candidate : saturday->parentItem()->findChildren<QObject*>(QStringLiteral("dayMenu")))
+        if (candidate->property("opened").toBool()) dayMenu = candidate;
+    ASSERT_TRUE(dayMenu);
+    const QRectF dayFrame = popupFrame(dayMenu);
+    EXPECT_TRUE(safe.contains(dayFrame)) << text(dayFrame);
+    EXPECT_LE(dayFrame.right(), saturday->mapToScene({saturday->width() - 4, 0}).x() + 0.5) << "flipped to the left";
+    screenshot(QStringLiteral("menu-day-right"));
 }
 
 }  // namespace
