@@ -115,6 +115,15 @@ void AgendaScrollCoordinator::highlightChanged(const std::optional<QString>& row
     scrollToRow(Motion::resolve(Motion::quick(), reduceMotion_));
 }
 
+void AgendaScrollCoordinator::reportFocusInRow(const QString& rowID, const QDateTime& day) {
+    // A requested scroll or the highlight's own keeps the list.
+    if (requestsPosted_ > 0 || isProgrammaticScroll_ || rowScroll_) return;
+    const std::optional<AgendaScrollLayout::Row> row = AgendaScroll::rowFor(layout_, rowID, calendar_.startOfDay(day));
+    if (!row) return;
+    if (const std::optional<double> y = AgendaScroll::rowTarget(layout_, *row))
+        issue(*y, Motion::resolve(Motion::quick(), reduceMotion_));
+}
+
 void AgendaScrollCoordinator::phaseChanged(AgendaScrollPhase phase) {
     phase_ = phase;
     // The user took hold of the list: their scrolling is theirs to report.

@@ -154,8 +154,9 @@ public:
     Q_INVOKABLE void reportAnimationFinished(int ticket) { animationFinished(ticket); }
     // The keyboard focus went to a control inside the row `rowID` of `day`
     // (a Join button, the overdue group's header): the row comes into view
-    // as the highlighted row does.
-    Q_INVOKABLE void reportFocusInRow(const QString& rowID, const QDateTime& day) { highlightChanged(rowID, day); }
+    // as the highlighted row does, but this is the user's own moving about,
+    // and the day that ends at the top is reported as after their scrolling.
+    Q_INVOKABLE void reportFocusInRow(const QString& rowID, const QDateTime& day);
 
     // ---- state, for the view and for tests ----
     bool isProgrammaticScroll() const { return isProgrammaticScroll_; }

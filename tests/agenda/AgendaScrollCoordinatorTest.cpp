@@ -483,6 +483,29 @@ TEST_F(ScrollHandshake, AJumpReachesADayAboveTheContentsZero) {
     EXPECT_EQ(commands[0].y, -800);
 }
 
+// Tab to a control in a row below the edge brings the row in; that is the
+// user's own moving about, so the day now at the top is reported once the
+// list has come to rest.
+TEST_F(ScrollHandshake, TheKeyboardFocusBringsItsRowInAsTheUsersScroll) {
+    coordinator.reportFocusInRow(QStringLiteral("d"), wall(2026, 3, 5, 9, 0));
+    ASSERT_EQ(commands.size(), 1);
+    EXPECT_EQ(commands[0].y, 560);
+    EXPECT_EQ(commands[0].animation, Motion::quick());
+    EXPECT_FALSE(coordinator.isScrollingToRow());
+    coordinator.phaseChanged(Phase::animating);
+    scrolledTo(300);
+    EXPECT_TRUE(reported.isEmpty());
+    coordinator.phaseChanged(Phase::idle);
+    coordinator.animationFinished(commands[0].ticket);
+    scrolledTo(560);
+    EXPECT_EQ(reported, QList<QDateTime>{dayStart(2026, 3, 3)});
+
+    // Not while a requested scroll runs.
+    coordinator.scrollRequestChanged(request(1, true));
+    coordinator.reportFocusInRow(QStringLiteral("a"), dayStart(2026, 3, 1));
+    EXPECT_EQ(commands.size(), 1);
+}
+
 // A highlighted row whose day is not laid out: the view jumps to the day,
 // and the row is brought in with its next report.
 TEST_F(ScrollHandshake, AHighlightFarAwayJumpsToItsDayFirst) {
