@@ -57,6 +57,9 @@ ListView {
     function reportItems() {
         if (!coordinator)
             return
+        // Model changes are laid out once a frame; the positions reported
+        // must be those of the rows the model has now.
+        forceLayout()
         const items = []
         const children = contentItem.children
         for (let i = 0; i < children.length; ++i) {
@@ -100,6 +103,19 @@ ListView {
         function onIsPanelOpenChanged() {
             if (!target.isPanelOpen)
                 rowMenu.close()
+        }
+    }
+
+    // A control inside a row that takes the keyboard focus (Tab to a Join
+    // button below the edge) brings its row into view.
+    Connections {
+        target: list.Window.window
+        function onActiveFocusItemChanged() {
+            let item = target.activeFocusItem
+            while (item && item.parent !== list.contentItem)
+                item = item.parent
+            if (item && list.coordinator && item.kind !== undefined && item.kind !== 0)
+                list.coordinator.reportFocusInRow(item.rowID, item.day)
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <cmath>
 
 namespace quillet {
 
@@ -32,6 +33,43 @@ double clampedTop(const AgendaScrollLayout& layout, double top) {
     return std::clamp(top, layout.contentTop, maximum);
 }
 
+namespace {
+
+bool whollyVisible(const AgendaScrollLayout& layout, const AgendaScrollLayout::Row& row) {
+    return row.top >= layout.viewportTop && row.top + row.height <= layout.viewportTop + layout.viewportHeight;
+}
+
+}  // namespace
+
+std::optional<AgendaScrollLayout::Row> rowFor(const AgendaScrollLayout& layout, const QString& rowID,
+                                              const std::optional<QDateTime>& day) {
+    std::optional<AgendaScrollLayout::Row> first;
+    std::optional<AgendaScrollLayout::Row> visible;
+    for (const AgendaScrollLayout::Row& row : layout.rows) {
+        if (row.id != rowID) continue;
+        if (day && row.day == *day) return row;
+        if (!first) first = row;
+        if (!visible && whollyVisible(layout, row)) visible = row;
+    }
+    return visible ? visible : first;
+}
+
+std::optional<double> rowTarget(const AgendaScrollLayout& layout, const AgendaScrollLayout::Row& row) {
+    double top = row.top;
+    for (const AgendaScrollLayout::Section& section : layout.sections) {
+        if (section.day != row.day) continue;
+        const double bottom = row.top + row.height;
+        if (section.top <= row.top && bottom - section.top <= layout.viewportHeight) top = section.top;
+        break;
+    }
+    const std::optional<double> y =
+        leastMovement(layout.viewportTop, layout.viewportHeight, top, row.top + row.height - top);
+    if (!y) return std::nullopt;
+    const double clamped = clampedTop(layout, *y);
+    if (clamped == layout.viewportTop) return std::nullopt;
+    return clamped;
+}
+
 }  // namespace AgendaScroll
 
 AgendaScrollCoordinator::AgendaScrollCoordinator(format::CalendarContext calendar, QObject* parent)
@@ -45,23 +83,53 @@ void AgendaScrollCoordinator::shown(const QDateTime& selectedDate, const std::op
                                     const std::optional<QString>& highlightedID) {
     isProgrammaticScroll_ = true;
     currentScroll_ = pending;
-    scrollToDay(calendar_.startOfDay(selectedDate), std::nullopt);
+    rowScroll_.reset();
+    const QDateTime day = calendar_.startOfDay(selectedDate);
+    scrollToDay(day, std::nullopt);
     post_([this, pending] { complete(pending); });
-    if (highlightedID) scrollToRow(*highlightedID, std::nullopt);
+    if (highlightedID) {
+        rowScroll_ = RowScroll{*highlightedID, day};
+        scrollToRow(std::nullopt);
+    }
 }
 
 void AgendaScrollCoordinator::scrollRequestChanged(const std::optional<AgendaScrollRequest>& request) {
     if (!request) return;
-    post_([this, request = *request] { perform(request); });
+    ++requestsPosted_;
+    post_([this, request = *request] {
+        --requestsPosted_;
+        perform(request);
+    });
 }
 
-void AgendaScrollCoordinator::highlightChanged(const std::optional<QString>& rowID) {
+void AgendaScrollCoordinator::highlightChanged(const std::optional<QString>& rowID,
+                                               const std::optional<QDateTime>& day) {
     if (!rowID) return;
-    scrollToRow(*rowID, Motion::resolve(Motion::quick(), reduceMotion_));
+    rowScroll_ = RowScroll{*rowID, day ? std::optional<QDateTime>(calendar_.startOfDay(*day)) : std::nullopt};
+    // A requested scroll to a day (a revealed addition's) runs first; its
+    // row is looked for once the day is in place.
+    if (requestsPosted_ > 0 || isProgrammaticScroll_) {
+        rowScroll_->deferred = true;
+        return;
+    }
+    scrollToRow(Motion::resolve(Motion::quick(), reduceMotion_));
+}
+
+void AgendaScrollCoordinator::reportFocusInRow(const QString& rowID, const QDateTime& day) {
+    // A requested scroll or the highlight's own keeps the list.
+    if (requestsPosted_ > 0 || isProgrammaticScroll_ || rowScroll_) return;
+    const std::optional<AgendaScrollLayout::Row> row = AgendaScroll::rowFor(layout_, rowID, calendar_.startOfDay(day));
+    if (!row) return;
+    if (const std::optional<double> y = AgendaScroll::rowTarget(layout_, *row))
+        issue(*y, Motion::resolve(Motion::quick(), reduceMotion_));
 }
 
 void AgendaScrollCoordinator::phaseChanged(AgendaScrollPhase phase) {
     phase_ = phase;
+    // The user took hold of the list: their scrolling is theirs to report.
+    if (phase == AgendaScrollPhase::tracking || phase == AgendaScrollPhase::interacting ||
+        phase == AgendaScrollPhase::decelerating)
+        rowScroll_.reset();
     if (phase == AgendaScrollPhase::idle && endsWhenIdle_) {
         const AgendaScrollRequest request = *endsWhenIdle_;
         endsWhenIdle_.reset();
@@ -71,6 +139,11 @@ void AgendaScrollCoordinator::phaseChanged(AgendaScrollPhase phase) {
 
 void AgendaScrollCoordinator::layoutChanged(const AgendaScrollLayout& layout) {
     layout_ = layout;
+    reaimDayScroll();
+    if (rowScroll_ && rowScroll_->waitingForRow) {
+        rowScroll_->waitingForRow = false;
+        scrollToRow(std::nullopt);
+    }
     topDay_.reset();
     for (const AgendaScrollLayout::Section& section : layout.sections) {
         if (section.top <= layout.viewportTop && layout.viewportTop < section.top + section.height) {
@@ -85,7 +158,7 @@ void AgendaScrollCoordinator::layoutChanged(const AgendaScrollLayout& layout) {
 }
 
 void AgendaScrollCoordinator::visibleDaysChanged(const QList<QDateTime>& days) {
-    if (isProgrammaticScroll_) return;
+    if (isProgrammaticScroll_ || rowScroll_) return;
     if (phase_ == AgendaScrollPhase::animating) return;
     if (days.isEmpty()) return;
     emit didScroll(*std::min_element(days.begin(), days.end()));
@@ -119,7 +192,7 @@ void AgendaScrollCoordinator::reportItems(double viewportTop, double viewportHei
             section->top = std::min(section->top, top);
             section->height = sectionBottom - section->top;
         }
-        if (!rowID.isEmpty()) rows.append({rowID, top, bottom - top});
+        if (!rowID.isEmpty()) rows.append({rowID, top, bottom - top, day});
     }
     // Delegates come in creation order, not list order.
     std::sort(layout.sections.begin(), layout.sections.end(),
@@ -130,6 +203,11 @@ void AgendaScrollCoordinator::reportItems(double viewportTop, double viewportHei
 }
 
 void AgendaScrollCoordinator::animationFinished(int ticket) {
+    if (rowScroll_ && rowScroll_->ticket == ticket) {
+        rowScrollLanded(ticket);
+        return;
+    }
+    if (dayScroll_ && dayScroll_->ticket == ticket) dayScroll_->ticket.reset();
     const auto found = animating_.constFind(ticket);
     if (found == animating_.constEnd()) return;
     const AgendaScrollRequest request = *found;
@@ -160,11 +238,15 @@ void AgendaScrollCoordinator::animationEnded(const AgendaScrollRequest& request)
 void AgendaScrollCoordinator::perform(const AgendaScrollRequest& request) {
     isProgrammaticScroll_ = true;
     currentScroll_ = request;
+    // A row scroll that runs gives way; one that waits for this request
+    // keeps waiting.
+    if (rowScroll_ && !rowScroll_->deferred) rowScroll_.reset();
     const QDateTime day = calendar_.startOfDay(request.target);
     if (request.animated) {
         const std::optional<int> ticket = scrollToDay(day, Motion::resolve(Motion::gentle(), reduceMotion_));
         if (ticket) {
             animating_.insert(*ticket, request);
+            dayScroll_->ticket = ticket;
         } else {
             // A jump, not an animation (the day is not laid out yet). Like
             // any jump it ends in a later turn, once the view has reported
@@ -180,27 +262,98 @@ void AgendaScrollCoordinator::perform(const AgendaScrollRequest& request) {
 std::optional<int> AgendaScrollCoordinator::scrollToDay(const QDateTime& day,
                                                         const std::optional<MotionAnimation>& animation) {
     topDay_ = day;
+    dayScroll_ = DayScroll{day, std::nullopt, animation, std::nullopt};
     for (const AgendaScrollLayout::Section& section : layout_.sections) {
-        if (section.day == day) return issue(AgendaScroll::clampedTop(layout_, section.top), animation);
+        if (section.day != day) continue;
+        const double y = AgendaScroll::clampedTop(layout_, section.top);
+        dayScroll_->y = y;
+        return issue(y, animation);
     }
+    // The view finds the day and jumps there; aiming again starts from the
+    // report of where it landed, without animation.
+    dayScroll_->animation.reset();
     emit positionAtDay(day, 0);
     return std::nullopt;
 }
 
-void AgendaScrollCoordinator::scrollToRow(const QString& rowID, const std::optional<MotionAnimation>& animation) {
-    for (const AgendaScrollLayout::Row& row : layout_.rows) {
-        if (row.id != rowID) continue;
-        const std::optional<double> y =
-            AgendaScroll::leastMovement(layout_.viewportTop, layout_.viewportHeight, row.top, row.height);
-        if (y) issue(AgendaScroll::clampedTop(layout_, *y), animation);
+void AgendaScrollCoordinator::reaimDayScroll() {
+    if (!dayScroll_ || !isProgrammaticScroll_) return;
+    // Not while the user holds the list.
+    if (phase_ != AgendaScrollPhase::idle && phase_ != AgendaScrollPhase::animating) return;
+    for (const AgendaScrollLayout::Section& section : layout_.sections) {
+        if (section.day != dayScroll_->day) continue;
+        const double y = AgendaScroll::clampedTop(layout_, section.top);
+        if (!dayScroll_->y) {
+            // The view's own jump: only its landing needs mending.
+            dayScroll_->y = layout_.viewportTop;
+            if (std::abs(y - layout_.viewportTop) < 0.5) return;
+        } else if (std::abs(y - *dayScroll_->y) < 0.5) {
+            return;
+        }
+        dayScroll_->y = y;
+        if (dayScroll_->ticket) {
+            // The animation still runs: send it to the new place, and let
+            // the request wait for the new animation instead.
+            const std::optional<AgendaScrollRequest> request = animating_.take(*dayScroll_->ticket);
+            const int ticket = issue(y, dayScroll_->animation);
+            dayScroll_->ticket = ticket;
+            if (request) animating_.insert(ticket, *request);
+        } else {
+            issue(y, std::nullopt);
+        }
         return;
     }
+}
+
+void AgendaScrollCoordinator::scrollToRow(const std::optional<MotionAnimation>& animation) {
+    if (!rowScroll_) return;
+    const std::optional<AgendaScrollLayout::Row> row = AgendaScroll::rowFor(layout_, rowScroll_->id, rowScroll_->day);
+    if (!row) {
+        const bool dayIsLaidOut =
+            rowScroll_->day && std::any_of(layout_.sections.begin(), layout_.sections.end(),
+                                           [&](const auto& section) { return section.day == *rowScroll_->day; });
+        if (!rowScroll_->day || dayIsLaidOut) {
+            rowScroll_.reset();  // no such row
+            return;
+        }
+        // The row's day is not laid out: jump there, and bring the row in
+        // once the view reports it; a day the view cannot find ends it.
+        rowScroll_->waitingForRow = true;
+        emit positionAtDay(*rowScroll_->day, 0);
+        post_([this, id = rowScroll_->id] {
+            if (rowScroll_ && rowScroll_->id == id && rowScroll_->waitingForRow) rowScroll_.reset();
+        });
+        return;
+    }
+    const std::optional<double> y = AgendaScroll::rowTarget(layout_, *row);
+    if (!y) {
+        rowScroll_.reset();
+        return;
+    }
+    const int ticket = issue(*y, animation);
+    if (animation) {
+        rowScroll_->ticket = ticket;
+    } else {
+        rowScrollLanded(std::nullopt);
+    }
+}
+
+void AgendaScrollCoordinator::rowScrollLanded(std::optional<int> ticket) {
+    post_([this, ticket] {
+        if (rowScroll_ && rowScroll_->ticket == ticket && !rowScroll_->deferred && !rowScroll_->waitingForRow)
+            rowScroll_.reset();
+    });
 }
 
 void AgendaScrollCoordinator::complete(const std::optional<AgendaScrollRequest>& request) {
     if (request != currentScroll_) return;
     isProgrammaticScroll_ = false;
+    dayScroll_.reset();
     if (request) emit finished(*request);
+    if (rowScroll_ && rowScroll_->deferred) {
+        rowScroll_->deferred = false;
+        scrollToRow(Motion::resolve(Motion::quick(), reduceMotion_));
+    }
 }
 
 int AgendaScrollCoordinator::issue(double y, const std::optional<MotionAnimation>& animation) {

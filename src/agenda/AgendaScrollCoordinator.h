@@ -46,7 +46,9 @@ struct AgendaScrollAnchor {
 
 // Where the sections and rows lie in the list's content, and which part of it
 // is visible. Only laid-out items need to be listed; an item that is missing
-// cannot be scrolled to.
+// cannot be scrolled to. Content positions need not start at 0: a list that
+// lays out rows of unknown height around a far jump puts its first row at
+// `contentTop`, which may be above or below 0.
 struct AgendaScrollLayout {
     struct Section {
         QDateTime day;  // the start of the section's day
@@ -58,6 +60,9 @@ struct AgendaScrollLayout {
         QString id;
         double top = 0;
         double height = 0;
+        // The day of the section that holds the row: an event that spans
+        // several days has a row with the same id in each of them.
+        QDateTime day;
         bool operator==(const Row&) const = default;
     };
 
@@ -90,9 +95,20 @@ QList<QDateTime> visibleDays(const AgendaScrollLayout& layout);
 std::optional<double> leastMovement(double viewportTop, double viewportHeight, double top, double height);
 
 // The content position that puts `top` at the viewport's top, kept within the
-// content's scroll range (from its top to where its end meets the viewport's
-// bottom).
+// content's scroll range, which runs from `contentTop` to `contentHeight`
+// below it less the viewport.
 double clampedTop(const AgendaScrollLayout& layout, double top);
+
+// The row with `rowID` that a highlight on `day` means: the one in `day`'s
+// section; without such a row, one that is wholly visible already, else the
+// first. None when no laid-out row has the id.
+std::optional<AgendaScrollLayout::Row> rowFor(const AgendaScrollLayout& layout, const QString& rowID,
+                                              const std::optional<QDateTime>& day);
+
+// The content position that brings `row` into view with its day's header
+// (the top of its section) when the two fit in the viewport together, else
+// the row alone; both with the least movement. None when nothing moves.
+std::optional<double> rowTarget(const AgendaScrollLayout& layout, const AgendaScrollLayout::Row& row);
 
 }  // namespace AgendaScroll
 
@@ -121,8 +137,15 @@ public:
     // The model's scroll request changed; none does nothing. The request is
     // performed in a later turn.
     void scrollRequestChanged(const std::optional<AgendaScrollRequest>& request);
-    // The model's highlighted row changed; none does nothing.
-    void highlightChanged(const std::optional<QString>& rowID);
+    // The model's highlighted row changed; none does nothing. `day` is the
+    // day whose row carries the highlight (the selected day), which tells
+    // apart the rows of an event that spans several days. The row is brought
+    // into view, with its day's header when they fit together; a row that is
+    // not laid out is first looked for at its day. While a requested scroll
+    // is pending or running, this waits until that scroll is done. Like a
+    // request, this scroll is the list's own: the days it passes are not
+    // reported.
+    void highlightChanged(const std::optional<QString>& rowID, const std::optional<QDateTime>& day = std::nullopt);
     void phaseChanged(AgendaScrollPhase phase);
     // The view moved or laid out again; the visible days are worked out from
     // it and reported when their set changed.
@@ -151,6 +174,11 @@ public:
     Q_INVOKABLE void reportItems(double viewportTop, double viewportHeight, double contentTop, double contentHeight,
                                  const QVariantList& items);
     Q_INVOKABLE void reportAnimationFinished(int ticket) { animationFinished(ticket); }
+    // The keyboard focus went to a control inside the row `rowID` of `day`
+    // (a Join button, the overdue group's header): the row comes into view
+    // as the highlighted row does, but this is the user's own moving about,
+    // and the day that ends at the top is reported as after their scrolling.
+    Q_INVOKABLE void reportFocusInRow(const QString& rowID, const QDateTime& day);
 
     // ---- state, for the view and for tests ----
     bool isProgrammaticScroll() const { return isProgrammaticScroll_; }
@@ -159,6 +187,8 @@ public:
     const std::optional<AgendaScrollRequest>& endsWhenIdle() const { return endsWhenIdle_; }
     const std::optional<QDateTime>& topDay() const { return topDay_; }
     const AgendaScrollLayout& layout() const { return layout_; }
+    // A scroll to the highlighted row is pending or running.
+    bool isScrollingToRow() const { return rowScroll_.has_value(); }
 
 signals:
     // Move the content to `y`: at once when `animation` is none, else with
@@ -183,7 +213,16 @@ private:
     // Returns the ticket of the scroll started, or none when no section of
     // the day is laid out (then the view is asked to jump there).
     std::optional<int> scrollToDay(const QDateTime& day, const std::optional<MotionAnimation>& animation);
-    void scrollToRow(const QString& rowID, const std::optional<MotionAnimation>& animation);
+    // Starts the scroll to `rowScroll_`'s row, or ends it when nothing moves.
+    void scrollToRow(const std::optional<MotionAnimation>& animation);
+    // The row scroll with this ticket (none: a jump) has landed; it stops
+    // being the list's own in a later turn, after the view's report of
+    // where it landed.
+    void rowScrollLanded(std::optional<int> ticket);
+    // A layout report arrived while the list scrolls to a day: when the
+    // day's section has moved (rows came or went above it, or the list laid
+    // out rows of unknown height), the scroll is aimed again.
+    void reaimDayScroll();
     // An animated request's scrolling reached its end: complete it now, or
     // when the user has let go of the list.
     void animationEnded(const AgendaScrollRequest& request);
@@ -205,6 +244,27 @@ private:
     int nextTicket_ = 1;
     // Animated requests waiting for their animation, by ticket.
     QHash<int, AgendaScrollRequest> animating_;
+    // Requests handed to `post_` and not performed yet.
+    int requestsPosted_ = 0;
+
+    // The scroll to a day that runs while `isProgrammaticScroll_` holds.
+    struct DayScroll {
+        QDateTime day;
+        std::optional<double> y;                  // where it was sent; none before the view has found the day
+        std::optional<MotionAnimation> animation;
+        std::optional<int> ticket;                // its animation's, while one runs
+    };
+    std::optional<DayScroll> dayScroll_;
+
+    // The scroll to the highlighted row.
+    struct RowScroll {
+        QString id;
+        std::optional<QDateTime> day;
+        bool deferred = false;       // waits for a requested scroll to end
+        bool waitingForRow = false;  // the view was sent to the day; the row comes with its next report
+        std::optional<int> ticket;   // its animation's, while one runs
+    };
+    std::optional<RowScroll> rowScroll_;
 };
 
 }  // namespace quillet

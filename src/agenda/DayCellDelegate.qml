@@ -23,6 +23,9 @@ Item {
 
     property Item view
     property MonthPage monthPage
+    // Where the pointer last pressed the cell, which its menu opens at; the
+    // middle when it never did.
+    property point pressPoint: Qt.point(width / 2, height / 2)
 
     signal contextMenuRequested(int index)
 
@@ -97,6 +100,8 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         acceptedButtons: Qt.LeftButton | Qt.RightButton
+        // The day's menu opens where the pointer pressed.
+        onPressed: function(mouse) { root.pressPoint = Qt.point(mouse.x, mouse.y) }
         onEntered: root.monthPage.hover(root.index, true)
         onExited: root.monthPage.hover(root.index, false)
         onClicked: function(mouse) {

@@ -79,5 +79,6 @@ T.Button {
         }
     }
 
+    FocusRing { shapeRadius: control.height / 2 }
     ToolTipText { target: control; text: control.help }
 }

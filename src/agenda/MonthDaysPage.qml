@@ -84,6 +84,7 @@ Item {
         model: root.monthPage ? root.monthPage.cells : null
 
         DayCellDelegate {
+            id: cell
             view: root.view
             monthPage: root.monthPage
             x: weekdayColumn * root.cellWidth
@@ -93,12 +94,12 @@ Item {
             onContextMenuRequested: function(index) {
                 dayMenu.index = index
                 dayMenu.items = root.monthPage.menuItems(index)
-                dayMenu.popup()
+                dayMenu.openAt(cell, cell.pressPoint.x, cell.pressPoint.y)
             }
         }
     }
 
-    Menu {
+    FittedMenu {
         id: dayMenu
         objectName: "dayMenu"
         property int index: -1

@@ -35,6 +35,8 @@ T.Button {
 
     onClicked: if (view && view.actions) view.actions.toggleOverdueReminders()
 
+    FocusRing { shapeRadius: 8 }
+
     background: Item {
         RowBackground {
             objectName: "rowBackground"

@@ -1,12 +1,14 @@
 import QtQuick
 import QtQuick.Controls
+import Quillet.Kit
 
 // The context menu of an agenda row, built afresh from the row actions'
 // entries each time it opens: items (a destructive one in red), dividers,
 // and the "Move to Calendar" submenu with its calendars under their
 // accounts, the event's own calendar checked. Items that do not apply are
-// not in the entries at all.
-Menu {
+// not in the entries at all. The menu and its submenu fit inside the
+// panel (FittedMenu).
+FittedMenu {
     // Not "menu": inside a MenuItem that name is the item's own property,
     // the menu it sits in (for a calendar of the submenu, the submenu).
     id: rowMenu
@@ -89,7 +91,7 @@ Menu {
                                               destructive: entry.destructive, entryAction: entry.action,
                                               destructiveColor: destructiveColor }))
         }
-        popup(item, x, y)
+        openAt(item, x, y)
     }
 
     // Runs the entry `action` of the shown row, as choosing it does.
@@ -128,7 +130,7 @@ Menu {
     }
     Component {
         id: submenuComponent
-        Menu {
+        FittedMenu {
             objectName: "moveToCalendarMenu"
         }
     }

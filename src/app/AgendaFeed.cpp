@@ -71,7 +71,7 @@ void AgendaFeed::attach() {
     });
     forward(&AppModel::highlightedEventIDChanged, [this] {
         flush();
-        coordinator_->highlightChanged(model_->highlightedRowID());
+        followHighlight();
     });
     forward(&AppModel::isPanelOpenChanged, [this] {
         // After the opening has run (it may reset the panel to today).
@@ -118,9 +118,19 @@ void AgendaFeed::update() {
     list_->setAnimatesChanges(!pickedDayChanged_);
     pickedDayChanged_ = false;
     list_->update(model_->agendaDays(), model_->now(), model_->scheduler().clock().now());
-    if (before < 0) return;
-    const int after = list_->indexOfDay(anchor->day);
-    if (after >= 0 && after != before) coordinator_->keep(*anchor);
+    if (before >= 0) {
+        const int after = list_->indexOfDay(anchor->day);
+        if (after >= 0 && after != before) coordinator_->keep(*anchor);
+    }
+    // A highlighted addition becomes a row only once the store has read it.
+    if (model_->highlightedRowID() != followedHighlight_) followHighlight();
+}
+
+void AgendaFeed::followHighlight() {
+    followedHighlight_ = model_->highlightedRowID();
+    // The keyboard's highlight selects its row's day, which tells the rows
+    // of an event over several days apart.
+    coordinator_->highlightChanged(followedHighlight_, model_->selectedDate());
 }
 
 }  // namespace quillet

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
+#include <optional>
 
 namespace quillet {
 
@@ -58,6 +59,8 @@ private:
     void attach();
     void scheduleUpdate();
     void update();
+    // Brings the highlighted row into view.
+    void followHighlight();
 
     QPointer<AppModel> model_;
     std::unique_ptr<AgendaListModel> list_;
@@ -67,6 +70,8 @@ private:
     // The app model picked a day since the last update: the list shows the
     // update's changes without animation.
     bool pickedDayChanged_ = false;
+    // The highlighted row the list was last sent to.
+    std::optional<QString> followedHighlight_;
 };
 
 }  // namespace quillet

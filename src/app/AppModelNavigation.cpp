@@ -4,6 +4,8 @@
 
 #include "calendar/CalendarStore.h"
 
+#include <algorithm>
+
 namespace quillet {
 
 void AppModel::agendaDidScroll(const QDateTime& date) {
@@ -52,33 +54,50 @@ void AppModel::ensureDisplayedMonthLoaded() {
 
 void AppModel::moveHighlight(int step) {
     const QList<AgendaDay> days = agendaDays();
-    QStringList rows;
-    for (const AgendaDay& day : days) rows += rowIDs(day);
+    // Each row with its day: an event over several days has a row with the
+    // same id in each of them, told apart by the selected day, which follows
+    // the highlight.
+    struct Row {
+        QDateTime day;
+        QString id;
+    };
+    QList<Row> rows;
+    for (const AgendaDay& day : days)
+        for (const QString& id : rowIDs(day)) rows.append({day.date, id});
     if (rows.isEmpty()) return;
+    const auto positionOf = [&](const QString& id, const std::optional<QDateTime>& day) -> qsizetype {
+        qsizetype first = -1;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (rows[i].id != id) continue;
+            if (!day || rows[i].day == *day) return i;
+            if (first < 0) first = i;
+        }
+        return first;
+    };
 
     qsizetype target = 0;
-    const qsizetype current = highlightedEventID_ ? rows.indexOf(*highlightedEventID_) : -1;
+    const QDateTime first = calendar().startOfDay(selectedDate_);
+    const qsizetype current = highlightedEventID_ ? positionOf(*highlightedEventID_, first) : -1;
     if (current >= 0) {
         target = std::clamp<qsizetype>(current + step, 0, rows.size() - 1);
     } else {
         // No highlight yet (or its row is gone): start at the first item from
         // the selected day on that is not over; the step is not applied.
-        const QDateTime first = calendar().startOfDay(selectedDate_);
-        std::optional<QString> found;
         for (const AgendaDay& day : days) {
-            for (const AgendaItem& item : day.items()) {
-                const bool qualifies = item.event() ? (item.event()->end > now_ && item.event()->start >= first)
-                                                    : day.date >= first;
-                if (qualifies) {
-                    found = item.id();
-                    break;
-                }
-            }
-            if (found) break;
+            const QList<AgendaItem> items = day.items();
+            const auto found = std::find_if(items.begin(), items.end(), [&](const AgendaItem& item) {
+                return item.event() ? (item.event()->end > now_ && item.event()->start >= first) : day.date >= first;
+            });
+            if (found == items.end()) continue;
+            target = std::max<qsizetype>(positionOf(found->id(), day.date), 0);
+            break;
         }
-        if (found) target = std::max<qsizetype>(rows.indexOf(*found), 0);
     }
-    setHighlightedEventID(rows.at(target));
+    // The grid shows the day of the highlighted row.
+    const Row& row = rows.at(target);
+    if (!calendar().isSame(format::Unit::Day, row.day, selectedDate_)) setSelectedDate(row.day);
+    showMonth(row.day);
+    setHighlightedEventID(row.id);
 }
 
 bool AppModel::isOverdueRowHighlighted() const {

@@ -21,6 +21,8 @@ class AppModel;
 
 class CalendarPanel : public QQuickView, public PanelPresentationHost {
     Q_OBJECT
+    // The rounding of the window's corners, which its menus keep clear of.
+    Q_PROPERTY(int cornerRadius READ cornerRadius CONSTANT)
 public:
     CalendarPanel(AppModel& model, QQmlEngine* engine, QWindow* parent = nullptr);
     ~CalendarPanel() override;
@@ -50,6 +52,7 @@ public:
     static constexpr int kListedEvents = 5;
     // The radius of the panel's corners (the content draws the same).
     static constexpr int kCornerRadius = 22;
+    int cornerRadius() const { return kCornerRadius; }
 
 signals:
     // The window was active and stopped being so while shown.

@@ -48,6 +48,8 @@ T.Button {
         color: control.foreground
     }
 
+    FocusRing { shapeRadius: 7 }
+
     // A rounded rectangle with continuous corners, drawn only while seen.
     background: MorphShape {
         objectName: "hoverHighlight"

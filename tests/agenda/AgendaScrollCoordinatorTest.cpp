@@ -51,7 +51,10 @@ AgendaScrollLayout fiveDays() {
     layout.viewportHeight = 300;
     layout.contentHeight = 5 * 200 + 240 + 8;
     for (int i = 0; i < 5; ++i) layout.sections.append({dayStart(2026, 3, 1 + i), 200.0 * i, 200});
-    layout.rows = {{"a", 20, 30}, {"b", 230, 30}, {"c", 430, 30}, {"d", 830, 30}};
+    layout.rows = {{"a", 20, 30, dayStart(2026, 3, 1)},
+                   {"b", 230, 30, dayStart(2026, 3, 2)},
+                   {"c", 430, 30, dayStart(2026, 3, 3)},
+                   {"d", 830, 30, dayStart(2026, 3, 5)}};
     return layout;
 }
 
@@ -236,6 +239,7 @@ TEST_F(ScrollHandshake, ReducedMotionUsesTheShortEaseInOut) {
     coordinator.setReduceMotion(true);
     coordinator.scrollRequestChanged(request(3, true));
     runTurn();
+    coordinator.animationFinished(commands[0].ticket);
     coordinator.highlightChanged(QStringLiteral("d"));
     ASSERT_EQ(commands.size(), 2);
     EXPECT_EQ(commands[0].animation, Motion::reducedMotionSubstitute());
@@ -253,33 +257,82 @@ TEST_F(ScrollHandshake, HighlightScrollsTheLeast) {
     EXPECT_EQ(commands.size(), 1);
     coordinator.highlightChanged(QStringLiteral("a"));
     ASSERT_EQ(commands.size(), 2);
-    EXPECT_EQ(commands[1].y, 20);
+    EXPECT_EQ(commands[1].y, 0);  // with its day's header, which fits above it
 }
 
-TEST(ClampedTop, ScrollsStayWithinTheContent) {
+struct ClampCase {
+    double contentTop;
+    double contentHeight;
+    double top;
+    double expected;
+};
+
+class ClampedTop : public testing::TestWithParam<ClampCase> {};
+
+// The scroll range starts at the content's top edge, which a list that laid
+// out rows around a far jump has above or below 0.
+TEST_P(ClampedTop, ScrollsStayWithinTheContent) {
+    AgendaScrollLayout layout = fiveDays();  // a 300 tall viewport
+    layout.contentTop = GetParam().contentTop;
+    layout.contentHeight = GetParam().contentHeight;
+    EXPECT_EQ(AgendaScroll::clampedTop(layout, GetParam().top), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ClampedTop,
+                         testing::Values(ClampCase{0, 1248, 1000, 948},
+                                         ClampCase{0, 1248, -5, 0},
+                                         ClampCase{0, 100, 40, 0},          // shorter than the view
+                                         ClampCase{-1600, 2848, -1200, -1200},  // above 0, inside the content
+                                         ClampCase{-1600, 2848, -1700, -1600},
+                                         ClampCase{-1600, 2848, 1000, 948},
+                                         ClampCase{500, 1248, 1300, 1300},      // below 0
+                                         ClampCase{500, 1248, 1500, 1448},
+                                         ClampCase{500, 1248, 200, 500}));
+
+// An event over several days has a row with the same id in each of them;
+// the highlight means the one of its day.
+TEST(RowFor, TellsTheRowsOfAnEventOverSeveralDaysApart) {
+    AgendaScrollLayout layout = fiveDays();  // viewport 0 … 300
+    layout.rows = {{"trip", 20, 30, dayStart(2026, 3, 1)},
+                   {"trip", 220, 30, dayStart(2026, 3, 2)},
+                   {"trip", 620, 30, dayStart(2026, 3, 4)}};
     struct Case {
-        const char* name;
-        double contentTop;
-        double contentHeight;
-        double top;
-        double expected;
-    };
-    // The five days' 1248 of content in a 300 tall view; the list moves the
-    // content's beginning when rows go or come above those it shows.
-    const Case cases[] = {
-        {"below the end", 0, 1248, 1000, 948},
-        {"above the beginning", 0, 1248, -5, 0},
-        {"shorter than the view", 0, 100, 40, 0},
-        {"rows gone above: the content begins further down", 1296, 309, 1296, 1296},
-        {"rows gone above, shorter than the view", 1296, 309, 0, 1296},
-        {"rows come above: the content begins above 0", -800, 2048, -700, -700},
-        {"rows come above, past the new end", -800, 2048, 1000, 948},
+        std::optional<QDateTime> day;
+        double viewportTop;
+        double expectedTop;
+    } cases[] = {
+        {dayStart(2026, 3, 4), 0, 620},   // the day's own, though another is visible
+        {dayStart(2026, 3, 2), 0, 220},
+        {std::nullopt, 200, 220},          // no day: the visible one
+        {dayStart(2026, 3, 3), 200, 220},  // no row that day: the visible one
+        {std::nullopt, 700, 20},           // none visible: the first
     };
     for (const Case& c : cases) {
-        AgendaScrollLayout layout = fiveDays();
-        layout.contentTop = c.contentTop;
-        layout.contentHeight = c.contentHeight;
-        EXPECT_EQ(AgendaScroll::clampedTop(layout, c.top), c.expected) << c.name;
+        layout.viewportTop = c.viewportTop;
+        const std::optional<AgendaScrollLayout::Row> row = AgendaScroll::rowFor(layout, QStringLiteral("trip"), c.day);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->top, c.expectedTop) << (c.day ? c.day->toString().toStdString() : "no day");
+    }
+    EXPECT_FALSE(AgendaScroll::rowFor(layout, QStringLiteral("other"), std::nullopt));
+}
+
+// A row comes into view together with its day's header when both fit.
+TEST(RowTarget, BringsTheDaysHeaderAlongWhenItFits) {
+    AgendaScrollLayout layout = fiveDays();  // sections of 200, viewport of 300
+    struct Case {
+        double viewportTop;
+        AgendaScrollLayout::Row row;
+        std::optional<double> expected;
+    } cases[] = {
+        {250, {"b", 230, 30, dayStart(2026, 3, 2)}, 200.0},   // above: to its header
+        {0, {"c", 430, 30, dayStart(2026, 3, 3)}, 160.0},     // below: its bottom at the bottom edge
+        {300, {"c", 430, 30, dayStart(2026, 3, 3)}, std::nullopt},  // in view with its header
+        {450, {"c", 430, 30, dayStart(2026, 3, 3)}, 400.0},   // cut at the top: its header too
+        {0, {"x", 950, 40, dayStart(2026, 3, 5)}, 690.0},
+    };
+    for (const Case& c : cases) {
+        layout.viewportTop = c.viewportTop;
+        EXPECT_EQ(AgendaScroll::rowTarget(layout, c.row), c.expected) << c.row.id.toStdString() << " from " << c.viewportTop;
     }
 }
 
@@ -358,6 +411,163 @@ TEST_F(ScrollHandshake, ReportsDuringAnimatingPhaseAreDropped) {
     EXPECT_TRUE(reported.isEmpty());
 }
 
+// The keyboard's highlight scrolls the list itself: the days it passes do
+// not move the selection, neither while it runs nor when its last position
+// is reported after the animation; the user's next scrolling does.
+TEST_F(ScrollHandshake, AHighlightsScrollIsTheListsOwn) {
+    coordinator.highlightChanged(QStringLiteral("c"), wall(2026, 3, 3, 9, 0));
+    ASSERT_EQ(commands.size(), 1);
+    EXPECT_TRUE(coordinator.isScrollingToRow());
+    coordinator.phaseChanged(Phase::animating);
+    scrolledTo(80);
+    coordinator.phaseChanged(Phase::idle);
+    coordinator.animationFinished(commands[0].ticket);
+    scrolledTo(commands[0].y);  // the view's report of where it landed
+    EXPECT_TRUE(reported.isEmpty());
+    runTurn();
+    EXPECT_FALSE(coordinator.isScrollingToRow());
+
+    coordinator.phaseChanged(Phase::interacting);
+    scrolledTo(390);
+    EXPECT_EQ(reported, QList<QDateTime>{dayStart(2026, 3, 3)});
+}
+
+// The user grabbing the list ends the highlight's scroll at once.
+TEST_F(ScrollHandshake, GrabbingTheListEndsAHighlightsScroll) {
+    coordinator.highlightChanged(QStringLiteral("d"), dayStart(2026, 3, 5));
+    ASSERT_TRUE(coordinator.isScrollingToRow());
+    coordinator.phaseChanged(Phase::interacting);
+    EXPECT_FALSE(coordinator.isScrollingToRow());
+    scrolledTo(400);
+    EXPECT_EQ(reported, QList<QDateTime>{dayStart(2026, 3, 3)});
+}
+
+// A revealed addition asks for its day and then highlights its row in the
+// same turn: the row is looked for once the day's scroll is done.
+TEST_F(ScrollHandshake, AHighlightWaitsForTheRequestedDay) {
+    const AgendaScrollRequest r = request(5, true);
+    coordinator.scrollRequestChanged(r);
+    coordinator.highlightChanged(QStringLiteral("x"), dayStart(2026, 3, 5));
+    EXPECT_TRUE(commands.isEmpty());
+    runTurn();
+    ASSERT_EQ(commands.size(), 1);
+    EXPECT_EQ(commands[0].y, 800);
+
+    // The new row arrived with the store's reload, far down its day.
+    AgendaScrollLayout layout = fiveDays();
+    layout.sections[4].height = 600;
+    layout.contentHeight += 400;
+    layout.rows.append({"x", 1250, 40, dayStart(2026, 3, 5)});
+    layout.viewportTop = 800;
+    coordinator.layoutChanged(layout);
+    coordinator.animationFinished(commands[0].ticket);
+    EXPECT_EQ(finished, QList<AgendaScrollRequest>{r});
+    ASSERT_EQ(commands.size(), 2);
+    EXPECT_EQ(commands[1].y, 990);  // too far below the header: the row alone
+    EXPECT_EQ(commands[1].animation, Motion::quick());
+}
+
+// Rows that come or go above the requested day while the list scrolls there
+// (a day picked before it leaves the list, a reload lays out other rows)
+// move its section; the scroll follows, so its header ends at the top.
+TEST_F(ScrollHandshake, ARequestFollowsItsDayWhenTheRowsAboveChange) {
+    const AgendaScrollRequest r = request(4, true);
+    coordinator.scrollRequestChanged(r);
+    runTurn();
+    ASSERT_EQ(commands.size(), 1);
+    EXPECT_EQ(commands[0].y, 600);
+    coordinator.phaseChanged(Phase::animating);
+
+    AgendaScrollLayout layout = fiveDays();
+    layout.viewportTop = 300;
+    for (int i = 1; i < 5; ++i) layout.sections[i].top -= 120;  // the second day shrank
+    coordinator.layoutChanged(layout);
+    ASSERT_EQ(commands.size(), 2);
+    EXPECT_EQ(commands[1].y, 480);
+    EXPECT_EQ(commands[1].animation, Motion::gentle());
+    coordinator.layoutChanged(layout);  // the same place: nothing more
+    EXPECT_EQ(commands.size(), 2);
+
+    coordinator.animationFinished(commands[0].ticket);  // the first animation, cut short
+    EXPECT_TRUE(finished.isEmpty());
+    coordinator.phaseChanged(Phase::idle);
+    coordinator.animationFinished(commands[1].ticket);
+    EXPECT_EQ(finished, QList<AgendaScrollRequest>{r});
+    EXPECT_FALSE(coordinator.isProgrammaticScroll());
+
+    // Done: later changes above the day are the list's to keep in place.
+    for (int i = 1; i < 5; ++i) layout.sections[i].top += 50;
+    coordinator.layoutChanged(layout);
+    EXPECT_EQ(commands.size(), 2);
+}
+
+// A jump to a day puts its header at the top of the content range, which
+// the list may have above 0 after laying out rows around an earlier jump.
+TEST_F(ScrollHandshake, AJumpReachesADayAboveTheContentsZero) {
+    AgendaScrollLayout layout = fiveDays();
+    layout.contentTop = -1000;
+    layout.contentHeight += 1000;
+    for (auto& section : layout.sections) section.top -= 1000;
+    coordinator.layoutChanged(layout);
+    coordinator.scrollRequestChanged(request(2, false));
+    runTurn();
+    ASSERT_EQ(commands.size(), 1);
+    EXPECT_EQ(commands[0].y, -800);
+}
+
+// Tab to a control in a row below the edge brings the row in; that is the
+// user's own moving about, so the day now at the top is reported once the
+// list has come to rest.
+TEST_F(ScrollHandshake, TheKeyboardFocusBringsItsRowInAsTheUsersScroll) {
+    coordinator.reportFocusInRow(QStringLiteral("d"), wall(2026, 3, 5, 9, 0));
+    ASSERT_EQ(commands.size(), 1);
+    EXPECT_EQ(commands[0].y, 560);
+    EXPECT_EQ(commands[0].animation, Motion::quick());
+    EXPECT_FALSE(coordinator.isScrollingToRow());
+    coordinator.phaseChanged(Phase::animating);
+    scrolledTo(300);
+    EXPECT_TRUE(reported.isEmpty());
+    coordinator.phaseChanged(Phase::idle);
+    coordinator.animationFinished(commands[0].ticket);
+    scrolledTo(560);
+    EXPECT_EQ(reported, QList<QDateTime>{dayStart(2026, 3, 3)});
+
+    // Not while a requested scroll runs.
+    coordinator.scrollRequestChanged(request(1, true));
+    coordinator.reportFocusInRow(QStringLiteral("a"), dayStart(2026, 3, 1));
+    EXPECT_EQ(commands.size(), 1);
+}
+
+// A highlighted row whose day is not laid out: the view jumps to the day,
+// and the row is brought in with its next report.
+TEST_F(ScrollHandshake, AHighlightFarAwayJumpsToItsDayFirst) {
+    QList<QDateTime> jumps;
+    QObject::connect(&coordinator, &AgendaScrollCoordinator::positionAtDay,
+                     [&](const QDateTime& day) { jumps.append(day); });
+    coordinator.highlightChanged(QStringLiteral("far"), wall(2026, 3, 20, 9, 0));
+    EXPECT_EQ(jumps, QList<QDateTime>{dayStart(2026, 3, 20)});
+    EXPECT_TRUE(commands.isEmpty());
+
+    AgendaScrollLayout layout = fiveDays();
+    layout.sections.append({dayStart(2026, 3, 20), 5000, 400});
+    layout.rows.append({"far", 5330, 40, dayStart(2026, 3, 20)});
+    layout.contentHeight = 6000;
+    layout.viewportTop = 5000;
+    coordinator.layoutChanged(layout);
+    ASSERT_EQ(commands.size(), 1);
+    EXPECT_EQ(commands[0].y, 5070);  // the row's bottom at the bottom edge
+    EXPECT_EQ(commands[0].animation, std::nullopt);
+    EXPECT_TRUE(reported.isEmpty());
+    runTurn();
+    EXPECT_FALSE(coordinator.isScrollingToRow());
+
+    // A day the view cannot find ends it in the next turn.
+    coordinator.highlightChanged(QStringLiteral("nowhere"), dayStart(2026, 4, 30));
+    EXPECT_TRUE(coordinator.isScrollingToRow());
+    runTurn();
+    EXPECT_FALSE(coordinator.isScrollingToRow());
+}
+
 }  // namespace
 }  // namespace quillet
 
@@ -380,7 +590,8 @@ TEST(ReportItems, GroupsDelegatesIntoSectionsAndRows) {
     EXPECT_EQ(layout.contentTop, -40);
     EXPECT_EQ(layout.contentHeight, 500);
     EXPECT_EQ(layout.sections, (QList<AgendaScrollLayout::Section>{{first, 0, 80}, {second, 80, 60}}));
-    EXPECT_EQ(layout.rows, (QList<AgendaScrollLayout::Row>{{"a", 20, 30}, {"b", 50, 30}, {"c", 100, 40}}));
+    EXPECT_EQ(layout.rows,
+              (QList<AgendaScrollLayout::Row>{{"a", 20, 30, first}, {"b", 50, 30, first}, {"c", 100, 40, second}}));
     EXPECT_EQ(coordinator.topDay(), first);
 
     coordinator.reportPhase(int(AgendaScrollPhase::tracking));

@@ -382,6 +382,44 @@ TEST_F(AppModelStateTest, TheFirstArrowPressStartsAtTheNextItemWithoutStepping) 
     EXPECT_EQ(m.highlightedEventID(), eventNamed("LastWeek").id);
 }
 
+// The grid shows the day of the highlighted row, and with it its month; an
+// event over several days, with a row of the same id in each, is stepped
+// through day by day rather than sent back to its first day.
+TEST_F(AppModelStateTest, TheHighlightSelectsItsRowsDay) {
+    folder.writeEvent(work, {"trip", "Trip", berlin(2026, 2, 20), berlin(2026, 3, 12), true});
+    folder.writeEvent(work, {"m2", "Later", berlin(2026, 3, 10, 16), berlin(2026, 3, 10, 17)});
+    folder.writeEvent(work, {"m3", "Tomorrow", berlin(2026, 3, 11, 9), berlin(2026, 3, 11, 10)});
+    folder.writeEvent(work, {"m4", "April", berlin(2026, 4, 2, 9), berlin(2026, 4, 2, 10)});
+    AppModel& m = makeModel();
+    const QString trip = eventNamed("Trip").id;
+    const QString later = eventNamed("Later").id;
+
+    struct Step {
+        int step;
+        QString id;
+        QDateTime day;
+    };
+    const std::vector<Step> steps = {
+        {1, later, berlin(2026, 3, 10)},  // the first press: the next item, not the trip begun before
+        {-1, trip, berlin(2026, 3, 10)},  // today's row of the trip
+        {-1, trip, berlin(2026, 3, 9)},   // and yesterday's
+        {1, trip, berlin(2026, 3, 10)},
+        {1, later, berlin(2026, 3, 10)},  // not the row after the trip's first day in February
+        {1, trip, berlin(2026, 3, 11)},
+        {1, eventNamed("Tomorrow").id, berlin(2026, 3, 11)},
+        {1, eventNamed("April").id, berlin(2026, 4, 2)},
+    };
+    for (const Step& s : steps) {
+        m.moveHighlight(s.step);
+        EXPECT_EQ(m.highlightedEventID(), s.id) << s.day.toString().toStdString();
+        EXPECT_EQ(m.selectedDate(), s.day);
+    }
+    EXPECT_EQ(m.displayedMonth(), berlin(2026, 4, 1));
+    m.moveHighlight(-1);
+    EXPECT_EQ(m.selectedDate(), berlin(2026, 3, 11));
+    EXPECT_EQ(m.displayedMonth(), berlin(2026, 3, 1));
+}
+
 TEST_F(AppModelStateTest, TimedRemindersWalkInTimeOrder) {
     folder.writeEvent(work, {"m2", "Later", berlin(2026, 3, 10, 16), berlin(2026, 3, 10, 17)});
     todo("r", berlin(2026, 3, 10, 18));
