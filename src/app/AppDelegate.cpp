@@ -4,16 +4,15 @@
 #include <QTimer>
 
 #include "agenda/CopyTexts.h"
-#include "app/AppCommands.h"
-#include "app/AppMeetingAlertModel.h"
-#include "app/AppModel.h"
-#include "app/MeetingAlertController.h"
-#include "platform/tray/TrayItem.h"
-#include "app/MeetingAlertWindow.h"
-#include "app/QuickEntryModelPort.h"
 #include "app/SettingsPage.h"
 #include "app/SettingsWindowController.h"
-#include "app/StatusItemController.h"
+#include "app/alerts/AppMeetingAlertModel.h"
+#include "app/alerts/MeetingAlertController.h"
+#include "app/alerts/MeetingAlertWindow.h"
+#include "app/model/AppCommands.h"
+#include "app/model/AppModel.h"
+#include "app/model/QuickEntryModelPort.h"
+#include "app/tray/StatusItemController.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/PreferenceDefaults.h"
 #include "kit/Feedback.h"
@@ -27,6 +26,7 @@
 #include "platform/log/Log.h"
 #include "platform/model/LanguageModel.h"
 #include "platform/store/EventStore.h"
+#include "platform/tray/TrayItem.h"
 
 namespace quillet {
 namespace {

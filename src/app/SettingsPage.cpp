@@ -2,7 +2,7 @@
 
 #include <QKeySequence>
 
-#include "app/MenuBarStyle.h"
+#include "app/tray/MenuBarStyle.h"
 #include "calendar/PreferenceDefaults.h"
 #include "calendar/ReminderStore.h"
 #include "kit/Feedback.h"

@@ -12,6 +12,9 @@
 #include "platform/log/Log.h"
 
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_AlertsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_QuickEntryPlugin)

@@ -12,15 +12,15 @@
 // controls never learn that a client listens; each walk tells them, as the
 // bridge does when a screen reader starts.
 
-#include "MeetingAlertFakes.h"
-#include "PanelViewFixture.h"
-#include "RealQuickEntry.h"
-#include "app/AppCommands.h"
-#include "app/AppMeetingAlertModel.h"
-#include "app/MeetingAlertController.h"
-#include "app/MeetingAlertWindow.h"
 #include "app/SettingsPage.h"
 #include "app/SettingsWindowController.h"
+#include "app/alerts/AppMeetingAlertModel.h"
+#include "app/alerts/MeetingAlertController.h"
+#include "app/alerts/MeetingAlertFakes.h"
+#include "app/alerts/MeetingAlertWindow.h"
+#include "app/model/AppCommands.h"
+#include "app/model/RealQuickEntry.h"
+#include "app/panel/PanelViewFixture.h"
 #include "calendar/ReminderStore.h"
 #include "support/TestEnvironment.h"
 
@@ -41,6 +41,9 @@ Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_EditingPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_QuickEntryPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_AlertsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
 
 namespace quillet::test {

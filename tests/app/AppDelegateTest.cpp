@@ -10,16 +10,19 @@
 #include <QQuickView>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include "app/AppCommands.h"
 #include "app/AppDelegate.h"
-#include "app/AppModel.h"
 #include "app/SettingsWindowController.h"
-#include "app/StatusItemController.h"
+#include "app/model/AppCommands.h"
+#include "app/model/AppModel.h"
+#include "app/tray/StatusItemController.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/ReminderStore.h"
 #include "platform/tray/TrayMenu.h"
 
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_AlertsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_EditingPlugin)

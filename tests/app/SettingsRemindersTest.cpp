@@ -3,9 +3,9 @@
 // the reminders and shows them again while the program runs, and the
 // preference keeps the choice for the next launch.
 
-#include "app/AppModelFixture.h"
 #include "app/SettingsPage.h"
 #include "app/SettingsWindowController.h"
+#include "app/model/AppModelFixture.h"
 #include "calendar/PreferenceDefaults.h"
 
 #include <QQmlEngine>
@@ -16,6 +16,9 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_AlertsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
 
 namespace quillet::test {

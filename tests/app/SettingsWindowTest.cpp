@@ -21,6 +21,9 @@
 #include "platform/defaults/Defaults.h"
 
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_AlertsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
 
 namespace {

@@ -1,6 +1,6 @@
-#include "app/AppMeetingAlertModel.h"
+#include "app/alerts/AppMeetingAlertModel.h"
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/EventFeed.h"
 

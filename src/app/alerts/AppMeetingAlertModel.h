@@ -10,7 +10,7 @@
 
 #include <QObject>
 
-#include "app/MeetingAlertController.h"
+#include "app/alerts/MeetingAlertController.h"
 
 namespace quillet {
 

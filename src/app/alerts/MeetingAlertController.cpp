@@ -1,4 +1,4 @@
-#include "app/MeetingAlertController.h"
+#include "app/alerts/MeetingAlertController.h"
 
 #include "calendar/PreferenceDefaults.h"
 #include "kit/Feedback.h"

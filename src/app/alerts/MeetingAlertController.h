@@ -22,9 +22,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/MeetingAlert.h"
-#include "app/MeetingAlertState.h"
-#include "app/MeetingPillContent.h"
+#include "app/alerts/MeetingAlertState.h"
+#include "app/alerts/MeetingPillContent.h"
+#include "app/model/MeetingAlert.h"
 #include "kit/FeedbackEvent.h"
 #include "platform/app/Scheduler.h"
 

@@ -1,4 +1,4 @@
-#include "app/MeetingAlertState.h"
+#include "app/alerts/MeetingAlertState.h"
 
 namespace quillet {
 

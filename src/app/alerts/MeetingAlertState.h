@@ -10,7 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-#include "app/MeetingAlert.h"
+#include "app/model/MeetingAlert.h"
 #include "calendar/AgendaEvent.h"
 #include "kit/FeedbackEvent.h"
 

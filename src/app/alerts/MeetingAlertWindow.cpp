@@ -1,4 +1,4 @@
-#include "app/MeetingAlertWindow.h"
+#include "app/alerts/MeetingAlertWindow.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/MeetingPillPlacement.h"
-#include "app/X11DesktopState.h"
+#include "app/alerts/MeetingPillPlacement.h"
 #include "platform/log/Log.h"
+#include "platform/windowing/X11DesktopState.h"
 
 namespace quillet {
 namespace {
@@ -53,7 +53,7 @@ MeetingAlertWindow::MeetingAlertWindow(MeetingAlertController& controller, QQmlE
     setMaximumSize(size);
     setTitle(QStringLiteral("Quillet"));
 
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Quillet/App/MeetingPill.qml")));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Quillet/App/Alerts/MeetingPill.qml")));
     QObject* made = component.createWithInitialProperties({{QStringLiteral("alert"), QVariant::fromValue(&controller)}});
     if (auto* item = qobject_cast<QQuickItem*>(made)) {
         QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);

@@ -15,8 +15,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/MeetingAlertController.h"
-#include "app/PanelPlacement.h"
+#include "app/alerts/MeetingAlertController.h"
+#include "app/panel/PanelPlacement.h"
 
 class QQmlEngine;
 
@@ -28,7 +28,7 @@ public:
     // The tray item's anchor now; none when the tray tells nothing.
     using AnchorSource = std::function<std::optional<PanelAnchor>()>;
 
-    // Loads the pill (Quillet.App's MeetingPill) into the window with
+    // Loads the pill (Quillet.App.Alerts's MeetingPill) into the window with
     // `engine`. Watches the screens: a change of their number, of the
     // primary one or of a screen's free area places a shown pill again.
     MeetingAlertWindow(MeetingAlertController& controller, QQmlEngine& engine, AnchorSource anchor);

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import Quillet.Kit
-import Quillet.App
+import Quillet.App.Panel
+import Quillet.App.Alerts
 
 // The meeting alert's pill: a glass capsule that grows out of a small seed
 // at the top of its window (the bottom, under a bottom panel) and shows the

@@ -1,4 +1,4 @@
-#include "app/MeetingPillContent.h"
+#include "app/alerts/MeetingPillContent.h"
 
 #include <QCoreApplication>
 

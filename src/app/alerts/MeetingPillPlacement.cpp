@@ -1,4 +1,4 @@
-#include "app/MeetingPillPlacement.h"
+#include "app/alerts/MeetingPillPlacement.h"
 
 #include <algorithm>
 

@@ -16,7 +16,7 @@
 #include <QSizeF>
 #include <Qt>
 
-#include "app/PanelPlacement.h"
+#include "app/panel/PanelPlacement.h"
 
 namespace quillet {
 

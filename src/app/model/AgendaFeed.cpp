@@ -1,8 +1,8 @@
-#include "app/AgendaFeed.h"
+#include "app/model/AgendaFeed.h"
 
 #include "agenda/AgendaListModel.h"
 #include "agenda/AgendaScrollCoordinator.h"
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/ReminderStore.h"
 #include "platform/app/Clock.h"

@@ -9,7 +9,7 @@
 //   AgendaFeed { id: feed; appModel: root.appModel }
 //   AgendaListView { listModel: feed.listModel; coordinator: feed.coordinator }
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 
 #include <QObject>
 #include <QPointer>

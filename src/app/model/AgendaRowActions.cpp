@@ -1,9 +1,9 @@
-#include "app/AgendaRowActions.h"
+#include "app/model/AgendaRowActions.h"
 
 #include "agenda/CopyTexts.h"
 #include "agenda/EventContextMenu.h"
 #include "agenda/ReminderRowTexts.h"
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 #include "calendar/AgendaItem.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/ReminderStore.h"

@@ -1,4 +1,4 @@
-#include "app/AppCommands.h"
+#include "app/model/AppCommands.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 
-#include "app/MinuteClock.h"
+#include "app/model/MinuteClock.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/EventFeed.h"
 #include "calendar/ReminderStore.h"

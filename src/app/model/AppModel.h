@@ -22,8 +22,8 @@
 // and undo), AppModelMeetings.cpp (handled meetings, links, maps).
 
 #include "agenda/DaySectionLayout.h"
-#include "app/MeetingAlert.h"
-#include "app/QuickEntryPort.h"
+#include "app/model/MeetingAlert.h"
+#include "app/model/QuickEntryPort.h"
 #include "calendar/AgendaDay.h"
 #include "calendar/AgendaEvent.h"
 #include "calendar/AgendaReminder.h"

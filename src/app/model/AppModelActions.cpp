@@ -2,7 +2,7 @@
 // agenda items, and the undo steps they register. Every failure sounds the
 // system alert and shows no text.
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 
 #include "calendar/CalendarStore.h"
 #include "calendar/ReminderStore.h"

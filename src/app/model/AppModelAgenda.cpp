@@ -1,6 +1,6 @@
 // The agenda's days and the one order of its rows.
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 
 #include "agenda/DaySectionLayout.h"
 #include "calendar/CalendarStore.h"

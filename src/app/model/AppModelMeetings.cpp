@@ -1,6 +1,6 @@
 // Meetings already dealt with, meeting links, the alert and joining, maps.
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 
 #include "calendar/CalendarStore.h"
 #include "calendar/PreferenceDefaults.h"

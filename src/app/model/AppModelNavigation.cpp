@@ -1,6 +1,6 @@
 // The highlight, the month grid's month and the agenda's scrolling.
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 
 #include "calendar/CalendarStore.h"
 

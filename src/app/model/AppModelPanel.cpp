@@ -1,6 +1,6 @@
 // What the model does when the panel opens and closes: the kept state.
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 
 #include "calendar/CalendarStore.h"
 #include "calendar/PreferenceDefaults.h"

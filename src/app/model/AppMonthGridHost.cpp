@@ -1,6 +1,6 @@
-#include "app/AppMonthGridHost.h"
+#include "app/model/AppMonthGridHost.h"
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/EventFeed.h"
 #include "calendar/PreferenceDefaults.h"

@@ -1,7 +1,7 @@
-#include "app/AppQuickEntryHost.h"
+#include "app/model/AppQuickEntryHost.h"
 
-#include "app/AppModel.h"
-#include "app/QuickEntryModelPort.h"
+#include "app/model/AppModel.h"
+#include "app/model/QuickEntryModelPort.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/ReminderStore.h"
 

@@ -1,4 +1,4 @@
-#include "app/ConfirmationToastTexts.h"
+#include "app/model/ConfirmationToastTexts.h"
 
 #include "platform/format/DateFormatter.h"
 

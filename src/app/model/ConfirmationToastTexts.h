@@ -2,7 +2,7 @@
 
 // The texts of the toast that confirms a quick-entry addition.
 
-#include "app/QuickEntryPort.h"
+#include "app/model/QuickEntryPort.h"
 #include "platform/format/CalendarContext.h"
 
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "app/MeetingAlert.h"
+#include "app/model/MeetingAlert.h"
 
 namespace quillet {
 

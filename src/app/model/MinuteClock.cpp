@@ -1,4 +1,4 @@
-#include "app/MinuteClock.h"
+#include "app/model/MinuteClock.h"
 
 #include <algorithm>
 #include <limits>

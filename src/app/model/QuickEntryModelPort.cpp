@@ -1,4 +1,4 @@
-#include "app/QuickEntryModelPort.h"
+#include "app/model/QuickEntryModelPort.h"
 
 namespace quillet {
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/QuickEntryPort.h"
+#include "app/model/QuickEntryPort.h"
 #include "quickentry/QuickEntryModel.h"
 
 namespace quillet {

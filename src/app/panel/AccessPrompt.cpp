@@ -1,6 +1,6 @@
-#include "app/AccessPrompt.h"
+#include "app/panel/AccessPrompt.h"
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 #include "calendar/CalendarStore.h"
 #include "platform/store/EventStore.h"
 #include "platform/workspace/FolderOpener.h"

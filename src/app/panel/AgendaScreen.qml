@@ -4,7 +4,8 @@ import Quillet.Kit
 import Quillet.Agenda
 import Quillet.Editing
 import Quillet.QuickEntry
-import Quillet.App
+import Quillet.App.Model
+import Quillet.App.Panel
 
 // The panel's main screen: the header block (quick-entry field and month
 // grid, then a divider) on the theme's header surface, the agenda list on

@@ -1,4 +1,4 @@
-#include "app/CalendarPanel.h"
+#include "app/panel/CalendarPanel.h"
 
 #include <QKeyEvent>
 #include <QPainterPath>
@@ -6,12 +6,12 @@
 #include <QQuickItem>
 #include <QVariantAnimation>
 
-#include "app/AppModel.h"
-#include "app/PanelKeys.h"
-#include "app/X11DesktopState.h"
+#include "app/model/AppModel.h"
+#include "app/panel/PanelKeys.h"
 #include "calendar/CalendarStore.h"
 #include "kit/UndoManager.h"
 #include "platform/format/DateFormatter.h"
+#include "platform/windowing/X11DesktopState.h"
 
 namespace quillet {
 
@@ -45,7 +45,7 @@ CalendarPanel::CalendarPanel(AppModel& model, QQmlEngine* engine, QWindow* paren
     setTitle(QStringLiteral("Quillet"));
     setColor(Qt::transparent);
     setResizeMode(QQuickView::SizeRootObjectToView);
-    setSource(QUrl(QStringLiteral("qrc:/Quillet/App/PanelRoot.qml")));
+    setSource(QUrl(QStringLiteral("qrc:/Quillet/App/Panel/PanelRoot.qml")));
     connect(this, &QWindow::activeChanged, this, [this] {
         if (!isActive() && ordered_ && isVisible()) emit resignedActive();
     });

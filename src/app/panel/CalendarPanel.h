@@ -5,7 +5,7 @@
 // the active window. Its frame and opacity are driven by
 // CalendarPanelPresentation; its keys go through a window-level filter.
 
-#include "app/CalendarPanelPresentation.h"
+#include "app/panel/CalendarPanelPresentation.h"
 #include "kit/UndoManager.h"
 
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "app/CalendarPanelPresentation.h"
+#include "app/panel/CalendarPanelPresentation.h"
 
 #include <algorithm>
 #include <memory>

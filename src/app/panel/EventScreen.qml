@@ -1,6 +1,6 @@
 import QtQuick
 import Quillet.Kit
-import Quillet.App
+import Quillet.App.Panel
 
 // The screen of one event: its read-only detail or its editor, which
 // cross-fade quickly into one another inside a screen that does not slide.

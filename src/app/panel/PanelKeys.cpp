@@ -1,4 +1,4 @@
-#include "app/PanelKeys.h"
+#include "app/panel/PanelKeys.h"
 
 namespace quillet {
 

@@ -1,6 +1,6 @@
-#include "app/PanelMode.h"
+#include "app/panel/PanelMode.h"
 
-#include "app/PreferenceEnum.h"
+#include "app/model/PreferenceEnum.h"
 #include "calendar/PreferenceDefaults.h"
 #include "platform/defaults/Defaults.h"
 

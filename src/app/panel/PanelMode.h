@@ -3,7 +3,7 @@
 // Whether the panel window is drawn light, dark or like the rest of the
 // desktop, stored as text under "panelMode".
 
-#include "app/PanelTheme.h"
+#include "app/panel/PanelTheme.h"
 
 #include <QString>
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/PanelResize.h"
+#include "app/panel/PanelResize.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/PanelResizeHandles.h"
+#include "app/panel/PanelResizeHandles.h"
 
 #include <QCursor>
 #include <QMouseEvent>

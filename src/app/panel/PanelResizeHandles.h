@@ -8,7 +8,7 @@
 // screen's far edge hold everywhere. Presses on a handle never reach the
 // content; everything else passes through.
 
-#include "app/PanelResize.h"
+#include "app/panel/PanelResize.h"
 
 #include <QObject>
 #include <QPointF>

@@ -1,7 +1,8 @@
 import QtQuick
 import Quillet.Kit
 import Quillet.Editing
-import Quillet.App
+import Quillet.App.Model
+import Quillet.App.Panel
 
 // The whole content of the calendar panel: the washed glass of the window,
 // the calendar-access prompt while the calendars may not be read, else the

@@ -13,8 +13,8 @@
 // and ConfirmationToastTexts; this class only follows their inputs and
 // notifies when a result may have changed.
 
-#include "app/AppModel.h"
-#include "app/PanelTheme.h"
+#include "app/model/AppModel.h"
+#include "app/panel/PanelTheme.h"
 #include "editing/QuestionBar.h"
 
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "app/PanelScreens.h"
+#include "app/panel/PanelScreens.h"
 
 #include "calendar/MeetingLink.h"
 

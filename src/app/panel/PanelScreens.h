@@ -5,7 +5,7 @@
 // be read, else the screen of the app model's route; at the agenda's foot the
 // delete question before the quick-entry toast.
 
-#include "app/AppModel.h"
+#include "app/model/AppModel.h"
 #include "calendar/CalendarAccess.h"
 #include "editing/EditQuestion.h"
 

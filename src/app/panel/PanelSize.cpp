@@ -1,6 +1,6 @@
-#include "app/PanelSize.h"
+#include "app/panel/PanelSize.h"
 
-#include "app/PanelResize.h"
+#include "app/panel/PanelResize.h"
 #include "platform/defaults/Defaults.h"
 
 #include <QLocale>

@@ -1,6 +1,6 @@
-#include "app/PanelTheme.h"
+#include "app/panel/PanelTheme.h"
 
-#include "app/PreferenceEnum.h"
+#include "app/model/PreferenceEnum.h"
 #include "calendar/PreferenceDefaults.h"
 #include "platform/defaults/Defaults.h"
 

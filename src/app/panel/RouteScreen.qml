@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Quillet.App
+import Quillet.App.Panel
 
 // A detail or editor screen that does not exist yet: the header's back
 // control (which leaves it as the editors will) and the item's title, so

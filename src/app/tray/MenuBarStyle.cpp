@@ -1,4 +1,4 @@
-#include "app/MenuBarStyle.h"
+#include "app/tray/MenuBarStyle.h"
 
 namespace quillet {
 

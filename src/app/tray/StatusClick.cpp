@@ -1,4 +1,4 @@
-#include "app/StatusClick.h"
+#include "app/tray/StatusClick.h"
 
 namespace quillet {
 

@@ -1,4 +1,4 @@
-#include "app/StatusIcon.h"
+#include "app/tray/StatusIcon.h"
 
 #include "platform/format/DateFormatter.h"
 

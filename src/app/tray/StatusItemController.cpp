@@ -1,18 +1,18 @@
-#include "app/StatusItemController.h"
+#include "app/tray/StatusItemController.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QScreen>
 
-#include "app/AppCommands.h"
-#include "app/AppModel.h"
-#include "app/CalendarPanel.h"
-#include "app/MenuBarStyle.h"
-#include "app/PanelResizeHandles.h"
-#include "app/PanelSize.h"
-#include "app/StatusIcon.h"
-#include "app/StatusTitle.h"
+#include "app/model/AppCommands.h"
+#include "app/model/AppModel.h"
+#include "app/panel/CalendarPanel.h"
+#include "app/panel/PanelResizeHandles.h"
+#include "app/panel/PanelSize.h"
+#include "app/tray/MenuBarStyle.h"
+#include "app/tray/StatusIcon.h"
+#include "app/tray/StatusTitle.h"
 #include "calendar/CalendarStore.h"
 #include "kit/DevelopmentBuild.h"
 #include "kit/MotionSingleton.h"

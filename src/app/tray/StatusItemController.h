@@ -5,11 +5,11 @@
 // the global hot keys into panel toggles, menus and joins, and creates the
 // panel window on first use.
 
-#include "app/CalendarPanelPresentation.h"
-#include "app/PanelPlacement.h"
-#include "app/ReopenGuard.h"
-#include "app/StatusClick.h"
-#include "app/StatusMenu.h"
+#include "app/panel/CalendarPanelPresentation.h"
+#include "app/panel/PanelPlacement.h"
+#include "app/tray/ReopenGuard.h"
+#include "app/tray/StatusClick.h"
+#include "app/tray/StatusMenu.h"
 
 #include <QObject>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "app/StatusMenu.h"
+#include "app/tray/StatusMenu.h"
 
-#include "app/StatusTitle.h"
-#include "app/TitleElision.h"
+#include "app/tray/StatusTitle.h"
+#include "app/tray/TitleElision.h"
 
 namespace quillet {
 namespace {

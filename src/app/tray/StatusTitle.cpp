@@ -1,6 +1,6 @@
-#include "app/StatusTitle.h"
+#include "app/tray/StatusTitle.h"
 
-#include "app/TitleElision.h"
+#include "app/tray/TitleElision.h"
 
 namespace quillet {
 namespace {

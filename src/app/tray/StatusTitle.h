@@ -3,7 +3,7 @@
 // The text next to the tray icon: which event it names, how the name and the
 // countdown are written, and whether the icon carries the video glyph.
 
-#include "app/MenuBarStyle.h"
+#include "app/tray/MenuBarStyle.h"
 #include "calendar/AgendaEvent.h"
 #include "platform/format/CalendarValues.h"
 

@@ -1,4 +1,4 @@
-#include "app/TitleElision.h"
+#include "app/tray/TitleElision.h"
 
 #include <QList>
 #include <QTextBoundaryFinder>

@@ -1,4 +1,4 @@
-#include "app/X11DesktopState.h"
+#include "platform/windowing/X11DesktopState.h"
 
 #include <xcb/xcb.h>
 

@@ -2,9 +2,9 @@
 // model's minute clock, its panel and its handled meetings drive the pill,
 // and the pill's buttons reach the model.
 
-#include "app/AppMeetingAlertModel.h"
-#include "app/AppModelFixture.h"
-#include "MeetingAlertFakes.h"
+#include "app/alerts/AppMeetingAlertModel.h"
+#include "app/alerts/MeetingAlertFakes.h"
+#include "app/model/AppModelFixture.h"
 
 namespace quillet {
 namespace {

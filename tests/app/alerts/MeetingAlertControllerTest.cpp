@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "MeetingAlertFakes.h"
+#include "app/alerts/MeetingAlertFakes.h"
 #include "calendar/PreferenceDefaults.h"
 #include "platform/app/FakeTime.h"
 #include "platform/defaults/Defaults.h"

@@ -12,8 +12,8 @@
 #include <memory>
 #include <optional>
 
-#include "AgendaEventFixture.h"
-#include "app/MeetingAlertController.h"
+#include "app/alerts/MeetingAlertController.h"
+#include "app/model/AgendaEventFixture.h"
 
 namespace quillet::test {
 

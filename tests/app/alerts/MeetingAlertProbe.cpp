@@ -12,14 +12,16 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
-#include "MeetingAlertFakes.h"
-#include "app/MeetingAlertWindow.h"
+#include "app/alerts/MeetingAlertFakes.h"
+#include "app/alerts/MeetingAlertWindow.h"
 #include "calendar/PreferenceDefaults.h"
 #include "platform/app/FakeTime.h"
 #include "platform/defaults/Defaults.h"
 
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_AlertsPlugin)
 
 namespace {
 

@@ -8,16 +8,18 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
-#include "MeetingAlertFakes.h"
-#include "app/MeetingAlertWindow.h"
-#include "app/MeetingPillPlacement.h"
+#include "app/alerts/MeetingAlertFakes.h"
+#include "app/alerts/MeetingAlertWindow.h"
+#include "app/alerts/MeetingPillPlacement.h"
 #include "calendar/PreferenceDefaults.h"
 #include "kit/QuickViewFixture.h"
 #include "platform/app/FakeTime.h"
 #include "platform/defaults/Defaults.h"
 
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_AlertsPlugin)
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "MeetingAlertFakes.h"
+#include "app/alerts/MeetingAlertFakes.h"
 #include "calendar/PreferenceDefaults.h"
 #include "kit/MotionSingleton.h"
 #include "kit/QuickViewFixture.h"
@@ -15,7 +15,9 @@
 #include "platform/defaults/Defaults.h"
 
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_AlertsPlugin)
 
 namespace {
 
@@ -45,7 +47,7 @@ protected:
         time.every(60s, [this] { model.setNow(time.now()); });
         return show(R"(
 import QtQuick
-import Quillet.App
+import Quillet.App.Alerts
 Window {
     id: window
     width: 480; height: 90; visible: true

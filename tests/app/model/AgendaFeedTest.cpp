@@ -1,10 +1,10 @@
 // The panel's agenda feed without a view: the list model follows the app
 // model by identity, and the scroll coordinator is wired both ways.
 
-#include "AppModelFixture.h"
 #include "agenda/AgendaListModel.h"
 #include "agenda/AgendaScrollCoordinator.h"
-#include "app/AgendaFeed.h"
+#include "app/model/AgendaFeed.h"
+#include "app/model/AppModelFixture.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/ReminderStore.h"
 

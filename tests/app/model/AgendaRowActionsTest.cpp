@@ -2,8 +2,8 @@
 // context menus' entries by the kind of event and reminder, and each entry,
 // click and drag reaching the model, the stores or the clipboard.
 
-#include "app/AgendaRowActions.h"
-#include "app/AppModelFixture.h"
+#include "app/model/AgendaRowActions.h"
+#include "app/model/AppModelFixture.h"
 
 #include "agenda/CopyTexts.h"
 #include "editing/EventSaveOperation.h"

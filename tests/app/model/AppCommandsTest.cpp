@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QStringList>
 
-#include "app/AppCommands.h"
+#include "app/model/AppCommands.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // question and spans, duplicate with undo and redo, move through the save
 // operation, completion with its self-inverting undo, and copying.
 
-#include "app/AppModelFixture.h"
+#include "app/model/AppModelFixture.h"
 
 #include "editing/EventSaveOperation.h"
 #include "platform/store/EventStore.h"

@@ -4,8 +4,8 @@
 // a quick entry that records what the model asks of it, and captured beeps,
 // URLs, maps and clipboard texts.
 
-#include "app/AppModel.h"
-#include "app/QuickEntryPort.h"
+#include "app/model/AppModel.h"
+#include "app/model/QuickEntryPort.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/EventFeed.h"
 #include "calendar/ReminderStore.h"

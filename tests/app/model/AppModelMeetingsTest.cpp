@@ -1,7 +1,7 @@
 // Meetings already handled, meeting links with their web fallback, joining
 // the current meeting and maps.
 
-#include "app/AppModelFixture.h"
+#include "app/model/AppModelFixture.h"
 
 #include "calendar/PreferenceDefaults.h"
 

@@ -1,7 +1,7 @@
 // The panel opening and closing: the kept state, its reset and the undo
 // history that every opening empties.
 
-#include "app/AppModelFixture.h"
+#include "app/model/AppModelFixture.h"
 
 #include "calendar/PreferenceDefaults.h"
 #include "editing/EventSaveOperation.h"

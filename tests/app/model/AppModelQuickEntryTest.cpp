@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppModel.h"
-#include "app/AppModelFixture.h"
-#include "app/QuickEntryModelPort.h"
+#include "app/model/AppModel.h"
+#include "app/model/AppModelFixture.h"
+#include "app/model/QuickEntryModelPort.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/EventFeed.h"
 #include "calendar/StoreFolder.h"

@@ -1,7 +1,7 @@
 // The app model's state, routes and clock, its agenda days and rows, and its
 // highlight, months and scrolling, over a real store folder.
 
-#include "app/AppModelFixture.h"
+#include "app/model/AppModelFixture.h"
 
 #include "editing/EventSaveOperation.h"
 

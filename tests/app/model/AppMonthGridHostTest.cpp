@@ -3,8 +3,8 @@
 // preference of the week band, the grid's actions on the model, and the
 // swipe hearing of the model's navigations while it settles.
 
-#include "app/AppModelFixture.h"
-#include "app/AppMonthGridHost.h"
+#include "app/model/AppModelFixture.h"
+#include "app/model/AppMonthGridHost.h"
 
 #include "agenda/MonthGrid.h"
 #include "agenda/MonthPage.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/AgendaEventFixture.h"
-#include "app/MinuteClock.h"
+#include "app/model/AgendaEventFixture.h"
+#include "app/model/MinuteClock.h"
 #include "calendar/QtPrinters.h"
 
 namespace {

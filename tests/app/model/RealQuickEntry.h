@@ -8,7 +8,7 @@
 //   RealQuickEntry real{time, defaults};
 //   makeModel(real.factory());   // real.entry is the model once it is built
 
-#include "app/QuickEntryModelPort.h"
+#include "app/model/QuickEntryModelPort.h"
 #include "calendar/CalendarSource.h"
 #include "calendar/CalendarStore.h"
 #include "platform/app/FakeTime.h"

@@ -1,5 +1,5 @@
-#include "app/AccessPrompt.h"
-#include "app/ConfirmationToastTexts.h"
+#include "app/model/ConfirmationToastTexts.h"
+#include "app/panel/AccessPrompt.h"
 
 #include "platform/format/CalendarContext.h"
 

@@ -3,8 +3,8 @@
 // overdue header reaching the app model, and screenshots of the rows in the
 // light and dark modes under /tmp/panel-shots/.
 
-#include "PanelViewFixture.h"
-#include "app/AgendaRowActions.h"
+#include "app/model/AgendaRowActions.h"
+#include "app/panel/PanelViewFixture.h"
 #include "calendar/ReminderStore.h"
 #include "editing/EventSaveOperation.h"
 
@@ -16,7 +16,8 @@
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_EditingPlugin)
-Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
 
 namespace quillet::test {
 namespace {

@@ -4,10 +4,10 @@
 // while the list stood far down), and a reload leaves the list on the day it
 // showed. Screenshots under /tmp/panel-shots/.
 
-#include "PanelViewFixture.h"
 #include "agenda/AgendaListModel.h"
 #include "agenda/AgendaScrollCoordinator.h"
-#include "app/AgendaFeed.h"
+#include "app/model/AgendaFeed.h"
+#include "app/panel/PanelViewFixture.h"
 #include "calendar/CalendarStore.h"
 #include "support/TestEnvironment.h"
 

@@ -4,11 +4,11 @@
 // screenshots of the grid in every theme and in the middle of a swipe under
 // /tmp/panel-shots/.
 
-#include "PanelViewFixture.h"
 #include "agenda/MonthGrid.h"
 #include "agenda/MonthPage.h"
 #include "agenda/MonthSwipe.h"
-#include "app/AppMonthGridHost.h"
+#include "app/model/AppMonthGridHost.h"
+#include "app/panel/PanelViewFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,8 @@ Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_EditingPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_QuickEntryPlugin)
-Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
 
 namespace quillet::test {
 namespace {

@@ -2,9 +2,9 @@
 // model and store folder behind the panel window, driven by the keyboard
 // alone; and the host that forwards the field's keys to the app model.
 
-#include "PanelViewFixture.h"
-#include "app/AppQuickEntryHost.h"
-#include "RealQuickEntry.h"
+#include "app/model/AppQuickEntryHost.h"
+#include "app/model/RealQuickEntry.h"
+#include "app/panel/PanelViewFixture.h"
 
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
@@ -13,7 +13,8 @@ Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_EditingPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_QuickEntryPlugin)
-Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
 
 namespace quillet::test {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "app/AgendaEventFixture.h"
-#include "app/CalendarPanelPresentation.h"
+#include "app/model/AgendaEventFixture.h"
+#include "app/panel/CalendarPanelPresentation.h"
 #include "platform/app/FakeTime.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // the context menu opens on every right click, also after one that held the
 // "Move to Calendar" submenu.
 
-#include "PanelViewFixture.h"
+#include "app/panel/PanelViewFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,8 @@ Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_EditingPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_QuickEntryPlugin)
-Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
 
 namespace quillet::test {
 namespace {

@@ -4,8 +4,8 @@
 // that holds the keyboard focus shows a ring and is scrolled into view, and
 // context menus fit inside the panel's rounded outline.
 
-#include "PanelViewFixture.h"
 #include "agenda/MonthGrid.h"
+#include "app/panel/PanelViewFixture.h"
 #include "kit/MenuPlacement.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,8 @@ Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_EditingPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_QuickEntryPlugin)
-Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
 
 namespace quillet::test {
 namespace {

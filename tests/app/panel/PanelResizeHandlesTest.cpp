@@ -9,7 +9,7 @@
 #include <QPointingDevice>
 #include <QWindow>
 
-#include "app/PanelResizeHandles.h"
+#include "app/panel/PanelResizeHandles.h"
 
 namespace {
 

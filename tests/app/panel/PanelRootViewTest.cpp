@@ -3,11 +3,11 @@
 // over the quick-entry toast, and screenshots of the whole panel in every
 // theme, light and dark, under /tmp/panel-shots/.
 
-#include "PanelViewFixture.h"
 #include "agenda/AgendaListModel.h"
-#include "app/AgendaFeed.h"
-#include "app/AppCommands.h"
-#include "app/PanelRootState.h"
+#include "app/model/AgendaFeed.h"
+#include "app/model/AppCommands.h"
+#include "app/panel/PanelRootState.h"
+#include "app/panel/PanelViewFixture.h"
 #include "calendar/CalendarStore.h"
 #include "platform/appearance/Appearance.h"
 #include "platform/appearance/DesktopSettingsSource.h"
@@ -20,7 +20,8 @@
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_EditingPlugin)
-Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
 
 namespace quillet::test {
 namespace {

@@ -1,6 +1,6 @@
-#include "app/AccessPrompt.h"
-#include "app/PanelScreens.h"
-#include "AppModelFixture.h"
+#include "app/model/AppModelFixture.h"
+#include "app/panel/AccessPrompt.h"
+#include "app/panel/PanelScreens.h"
 
 #include "platform/workspace/FolderOpener.h"
 #include "platform/workspace/Launcher.h"

@@ -1,5 +1,5 @@
-#include "app/PanelMode.h"
-#include "app/PanelTheme.h"
+#include "app/panel/PanelMode.h"
+#include "app/panel/PanelTheme.h"
 #include "calendar/PreferenceDefaults.h"
 #include "platform/defaults/Defaults.h"
 #include "support/TestEnvironment.h"

@@ -4,8 +4,8 @@
 // platform with the software renderer (so it can be grabbed), with every Qt
 // animation driven by hand. Screenshots go to /tmp/panel-shots/.
 
-#include "AppModelFixture.h"
-#include "app/CalendarPanel.h"
+#include "app/model/AppModelFixture.h"
+#include "app/panel/CalendarPanel.h"
 #include "kit/MotionSingleton.h"
 #include "kit/QuickViewFixture.h"
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "app/CalendarPanel.h"
-#include "app/PanelKeys.h"
-#include "app/PanelResize.h"
-#include "app/PanelSize.h"
+#include "app/panel/CalendarPanel.h"
+#include "app/panel/PanelKeys.h"
+#include "app/panel/PanelResize.h"
+#include "app/panel/PanelSize.h"
 #include "platform/defaults/Defaults.h"
 #include "support/TestEnvironment.h"
 

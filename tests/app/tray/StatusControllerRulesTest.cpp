@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/AgendaEventFixture.h"
-#include "app/PanelPlacement.h"
-#include "app/ReopenGuard.h"
-#include "app/StatusClick.h"
-#include "app/StatusMenu.h"
+#include "app/model/AgendaEventFixture.h"
+#include "app/panel/PanelPlacement.h"
+#include "app/tray/ReopenGuard.h"
+#include "app/tray/StatusClick.h"
+#include "app/tray/StatusMenu.h"
 #include "platform/app/FakeTime.h"
 
 namespace {

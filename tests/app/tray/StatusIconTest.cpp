@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 
-#include "app/StatusIcon.h"
+#include "app/tray/StatusIcon.h"
 #include "platform/format/CalendarContext.h"
 #include "platform/tray/TrayIcon.h"
 

@@ -1,4 +1,4 @@
-#include "app/StatusItemController.h"
+#include "app/tray/StatusItemController.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +10,17 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <chrono>
 
-#include "AppModelFixture.h"
-#include "app/AppCommands.h"
-#include "app/CalendarPanel.h"
-#include "app/PanelResizeHandles.h"
+#include "app/model/AppCommands.h"
+#include "app/model/AppModelFixture.h"
+#include "app/panel/CalendarPanel.h"
+#include "app/panel/PanelResizeHandles.h"
 #include "platform/log/Log.h"
 #include "platform/tray/TrayItem.h"
 #include "platform/tray/TrayMenu.h"
 
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_EditingPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_QuickEntryPlugin)

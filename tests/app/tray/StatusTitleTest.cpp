@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/MenuBarStyle.h"
-#include "app/StatusTitle.h"
-#include "app/TitleElision.h"
-#include "app/AgendaEventFixture.h"
+#include "app/model/AgendaEventFixture.h"
+#include "app/tray/MenuBarStyle.h"
+#include "app/tray/StatusTitle.h"
+#include "app/tray/TitleElision.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "AgendaEventFixture.h"
-#include "app/MeetingAlert.h"
-#include "app/MeetingAlertState.h"
-#include "app/MeetingPillContent.h"
-#include "app/MeetingPillPlacement.h"
+#include "app/alerts/MeetingAlertState.h"
+#include "app/alerts/MeetingPillContent.h"
+#include "app/alerts/MeetingPillPlacement.h"
+#include "app/model/AgendaEventFixture.h"
+#include "app/model/MeetingAlert.h"
 
 namespace {
 
