@@ -244,7 +244,10 @@ QString timeText(std::optional<double> ms) {
 }
 
 QString memoryText(const ProcessSample& s) {
-    return s.valid ? QStringLiteral("%1 MB").arg(double(s.residentKiB) / 1024, 0, 'f', 0) : QStringLiteral("-");
+    if (!s.valid) return QStringLiteral("-");
+    return QStringLiteral("%1 MB (%2 own)")
+        .arg(double(s.residentKiB) / 1024, 0, 'f', 0)
+        .arg(double(s.anonymousKiB) / 1024, 0, 'f', 0);
 }
 
 QString threadsText(const ProcessSample& s) { return s.valid ? QString::number(s.threads) : QStringLiteral("-"); }
@@ -266,13 +269,15 @@ std::optional<double> laterMedian(const StoreRun& run, int count,
     return median(values);
 }
 
-std::optional<double> closingMedian(const StoreRun& run,
-                                    const std::function<std::optional<double>(const Closing&)>& field) {
+// The median of `field` over the closings, with the slowest beside it.
+QString closingText(const StoreRun& run, const std::function<std::optional<double>(const Closing&)>& field) {
     std::vector<double> values;
     for (const Closing& c : run.closings) {
         if (const std::optional<double> v = field(c)) values.push_back(*v);
     }
-    return median(values);
+    if (values.empty()) return QStringLiteral("-");
+    return timeText(median(values)) + QStringLiteral(" (max ") +
+           timeText(*std::max_element(values.begin(), values.end())) + QLatin1Char(')');
 }
 
 QString laterRange(const StoreRun& run, int count) {
@@ -330,13 +335,12 @@ void printReport(const std::vector<StoreRun>& runs, const Options& options) {
          [](const StoreRun& r) { return QStringLiteral("%1 % of a core").arg(r.first.restingCoreShare * 100, 0, 'f', 0); },
          {}},
         {QStringLiteral("close: hot key → fade starts (median)"),
-         [](const StoreRun& r) { return timeText(closingMedian(r, [](const Closing& c) { return c.fadeStartsMs; })); },
+         [](const StoreRun& r) { return closingText(r, [](const Closing& c) { return c.fadeStartsMs; }); },
          QStringLiteral("≤ 50 ms")},
         {QStringLiteral("close: hot key → window unmapped (median)"),
-         [](const StoreRun& r) { return timeText(closingMedian(r, [](const Closing& c) { return c.unmappedMs; })); },
-         {}},
+         [](const StoreRun& r) { return closingText(r, [](const Closing& c) { return c.unmappedMs; }); }, {}},
         {QStringLiteral("close: hot key → program idle (median)"),
-         [](const StoreRun& r) { return timeText(closingMedian(r, [](const Closing& c) { return c.idleMs; })); }, {}},
+         [](const StoreRun& r) { return closingText(r, [](const Closing& c) { return c.idleMs; }); }, {}},
         {QStringLiteral("resident memory after the first open"),
          [](const StoreRun& r) { return memoryText(r.afterFirst); }, QStringLiteral("10k: ≤ 250 MB")},
         {QStringLiteral("resident memory after %1 open/close cycles").arg(options.cycles),
@@ -361,7 +365,7 @@ void printReport(const std::vector<StoreRun>& runs, const Options& options) {
     std::printf("Quillet panel benchmark: %d cores, load average %s\n\n", QThread::idealThreadCount(),
                 qPrintable(loadAverage()));
     const int labelWidth = 54;
-    const int columnWidth = 20;
+    const int columnWidth = 22;
     std::printf("%-*s", labelWidth, "");
     for (const StoreRun& run : runs) std::printf("%-*s", columnWidth, qPrintable(run.name));
     std::printf("target (empty / 10k)\n");
@@ -371,6 +375,7 @@ void printReport(const std::vector<StoreRun>& runs, const Options& options) {
         for (const StoreRun& run : runs) std::printf("%s", qPrintable(line.value(run).leftJustified(columnWidth)));
         std::printf("%s\n", qPrintable(line.target));
     }
+    std::printf("\n(own: the anonymous pages, heap and stacks, without the libraries the program maps)\n");
     for (const StoreRun& run : runs) {
         std::printf("\n%s: busiest threads at rest:", qPrintable(run.name));
         int shown = 0;

@@ -45,6 +45,7 @@ ProcessSample ProcessSample::read(qint64 pid) {
     if (status.isEmpty()) return sample;
     sample.valid = true;
     sample.residentKiB = statusValue("\n" + status, "VmRSS");
+    sample.anonymousKiB = statusValue("\n" + status, "RssAnon");
     sample.threads = int(statusValue("\n" + status, "Threads"));
     sample.cpuSeconds = cpuSecondsOf(pid);
     const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);

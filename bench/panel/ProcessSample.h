@@ -20,6 +20,11 @@ struct ThreadSwitches {
 struct ProcessSample {
     bool valid = false;
     std::int64_t residentKiB = 0;
+    // Of it, the process's own memory (heap, stacks, anonymous mappings):
+    // without the pages of the libraries it maps, which a software GL
+    // driver makes large (some 65 MB of llvmpipe's code once the panel has
+    // drawn).
+    std::int64_t anonymousKiB = 0;
     int threads = 0;
     double cpuSeconds = 0;  // user and system time of all threads, ended ones included
     std::map<int, ThreadSwitches> switches;  // by thread id
