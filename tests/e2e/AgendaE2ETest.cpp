@@ -109,6 +109,21 @@ std::optional<QPoint> colorBar(const QProcessEnvironment& env, const QRect& fram
     return best;
 }
 
+// The panel's look inside `frame` once two looks in a row agree (a null
+// image when the screen cannot be read or it does not settle).
+QImage settledLook(const QProcessEnvironment& env, const QRect& frame) {
+    const QString shot = QStringLiteral("/tmp/e2e-shots/look-probe.png");
+    QImage last;
+    for (int i = 0; i < 40; ++i) {
+        if (!saveScreen(env.value(QStringLiteral("DISPLAY")), shot)) return {};
+        const QImage look = QImage(shot).copy(frame);
+        if (!last.isNull() && look == last) return look;
+        last = look;
+        QThread::msleep(100);
+    }
+    return {};
+}
+
 bool copyTree(const QString& from, const QString& to) {
     return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), from, to}) == 0;
 }
@@ -214,8 +229,18 @@ TEST_F(AgendaE2ETest, MoveToCalendarPutsTheFileInTheOtherCollection) {
     ASSERT_EQ(xdotool(env, {QStringLiteral("mousemove"), QString::number(rowPoint.x()), QString::number(rowPoint.y())}),
               0);
     QThread::msleep(300);  // the row takes the pointer in before the press
-    ASSERT_EQ(xdotool(env, {QStringLiteral("click"), QStringLiteral("3")}), 0);
-    QThread::msleep(500);
+    // The menu is open once the panel's look below the quick-entry field
+    // (whose cursor blinks) changed and settled; on a busy machine the first
+    // press may come before the row takes presses.
+    const QRect below = frame->adjusted(0, 64, 0, 0);
+    const QImage closed = settledLook(env, below);
+    ASSERT_FALSE(closed.isNull());
+    bool menuShown = false;
+    for (int attempt = 0; attempt < 3 && !menuShown; ++attempt) {
+        ASSERT_EQ(xdotool(env, {QStringLiteral("click"), QStringLiteral("3")}), 0);
+        menuShown = eventually([&] { return settledLook(env, below) != closed; }, 4000);
+    }
+    ASSERT_TRUE(menuShown) << "no menu opened\n" << app.log().constData();
     EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/move-menu.png")));
 
     // Edit Event, Show in Calendar, Duplicate, Move to Calendar: the fourth
@@ -225,8 +250,10 @@ TEST_F(AgendaE2ETest, MoveToCalendarPutsTheFileInTheOtherCollection) {
         ASSERT_EQ(xdotool(env, {QStringLiteral("key"), QStringLiteral("Down")}), 0);
         QThread::msleep(100);
     }
+    const QImage menuOnly = settledLook(env, below);
     ASSERT_EQ(xdotool(env, {QStringLiteral("key"), QStringLiteral("Right")}), 0);
-    QThread::msleep(500);
+    ASSERT_TRUE(eventually([&] { return settledLook(env, below) != menuOnly; }, 8000))
+        << "no submenu opened\n" << app.log().constData();
     EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/move-submenu.png")));
     ASSERT_EQ(xdotool(env, {QStringLiteral("key"), QStringLiteral("Return")}), 0);
 

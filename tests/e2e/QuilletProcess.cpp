@@ -38,6 +38,8 @@ void QuilletProcess::start(const QStringList& arguments) {
 
 bool QuilletProcess::isRunning() const { return process_ && process_->state() == QProcess::Running; }
 
+qint64 QuilletProcess::processId() const { return isRunning() ? process_->processId() : 0; }
+
 QByteArray QuilletProcess::log() {
     if (process_) log_ += process_->readAll();
     return log_;

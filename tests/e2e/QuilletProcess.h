@@ -27,6 +27,8 @@ public:
 
     void start(const QStringList& arguments = {});
     bool isRunning() const;
+    // The running program's process id; 0 when it is not running.
+    qint64 processId() const;
 
     // Waits until the program's log holds `text` (at most `timeoutMs`).
     bool waitForLog(const QByteArray& text, int timeoutMs = 10000) { return waitForLogCount(text, 1, timeoutMs); }
