@@ -144,6 +144,60 @@ TEST_F(AgendaRowsViewTest, ACalendarOfTheMoveSubmenuMovesTheEvent) {
     EXPECT_EQ(beeps, 0);
 }
 
+// Each calendar of "Move to Calendar" gives the check, the dot and the title
+// their own places: only the event's own calendar is checked, its check mark
+// stands clear of the dot, and the account titles line up with the dots.
+TEST_F(AgendaRowsViewTest, TheMoveSubmenuGivesCheckDotAndTitleTheirOwnPlaces) {
+    const QString home = folder.collection(QStringLiteral("Home"), QStringLiteral("events"));
+    for (const char* mode : {"light", "dark"}) {
+        SCOPED_TRACE(mode);
+        defaults.setValue(QStringLiteral("panelMode"), QString::fromLatin1(mode));
+        makeModel();
+        showPanel();
+        click(row(idOf("Gym")), Qt::RightButton);
+        QQuickItem* opener = nullptr;
+        for (QQuickItem* item : panel->contentItem()->findChildren<QQuickItem*>())
+            if (item->property("subMenu").value<QObject*>() && item->isVisible()) opener = item;
+        click(opener);
+
+        const auto frame = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        const auto part = [](QQuickItem* entry, const char* name) -> QQuickItem* {
+            for (QQuickItem* child : entry->findChildren<QQuickItem*>())
+                if (child->objectName() == QLatin1String(name)) return child;
+            return nullptr;
+        };
+        std::optional<double> dotLeft;
+        for (const QString& calendar : {work, home}) {
+            SCOPED_TRACE(calendar.toStdString());
+            QQuickItem* entry = find(("calendarChoice-" + calendar).toUtf8());
+            ASSERT_TRUE(entry && entry->isVisible());
+            auto* check = entry->property("indicator").value<QQuickItem*>();
+            QQuickItem* dot = part(entry, "calendarDot");
+            QQuickItem* title = part(entry, "calendarTitle");
+            ASSERT_TRUE(check && dot && title);
+            const bool isOwn = calendar == work;
+            EXPECT_EQ(entry->property("checked").toBool(), isOwn);
+            EXPECT_EQ(check->isVisible(), isOwn) << "a mark only on the event's own calendar";
+            EXPECT_LE(frame(check).right(), frame(dot).left()) << "the check stands before the dot";
+            EXPECT_LE(frame(dot).right(), frame(title).left()) << "the title after the dot";
+            EXPECT_GE(frame(check).left(), frame(entry).left());
+            EXPECT_LE(frame(title).right(), frame(entry).right());
+            if (dotLeft) EXPECT_EQ(frame(dot).left(), *dotLeft) << "the dots line up";
+            dotLeft = frame(dot).left();
+        }
+        QQuickItem* section = find("calendarSection");
+        ASSERT_TRUE(section);
+        auto* heading = section->property("contentItem").value<QQuickItem*>();
+        ASSERT_TRUE(heading);
+        EXPECT_NEAR(heading->mapToScene({heading->property("leftPadding").toDouble(), 0}).x(), *dotLeft, 0.5)
+            << "an account's title stands over its calendars' dots";
+        screenshot(QStringLiteral("agenda-rows-move-menu-%1").arg(QString::fromLatin1(mode)));
+        QMetaObject::invokeMethod(find<QObject>("rowContextMenu"), "close");
+        advance(400);
+        panel.reset();
+    }
+}
+
 TEST_F(AgendaRowsViewTest, RowsOpenCompleteAndFoldTheOverdueGroup) {
     makeModel();
     showPanel();
