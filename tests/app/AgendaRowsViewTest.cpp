@@ -58,6 +58,22 @@ protected:
         QTest::mouseClick(panel.get(), button, {}, centreOf(item));
         advance(400);
     }
+    // The delegate of the row `rowID` in the section of `day`, with that
+    // section brought to the list's top.
+    QQuickItem* rowOn(const QString& rowID, const QDateTime& day) {
+        QQuickItem* list = find("agendaList");
+        auto* rows = list->property("listModel").value<QObject*>();
+        int index = -1;
+        QMetaObject::invokeMethod(rows, "indexOfDay", Q_RETURN_ARG(int, index), Q_ARG(QDateTime, day));
+        if (index < 0) return nullptr;
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 1 /* Beginning */));
+        settle();
+        for (QQuickItem* child : list->property("contentItem").value<QQuickItem*>()->childItems())
+            if (child->isVisible() && child->property("day").toDateTime() == day &&
+                child->property("kind").toInt() != 0 && child->property("rowID").toString() == rowID)
+                return child;
+        return nullptr;
+    }
     // How many timed events carry `title`.
     int count(const QString& title) const {
         int n = 0;
@@ -194,6 +210,55 @@ TEST_F(AgendaRowsViewTest, TheMoveSubmenuGivesCheckDotAndTitleTheirOwnPlaces) {
         screenshot(QStringLiteral("agenda-rows-move-menu-%1").arg(QString::fromLatin1(mode)));
         QMetaObject::invokeMethod(find<QObject>("rowContextMenu"), "close");
         advance(400);
+        panel.reset();
+    }
+}
+
+// The day count of a long all-day event stays inside the time column, on
+// two lines where one is too wide for it, and inside its row: none of it is
+// cut at the list's leading edge.
+TEST_F(AgendaRowsViewTest, AnAllDayRowsDayCountStaysInsideItsColumn) {
+    folder.writeEvent(work, {"term", "Term", berlin(2026, 2, 17), berlin(2026, 3, 24), true});
+    folder.writeEvent(work, {"year", "Sabbatical", berlin(2025, 11, 10), berlin(2026, 11, 10), true});
+    for (const char* mode : {"light", "dark"}) {
+        SCOPED_TRACE(mode);
+        defaults.setValue(QStringLiteral("panelMode"), QString::fromLatin1(mode));
+        makeModel();
+        showPanel();
+        QQuickItem* list = find("agendaList");
+        const QRectF listFrame = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        const struct {
+            const char* title;
+            const char* label;
+        } cases[] = {{"Term", "day 22/35"}, {"Sabbatical", "day 121/365"}, {"Trip to Lyon", "day 2/3"}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.title);
+            QQuickItem* r = rowOn(idOf(QString::fromUtf8(c.title)), berlin(2026, 3, 10));
+            ASSERT_TRUE(r);
+            QQuickItem* span = nullptr;
+            QQuickItem* pill = nullptr;
+            for (QQuickItem* child : r->findChildren<QQuickItem*>()) {
+                if (child->objectName() == QLatin1String("allDaySpan")) span = child;
+                if (child->objectName() == QLatin1String("allDayPill")) pill = child;
+            }
+            ASSERT_TRUE(span && pill);
+            EXPECT_EQ(span->property("text").toString(), QString::fromUtf8(c.label));
+            EXPECT_FALSE(span->property("truncated").toBool());
+            const double width = span->width();
+            EXPECT_LE(span->property("contentWidth").toDouble(), width + 0.5) << "inside the column";
+            // Where the text is drawn: right-aligned in the column.
+            const QRectF drawn = span->mapRectToScene(
+                QRectF(width - span->property("contentWidth").toDouble(), 0,
+                       span->property("contentWidth").toDouble(), span->property("contentHeight").toDouble()));
+            const QRectF rowFrame = r->mapRectToScene(QRectF(0, 0, r->width(), r->height()));
+            EXPECT_GE(drawn.left(), listFrame.left()) << "not cut at the list's edge";
+            EXPECT_GE(drawn.left(), rowFrame.left());
+            EXPECT_GE(drawn.top(), rowFrame.top());
+            EXPECT_LE(drawn.bottom(), rowFrame.bottom()) << "the row is as tall as its label";
+            EXPECT_LE(drawn.right(), pill->mapToScene({0, 0}).x()) << "clear of the title pill";
+        }
+        rowOn(idOf("Term"), berlin(2026, 3, 10));
+        screenshot(QStringLiteral("agenda-rows-day-count-%1").arg(QString::fromLatin1(mode)));
         panel.reset();
     }
 }
