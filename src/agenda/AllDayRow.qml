@@ -8,6 +8,7 @@ RowContainer {
     required property Item row
 
     rowID: row.rowID
+    day: row.day
     accessibleName: row.accessibleName
 
     Item {

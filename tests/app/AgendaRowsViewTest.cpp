@@ -58,8 +58,15 @@ protected:
         QTest::mouseClick(panel.get(), button, {}, centreOf(item));
         advance(400);
     }
-    // The delegate of the row `rowID` in the section of `day`, with that
-    // section brought to the list's top.
+    // The laid-out delegate of the row `rowID` in the section of `day`.
+    QQuickItem* delegateOn(const QString& rowID, const QDateTime& day) const {
+        for (QQuickItem* child : find("agendaList")->property("contentItem").value<QQuickItem*>()->childItems())
+            if (child->isVisible() && child->property("day").toDateTime() == day &&
+                child->property("kind").toInt() != 0 && child->property("rowID").toString() == rowID)
+                return child;
+        return nullptr;
+    }
+    // The same, with that section brought to the list's top first.
     QQuickItem* rowOn(const QString& rowID, const QDateTime& day) {
         QQuickItem* list = find("agendaList");
         auto* rows = list->property("listModel").value<QObject*>();
@@ -68,11 +75,7 @@ protected:
         if (index < 0) return nullptr;
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 1 /* Beginning */));
         settle();
-        for (QQuickItem* child : list->property("contentItem").value<QQuickItem*>()->childItems())
-            if (child->isVisible() && child->property("day").toDateTime() == day &&
-                child->property("kind").toInt() != 0 && child->property("rowID").toString() == rowID)
-                return child;
-        return nullptr;
+        return delegateOn(rowID, day);
     }
     // How many timed events carry `title`.
     int count(const QString& title) const {
@@ -259,6 +262,48 @@ TEST_F(AgendaRowsViewTest, AnAllDayRowsDayCountStaysInsideItsColumn) {
         }
         rowOn(idOf("Term"), berlin(2026, 3, 10));
         screenshot(QStringLiteral("agenda-rows-day-count-%1").arg(QString::fromLatin1(mode)));
+        panel.reset();
+    }
+}
+
+// The trip to Lyon has a row on each of its three days. The highlight is
+// drawn on the row of its day only, today's while today is selected, and
+// goes with the keyboard onto tomorrow's row.
+TEST_F(AgendaRowsViewTest, OnlyTheHighlightedDaysRowOfATripIsHighlighted) {
+    for (const char* mode : {"light", "dark"}) {
+        SCOPED_TRACE(mode);
+        defaults.setValue(QStringLiteral("panelMode"), QString::fromLatin1(mode));
+        makeModel();
+        showPanel({360, 760});
+        const QString trip = idOf("Trip to Lyon");
+        // Which of the trip's rows, on 9, 10 and 11 March, are drawn highlighted.
+        const auto drawn = [&] {
+            QList<int> days;
+            for (int day : {9, 10, 11}) {
+                QQuickItem* r = delegateOn(trip, berlin(2026, 3, day));
+                EXPECT_TRUE(r) << day;
+                QQuickItem* background = r ? findItem(r, QStringLiteral("rowBackground")) : nullptr;
+                if (background && background->property("isHighlighted").toBool()) days << day;
+            }
+            return days;
+        };
+        EXPECT_EQ(drawn(), QList<int>());
+
+        model->setHighlightedEventID(trip);
+        advance(600);
+        ASSERT_EQ(model->selectedDate(), berlin(2026, 3, 10));
+        EXPECT_EQ(drawn(), QList<int>{10});
+
+        // Down through today's rows to tomorrow's first, the trip's there.
+        for (int i = 0; i < 20; ++i) {
+            model->moveHighlight(1);
+            advance(600);
+            if (model->selectedDate() == berlin(2026, 3, 11)) break;
+        }
+        ASSERT_EQ(model->selectedDate(), berlin(2026, 3, 11));
+        ASSERT_EQ(model->highlightedEventIDText(), trip);
+        EXPECT_EQ(drawn(), QList<int>{11});
+        screenshot(QStringLiteral("agenda-rows-trip-highlight-%1").arg(QString::fromLatin1(mode)));
         panel.reset();
     }
 }
