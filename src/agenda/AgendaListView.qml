@@ -22,8 +22,10 @@ ListView {
     property QtObject actions
     // The desktop asks for increased contrast: highlighted rows get an outline.
     property bool increasedContrast: false
-    // The highlighted row's identifier, empty when none is.
+    // The highlighted row's identifier, empty when none is, and the day of
+    // its section (invalid when no row is highlighted).
     readonly property string highlightedID: actions ? actions.highlightedID : ""
+    readonly property var highlightedDay: actions ? actions.highlightedDay : undefined
     // Rows fade in and out, but not with the changes of a newly picked day.
     readonly property bool animatesChanges: listModel ? listModel.animatesChanges : true
 
@@ -38,6 +40,16 @@ ListView {
     // The rows' time column: 47, or wider where the font needs it for the
     // locale's widest time.
     readonly property real timeColumnWidth: listModel ? listModel.timeColumnWidth : 47
+
+    // Whether the row `rowID` in the section of `day` is the highlighted
+    // one: an event over several days has a row with the same identifier
+    // in each of them, and only the one on the highlight's day is.
+    function highlights(rowID, day) {
+        if (highlightedID === "" || rowID !== highlightedID || !day || !highlightedDay)
+            return false
+        const time = highlightedDay.getTime()
+        return !isNaN(time) && day.getTime() === time
+    }
 
     // Opens the context menu of `rowID` at (x, y) of `item`.
     function openMenu(rowID, item, x, y) {

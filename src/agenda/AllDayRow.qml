@@ -8,19 +8,24 @@ RowContainer {
     required property Item row
 
     rowID: row.rowID
+    day: row.day
     accessibleName: row.accessibleName
 
     Item {
         objectName: "allDayContent"
         width: parent.width
-        implicitHeight: pill.height + 6
+        implicitHeight: Math.max(pill.height, span.height) + 6
 
+        // A label wider than the time column ("day 122/365") goes onto two
+        // lines inside it rather than past the row's leading edge, where the
+        // list cuts it.
         Text {
             id: span
             objectName: "allDaySpan"
             width: root.view.timeColumnWidth
             anchors.verticalCenter: parent.verticalCenter
             horizontalAlignment: Text.AlignRight
+            wrapMode: Text.Wrap
             text: root.row.timeText
             textFormat: Text.PlainText
             font.pixelSize: 11

@@ -12,6 +12,7 @@ RowContainer {
     required property Item row
 
     rowID: row.rowID
+    day: row.day
     accessibleName: row.accessibleName
     accessibleDescription: row.statusText
 

@@ -14,7 +14,7 @@ T.Button {
     required property Item row
     property Item view
 
-    readonly property bool isHighlighted: view !== null && view.highlightedID === row.rowID
+    readonly property bool isHighlighted: view !== null && view.highlights(row.rowID, row.day)
     readonly property color ink: view ? view.red : "red"
 
     hoverEnabled: true

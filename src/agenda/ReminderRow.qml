@@ -17,6 +17,7 @@ RowContainer {
     readonly property color titleColor: isCompleted ? view.secondaryText : view.primaryText
 
     rowID: row.rowID
+    day: row.day
     accessibleName: row.accessibleName
     accessibleDescription: row.statusText.length > 0 ? row.statusText + ", " + row.accessibilityHint
                                                      : row.accessibilityHint

@@ -11,8 +11,10 @@ RowBackgroundLayers RowBackground::layers(bool isHighlighted, bool isHovered, bo
     };
 }
 
-bool RowContainer::isHighlighted(const std::optional<QString>& highlightedID, const QString& rowID) {
-    return highlightedID.has_value() && *highlightedID == rowID;
+bool RowContainer::isHighlighted(const std::optional<QString>& highlightedID,
+                                 const std::optional<QDateTime>& highlightedDay, const QString& rowID,
+                                 const QDateTime& rowDay) {
+    return highlightedID && *highlightedID == rowID && highlightedDay && rowDay.isValid() && *highlightedDay == rowDay;
 }
 
 }  // namespace quillet

@@ -6,6 +6,7 @@
 // only with increased contrast) and change by opacity, so that the change
 // can be eased.
 
+#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -32,8 +33,12 @@ RowBackgroundLayers layers(bool isHighlighted, bool isHovered, bool increasedCon
 }  // namespace RowBackground
 
 namespace RowContainer {
-// A row is highlighted exactly when the highlighted identifier is its own.
-bool isHighlighted(const std::optional<QString>& highlightedID, const QString& rowID);
+// A row is highlighted exactly when the highlighted identifier is its own
+// and its section's day is the highlight's: an event over several days has
+// a row with the same identifier in each of them. (The list view draws by
+// this rule.)
+bool isHighlighted(const std::optional<QString>& highlightedID, const std::optional<QDateTime>& highlightedDay,
+                   const QString& rowID, const QDateTime& rowDay);
 }  // namespace RowContainer
 
 }  // namespace quillet

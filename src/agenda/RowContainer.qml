@@ -6,12 +6,15 @@ import Quillet.Kit
 // the rounded area, a drag that carries the row's copy text, the context
 // menu on a right click, and one accessibility element that acts as a
 // button. The highlight is the app model's: the row is highlighted exactly
-// when the highlighted identifier is its own.
+// when the highlighted identifier is its own and, of an event over several
+// days, its section's day is the highlight's.
 Item {
     id: container
 
     // The item's identifier.
     property string rowID
+    // The day of the section that shows the row.
+    property var day
     // The AgendaListView: colours, the row actions and the highlight.
     property Item view
     property string accessibleName
@@ -19,7 +22,7 @@ Item {
     // The row's own layout (one item, as wide as the container's inside).
     default property alias content: contentBox.data
 
-    readonly property bool isHighlighted: view !== null && view.highlightedID !== "" && view.highlightedID === rowID
+    readonly property bool isHighlighted: view !== null && view.highlights(rowID, day)
     readonly property bool isHovered: mouse.containsMouse
     readonly property QtObject actions: view ? view.actions : null
     // The text of the drag that starts, taken when the button goes down.

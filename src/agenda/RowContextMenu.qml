@@ -18,6 +18,8 @@ FittedMenu {
     // The row the menu was opened for.
     property string rowID
     property color destructiveColor: "#ff3b30"
+    // The column of the submenu's check mark, before the calendars' dots.
+    readonly property real checkColumnWidth: 14
     // What the last `show` created, destroyed before the next one.
     property var created: []
     // The item that had the keyboard (the quick-entry field) gets it back
@@ -134,13 +136,15 @@ FittedMenu {
             objectName: "moveToCalendarMenu"
         }
     }
-    // An account's title over its calendars.
+    // An account's title over its calendars, lined up with their dots.
     Component {
         id: sectionComponent
         MenuItem {
             id: section
+            objectName: "calendarSection"
             enabled: false
             contentItem: Text {
+                leftPadding: rowMenu.checkColumnWidth + section.spacing
                 text: section.text
                 textFormat: Text.PlainText
                 font.pixelSize: 11
@@ -152,18 +156,34 @@ FittedMenu {
             }
         }
     }
+    // A calendar: a check mark in its own column for the event's calendar
+    // (none drawn for the others), then the calendar's dot, then its title.
     Component {
         id: choiceComponent
         MenuItem {
             id: choiceItem
             property color dotColor
             property string calendarID
+            readonly property color textColor: highlighted ? palette.highlightedText : palette.windowText
             objectName: "calendarChoice-" + calendarID
             checkable: true
+            indicator: Text {
+                objectName: "calendarCheck"
+                x: choiceItem.leftPadding
+                y: choiceItem.topPadding + (choiceItem.availableHeight - height) / 2
+                width: rowMenu.checkColumnWidth
+                horizontalAlignment: Text.AlignHCenter
+                visible: choiceItem.checked
+                text: "\u2713"
+                font: choiceItem.font
+                color: choiceItem.textColor
+            }
             contentItem: Row {
+                leftPadding: rowMenu.checkColumnWidth + choiceItem.spacing
                 spacing: 6
                 // The calendar's dot: 8 points across in a 10-point square.
                 Item {
+                    objectName: "calendarDot"
                     width: 10
                     height: 10
                     anchors.verticalCenter: parent.verticalCenter
@@ -176,11 +196,12 @@ FittedMenu {
                     }
                 }
                 Text {
+                    objectName: "calendarTitle"
                     anchors.verticalCenter: parent.verticalCenter
                     text: choiceItem.text
                     textFormat: Text.PlainText
                     font: choiceItem.font
-                    color: choiceItem.highlighted ? choiceItem.palette.highlightedText : choiceItem.palette.windowText
+                    color: choiceItem.textColor
                 }
             }
             onTriggered: rowMenu.choose("moveToCalendar", calendarID)

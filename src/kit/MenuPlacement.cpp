@@ -72,4 +72,16 @@ QRectF submenu(const QRectF& parent, double itemTop, const QSizeF& size, double 
     return {x, y, w, h};
 }
 
+QRectF toolTip(const QRectF& target, const QSizeF& size, double gap, const QRectF& area) {
+    const double w = std::min(size.width(), area.width());
+    const double h = std::min(size.height(), area.height());
+    const double x = std::clamp(target.center().x() - w / 2, area.left(), std::max(area.left(), area.right() - w));
+    // Above the target; below it where the top is in the way and there is
+    // room; else as near as the area allows.
+    double y = target.top() - gap - h;
+    if (y < area.top() && target.bottom() + gap + h <= area.bottom()) y = target.bottom() + gap;
+    y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() - h));
+    return {x, y, w, h};
+}
+
 }  // namespace quillet::MenuPlacement

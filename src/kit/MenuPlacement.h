@@ -7,7 +7,9 @@
 // the right of and below the point it was asked for, flips to the other
 // side of the point where it would cross an edge, and is pushed inside
 // where neither fits; a submenu opens beside its parent, on whichever side
-// has room, rather than over it. All rectangles are in window coordinates.
+// has room, rather than over it. A tooltip keeps to the same area: above its
+// control, below it where the top edge is in the way, and pushed sideways
+// rather than cut at a side. All rectangles are in window coordinates.
 
 #include <QPointF>
 #include <QRectF>
@@ -43,5 +45,10 @@ QRectF menu(const QPointF& point, const QSizeF& size, const QRectF& area, double
 // up with the item (its top `topPadding` above it), moved up to stay inside.
 QRectF submenu(const QRectF& parent, double itemTop, const QSizeF& size, double topPadding, double overlap,
                const QRectF& area);
+
+// A tooltip of `size` for the control at `target`, `gap` away from it:
+// centred above it, below it where it would cross the area's top, pushed
+// sideways to stay inside, and never larger than the area.
+QRectF toolTip(const QRectF& target, const QSizeF& size, double gap, const QRectF& area);
 
 }  // namespace quillet::MenuPlacement

@@ -27,4 +27,9 @@ QRectF MenuPlacementSingleton::submenuRect(const QRectF& parent, double itemTop,
     return MenuPlacement::submenu(parent, itemTop, size, topPadding, overlap, area);
 }
 
+QRectF MenuPlacementSingleton::toolTipRect(const QRectF& target, const QSizeF& size, double gap,
+                                           const QRectF& area) const {
+    return MenuPlacement::toolTip(target, size, gap, area);
+}
+
 }  // namespace quillet

@@ -70,6 +70,7 @@ Window {
         id: fakeActions
         objectName: "fakeActions"
         property string highlightedID
+        property var highlightedDay
         property var calls: []
         function record(call) { calls = calls.concat([call]) }
         function tap(id) { record("tap " + id) }
@@ -204,6 +205,7 @@ TEST_F(AgendaListViewTest, HoverAndHighlightShareTheBackground) {
     EXPECT_NEAR(hover->opacity(), 0.45, 1e-6);
     EXPECT_EQ(part("agendaRow-e-standup", "rowHoverFill")->opacity(), 0);
 
+    find<QObject>("fakeActions")->setProperty("highlightedDay", dayStart(2026, 3, 5));
     find<QObject>("fakeActions")->setProperty("highlightedID", "e-html");
     advance(300);
     EXPECT_NEAR(highlight->opacity(), 1, 1e-6);
@@ -347,6 +349,7 @@ TEST_F(AgendaListViewTest, LongTextsStayInTheirLines) {
 TEST_F(AgendaListViewTest, ScreenshotsLightAndDark) {
     for (const bool dark : {false, true}) {
         ASSERT_TRUE(showScene(kActionScene, {{"rows", QVariant::fromValue<QObject*>(&rows)}, {"dark", dark}}));
+        find<QObject>("fakeActions")->setProperty("highlightedDay", dayStart(2026, 3, 5));
         find<QObject>("fakeActions")->setProperty("highlightedID", "e-standup");
         advance(300);
         // Red follows the scheme.

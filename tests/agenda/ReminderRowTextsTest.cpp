@@ -169,9 +169,14 @@ TEST(RowBackground, LayersByHighlightHoverAndContrast) {
         EXPECT_EQ(RowBackground::layers(c.highlighted, c.hovered, c.contrast), c.layers)
             << c.highlighted << c.hovered << c.contrast;
     }
-    EXPECT_TRUE(RowContainer::isHighlighted(QStringLiteral("a"), QStringLiteral("a")));
-    EXPECT_FALSE(RowContainer::isHighlighted(QStringLiteral("a"), QStringLiteral("b")));
-    EXPECT_FALSE(RowContainer::isHighlighted(std::nullopt, QString()));
+    // Of an event over several days only the row on the highlight's day.
+    const QDateTime monday = dayStart(2026, 3, 2);
+    const QDateTime tuesday = dayStart(2026, 3, 3);
+    EXPECT_TRUE(RowContainer::isHighlighted(QStringLiteral("a"), monday, QStringLiteral("a"), monday));
+    EXPECT_FALSE(RowContainer::isHighlighted(QStringLiteral("a"), monday, QStringLiteral("a"), tuesday));
+    EXPECT_FALSE(RowContainer::isHighlighted(QStringLiteral("a"), monday, QStringLiteral("b"), monday));
+    EXPECT_FALSE(RowContainer::isHighlighted(QStringLiteral("a"), std::nullopt, QStringLiteral("a"), monday));
+    EXPECT_FALSE(RowContainer::isHighlighted(std::nullopt, std::nullopt, QString(), QDateTime()));
 }
 
 }  // namespace

@@ -127,6 +127,41 @@ INSTANTIATE_TEST_SUITE_P(
                                 {360 - kInset - 200, 179, 200, 80}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct ToolTipCase {
+    const char* name;
+    QRectF target;
+    QSizeF size;
+    QRectF expected;
+};
+
+class ToolTipFor : public testing::TestWithParam<ToolTipCase> {};
+
+TEST_P(ToolTipFor, StandsAboveItsControlInsideTheOutline) {
+    const ToolTipCase& c = GetParam();
+    const QRectF frame = MenuPlacement::toolTip(c.target, c.size, 3, area());
+    EXPECT_NEAR(frame.x(), c.expected.x(), 1e-9);
+    EXPECT_NEAR(frame.y(), c.expected.y(), 1e-9);
+    EXPECT_EQ(frame.size(), c.expected.size());
+    EXPECT_TRUE(area().contains(frame));
+    EXPECT_TRUE(insideOutline(frame));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ToolTipFor,
+    testing::Values(ToolTipCase{"centred_above", {150, 60, 30, 24}, {80, 26}, {125, 31, 80, 26}},
+                    // The month's Next button at the right edge.
+                    ToolTipCase{"pushed_left_at_the_right_edge", {326, 55, 26, 24}, {81, 26},
+                                {360 - kInset - 81, 26, 81, 26}},
+                    ToolTipCase{"pushed_right_at_the_left_edge", {8, 55, 26, 24}, {81, 26}, {kInset, 26, 81, 26}},
+                    // No room above a control at the top: below it.
+                    ToolTipCase{"below_at_the_top", {320, 12, 24, 24}, {60, 26}, {360 - kInset - 60, 39, 60, 26}},
+                    ToolTipCase{"narrowed_to_the_area", {150, 300, 30, 24}, {500, 26},
+                                {kInset, 271, 360 - 2 * kInset, 26}},
+                    // Too tall for either side: inside, from the top.
+                    ToolTipCase{"kept_inside_when_neither_side_fits", {150, 300, 30, 24}, {80, 700},
+                                {125, kInset, 80, 640 - 2 * kInset}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(MenuPlacement, WidthsFollowTheEntriesWithinLimits) {
     EXPECT_EQ(MenuPlacement::width(90, area()), MenuPlacement::kMinimumWidth);
     EXPECT_EQ(MenuPlacement::width(180, area()), 180);

@@ -128,9 +128,9 @@ void AgendaFeed::update() {
 
 void AgendaFeed::followHighlight() {
     followedHighlight_ = model_->highlightedRowID();
-    // The keyboard's highlight selects its row's day, which tells the rows
-    // of an event over several days apart.
-    coordinator_->highlightChanged(followedHighlight_, model_->selectedDate());
+    // An event over several days has a row in each: the list goes to the
+    // one that is drawn highlighted.
+    coordinator_->highlightChanged(followedHighlight_, model_->highlightedRowDay());
 }
 
 }  // namespace quillet

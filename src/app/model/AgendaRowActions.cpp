@@ -82,12 +82,16 @@ void AgendaRowActions::setAppModel(AppModel* model) {
     if (model_) attach();
     emit appModelChanged();
     if (highlightedID() != highlightBefore) emit highlightedIDChanged();
+    updateHighlightedDay();
     if (completedIDs() != completedBefore) emit completedIDsChanged();
 }
 
 void AgendaRowActions::attach() {
     connections_ << connect(model_.data(), &AppModel::highlightedEventIDChanged, this,
                             &AgendaRowActions::highlightedIDChanged);
+    // The day follows the highlight, the selected day and the rows.
+    for (auto signal : {&AppModel::highlightedEventIDChanged, &AppModel::selectedDateChanged, &AppModel::agendaChanged})
+        connections_ << connect(model_.data(), signal, this, &AgendaRowActions::updateHighlightedDay);
     connections_ << connect(&model_->store().reminders(), &ReminderStore::completedIDsChanged, this,
                             &AgendaRowActions::completedIDsChanged);
 }
@@ -95,6 +99,13 @@ void AgendaRowActions::attach() {
 void AgendaRowActions::setShowers(EventShower event, ReminderShower reminder) {
     showEvent_ = std::move(event);
     showReminder_ = std::move(reminder);
+}
+
+void AgendaRowActions::updateHighlightedDay() {
+    const QDateTime day = model_ ? model_->highlightedRowDay().value_or(QDateTime()) : QDateTime();
+    if (day == highlightedDay_) return;
+    highlightedDay_ = day;
+    emit highlightedDayChanged();
 }
 
 QString AgendaRowActions::highlightedID() const { return model_ ? model_->highlightedEventIDText() : QString(); }

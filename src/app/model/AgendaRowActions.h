@@ -21,6 +21,7 @@
 #include "calendar/AgendaEvent.h"
 #include "calendar/AgendaReminder.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -42,6 +43,10 @@ class AgendaRowActions : public QObject {
     Q_PROPERTY(QObject* appModel READ appModelObject WRITE setAppModelObject NOTIFY appModelChanged)
     // The highlighted row's identifier, empty when none is.
     Q_PROPERTY(QString highlightedID READ highlightedID NOTIFY highlightedIDChanged)
+    // The day of the highlighted row (AppModel::highlightedRowDay), invalid
+    // when no row is highlighted: of an event over several days only the
+    // row on this day is drawn highlighted.
+    Q_PROPERTY(QDateTime highlightedDay READ highlightedDay NOTIFY highlightedDayChanged)
     // The reminders drawn completed while they linger (the reminder store's
     // set), sorted.
     Q_PROPERTY(QStringList completedIDs READ completedIDs NOTIFY completedIDsChanged)
@@ -61,6 +66,7 @@ public:
     QObject* appModelObject() const;
     void setAppModelObject(QObject* model);
     QString highlightedID() const;
+    QDateTime highlightedDay() const { return highlightedDay_; }
     QStringList completedIDs() const;
 
     // Defaults: the desktop clipboard, and the applications that handle
@@ -110,17 +116,20 @@ public:
 signals:
     void appModelChanged();
     void highlightedIDChanged();
+    void highlightedDayChanged();
     void completedIDsChanged();
 
 private:
     void dismissPanel() const;
     void attach();
+    void updateHighlightedDay();
 
     QPointer<AppModel> model_;
     QList<QMetaObject::Connection> connections_;
     Copier copier_;
     EventShower showEvent_;
     ReminderShower showReminder_;
+    QDateTime highlightedDay_;
 };
 
 }  // namespace quillet

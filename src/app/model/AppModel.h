@@ -224,6 +224,11 @@ public:
     QList<AgendaDay> agendaDays() const;
     static QStringList rowIDs(const AgendaDay& day);
     std::optional<QString> highlightedRowID() const;
+    // The day of the row that the highlight means: an event over several
+    // days has a row with its id in each of them, and the highlight is the
+    // one on the selected day (the keyboard selects its row's day), else the
+    // first. None when no row carries the highlighted id.
+    std::optional<QDateTime> highlightedRowDay() const;
 
     // ---- highlight, navigation, scrolling (AppModelNavigation.cpp) ----
     Q_INVOKABLE void agendaDidScroll(const QDateTime& date);

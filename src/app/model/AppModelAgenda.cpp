@@ -34,10 +34,19 @@ QList<AgendaDay> AppModel::agendaDays() const {
 QStringList AppModel::rowIDs(const AgendaDay& day) { return DaySection::itemIDs(day); }
 
 std::optional<QString> AppModel::highlightedRowID() const {
+    return highlightedRowDay() ? highlightedEventID_ : std::nullopt;
+}
+
+std::optional<QDateTime> AppModel::highlightedRowDay() const {
     if (!highlightedEventID_) return std::nullopt;
-    for (const AgendaDay& day : agendaDays())
-        if (rowIDs(day).contains(*highlightedEventID_)) return highlightedEventID_;
-    return std::nullopt;
+    const QDateTime selected = calendar().startOfDay(selectedDate_);
+    std::optional<QDateTime> first;
+    for (const AgendaDay& day : agendaDays()) {
+        if (!rowIDs(day).contains(*highlightedEventID_)) continue;
+        if (day.date == selected) return day.date;
+        if (!first) first = day.date;
+    }
+    return first;
 }
 
 }  // namespace quillet

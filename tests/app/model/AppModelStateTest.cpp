@@ -293,6 +293,33 @@ TEST_F(AppModelStateTest, AHiddenReminderIsNoHighlightedRow) {
     EXPECT_EQ(m.highlightedRowID(), AppModel::kOverdueRowID);
 }
 
+// A trip from 9 to 11 March has a row on each day: the highlight means the
+// one on the selected day, else the trip's first; none without a row.
+TEST_F(AppModelStateTest, TheHighlightedRowsDayIsTheSelectedDayOrTheFirst) {
+    folder.writeEvent(work, {"trip", "Trip", berlin(2026, 3, 9), berlin(2026, 3, 12), true});
+    folder.writeEvent(work, {"a", "Alpha", berlin(2026, 3, 10, 12), berlin(2026, 3, 10, 13)});
+    AppModel& m = makeModel();
+    EXPECT_FALSE(m.highlightedRowDay()) << "nothing highlighted";
+    m.setHighlightedEventID(eventNamed("Trip").id);
+    const struct {
+        QDateTime selected;
+        QDateTime day;
+    } cases[] = {
+        {berlin(2026, 3, 10), berlin(2026, 3, 10)},
+        {berlin(2026, 3, 11, 15), berlin(2026, 3, 11)},  // a time of the day
+        {berlin(2026, 3, 9), berlin(2026, 3, 9)},
+        {berlin(2026, 3, 20), berlin(2026, 3, 9)},  // not on the trip: its first row
+    };
+    for (const auto& c : cases) {
+        m.setSelectedDate(c.selected);
+        EXPECT_EQ(m.highlightedRowDay(), c.day) << c.selected.toString().toStdString();
+        EXPECT_EQ(m.highlightedRowID(), eventNamed("Trip").id);
+    }
+    m.setHighlightedEventID(QStringLiteral("gone"));
+    EXPECT_FALSE(m.highlightedRowDay());
+    EXPECT_FALSE(m.highlightedRowID());
+}
+
 TEST_F(AppModelStateTest, TheOverdueMarkerWithoutAGroupIsNoRow) {
     for (int i = 0; i < 2; ++i) todo(QStringLiteral("late%1").arg(i), berlin(2026, 3, 9, 9 + i));
     AppModel& m = makeModel();

@@ -364,5 +364,40 @@ TEST_F(PanelKeyboardTest, MenusFitInsideThePanel) {
     screenshot(QStringLiteral("menu-day-right"));
 }
 
+// The month header's tooltips, the rightmost at the panel's edge, stay
+// inside its rounded outline, above their buttons.
+TEST_F(PanelKeyboardTest, HeaderToolTipsFitInsideThePanel) {
+    for (const char* mode : {"light", "dark"}) {
+        SCOPED_TRACE(mode);
+        defaults.setValue(QStringLiteral("panelMode"), QString::fromLatin1(mode));
+        makeModel();
+        showPanel();
+        const QRectF safe = MenuPlacement::safeArea(panel->size(), CalendarPanel::kCornerRadius);
+        for (const char* name : {"previousMonth", "todayButton", "nextMonth"}) {
+            SCOPED_TRACE(name);
+            QQuickItem* button = find(name);
+            ASSERT_TRUE(button);
+            auto* tip = button->findChild<QObject*>(QStringLiteral("toolTip"));
+            ASSERT_TRUE(tip);
+            // The delay runs on the real clock; the placement is what counts.
+            tip->setProperty("delay", 0);
+            QTest::mouseMove(panel.get(), button->mapToScene({button->width() / 2, button->height() / 2}).toPoint());
+            ASSERT_TRUE(waitFor([&] { return tip->property("opened").toBool(); }));
+            advance(400);
+            const QRectF frame = popupFrame(tip);
+            const QRectF control = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+            EXPECT_TRUE(safe.contains(frame)) << text(frame);
+            EXPECT_LE(frame.bottom(), control.top()) << "above its button";
+            EXPECT_GT(frame.right(), control.left());
+            EXPECT_LT(frame.left(), control.right()) << "beside its button, not far from it";
+            if (QByteArray(name) == "nextMonth") screenshot(QStringLiteral("tooltip-next-month-%1").arg(mode));
+            QTest::mouseMove(panel.get(), {180, 500});
+            advance(400);
+            ASSERT_TRUE(waitFor([&] { return !tip->property("visible").toBool(); }));
+        }
+        panel.reset();
+    }
+}
+
 }  // namespace
 }  // namespace quillet::test
