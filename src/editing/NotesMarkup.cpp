@@ -189,8 +189,6 @@ public:
                 else
                     space();
                 ++i_;
-            } else if (c == QChar(0)) {
-                ++i_;  // HTML readers drop NUL from text
             } else {
                 put(c);
                 ++i_;
@@ -208,6 +206,7 @@ private:
     bool atLineStart() const { return out_.isEmpty() || out_.back() == u'\n'; }
 
     void put(QChar c) {
+        if (c == QChar(0)) return;  // HTML readers drop NUL from text
         if (pendingSpace_) {
             pendingSpace_ = false;
             if (!atLineStart()) out_.append(u' ');
