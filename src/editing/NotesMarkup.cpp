@@ -1,7 +1,8 @@
 #include "editing/NotesMarkup.h"
 
-#include <QHash>
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "editing/HtmlEntities.h"
@@ -104,35 +105,49 @@ enum class TagKind {
     Head,
 };
 
+struct NamedKind {
+    std::u16string_view name;
+    TagKind kind;
+};
+
+// Sorted by name for the binary search.
+constexpr NamedKind kTagKinds[] = {
+    {u"a", TagKind::Anchor},       {u"address", TagKind::Block},   {u"article", TagKind::Block},
+    {u"aside", TagKind::Block},    {u"blockquote", TagKind::Block}, {u"br", TagKind::Break},
+    {u"caption", TagKind::Block},  {u"center", TagKind::Block},    {u"dd", TagKind::Block},
+    {u"details", TagKind::Block},  {u"dialog", TagKind::Block},    {u"dir", TagKind::Block},
+    {u"div", TagKind::Block},      {u"dl", TagKind::Block},        {u"dt", TagKind::Block},
+    {u"fieldset", TagKind::Block}, {u"figcaption", TagKind::Block}, {u"figure", TagKind::Block},
+    {u"footer", TagKind::Block},   {u"form", TagKind::Block},      {u"h1", TagKind::Block},
+    {u"h2", TagKind::Block},       {u"h3", TagKind::Block},        {u"h4", TagKind::Block},
+    {u"h5", TagKind::Block},       {u"h6", TagKind::Block},        {u"head", TagKind::Head},
+    {u"header", TagKind::Block},   {u"hgroup", TagKind::Block},    {u"hr", TagKind::Block},
+    {u"legend", TagKind::Block},   {u"li", TagKind::ListItem},     {u"listing", TagKind::Pre},
+    {u"main", TagKind::Block},     {u"menu", TagKind::Block},      {u"nav", TagKind::Block},
+    {u"ol", TagKind::OrderedList}, {u"p", TagKind::Block},         {u"pre", TagKind::Pre},
+    {u"script", TagKind::Hidden},  {u"section", TagKind::Block},   {u"style", TagKind::Hidden},
+    {u"summary", TagKind::Block},  {u"table", TagKind::Block},     {u"tbody", TagKind::Block},
+    {u"td", TagKind::Cell},        {u"tfoot", TagKind::Block},     {u"th", TagKind::Cell},
+    {u"thead", TagKind::Block},    {u"title", TagKind::Hidden},    {u"tr", TagKind::Block},
+    {u"ul", TagKind::UnorderedList},
+};
+static_assert(std::is_sorted(std::begin(kTagKinds), std::end(kTagKinds),
+                             [](const NamedKind& a, const NamedKind& b) { return a.name < b.name; }));
+
+// Tag names compare in ASCII lower case, as HTML compares them.
 TagKind tagKind(QStringView name) {
-    static const QHash<QString, TagKind> kinds = [] {
-        QHash<QString, TagKind> k;
-        k.insert(QStringLiteral("br"), TagKind::Break);
-        for (const char* block : {"address", "article", "aside", "blockquote", "caption", "center", "dd",
-                                  "details", "dialog", "dir", "div", "dl", "dt", "fieldset", "figcaption",
-                                  "figure", "footer", "form", "h1", "h2", "h3", "h4", "h5", "h6", "header",
-                                  "hgroup", "hr", "legend", "main", "menu", "nav", "p", "section", "summary",
-                                  "table", "tbody", "tfoot", "thead", "tr"})
-            k.insert(QString::fromLatin1(block), TagKind::Block);
-        k.insert(QStringLiteral("li"), TagKind::ListItem);
-        k.insert(QStringLiteral("ul"), TagKind::UnorderedList);
-        k.insert(QStringLiteral("ol"), TagKind::OrderedList);
-        k.insert(QStringLiteral("td"), TagKind::Cell);
-        k.insert(QStringLiteral("th"), TagKind::Cell);
-        k.insert(QStringLiteral("pre"), TagKind::Pre);
-        k.insert(QStringLiteral("listing"), TagKind::Pre);
-        k.insert(QStringLiteral("a"), TagKind::Anchor);
-        k.insert(QStringLiteral("script"), TagKind::Hidden);
-        k.insert(QStringLiteral("style"), TagKind::Hidden);
-        k.insert(QStringLiteral("title"), TagKind::Hidden);
-        k.insert(QStringLiteral("head"), TagKind::Head);
-        return k;
-    }();
-    if (name.size() > 10) return TagKind::Other;
-    QString lower;
-    lower.reserve(name.size());
-    for (QChar c : name) lower.append(c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c);
-    return kinds.value(lower, TagKind::Other);
+    constexpr qsizetype kLongest = 10;
+    if (name.size() > kLongest) return TagKind::Other;
+    char16_t lower[kLongest];
+    for (qsizetype k = 0; k < name.size(); ++k) {
+        const char16_t c = name[k].unicode();
+        lower[k] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    }
+    const std::u16string_view key(lower, size_t(name.size()));
+    const auto* end = std::end(kTagKinds);
+    const auto* found = std::lower_bound(std::begin(kTagKinds), end, key,
+                                         [](const NamedKind& e, std::u16string_view k) { return e.name < k; });
+    return found != end && found->name == key ? found->kind : TagKind::Other;
 }
 
 struct Tag {
@@ -213,7 +228,7 @@ private:
         }
         out_.append(c);
         if (!isLineBreak(c)) contentEnd_ = out_.size();
-        if (anchor_) {
+        if (anchorOpen_) {
             if (anchorStart_ < 0) anchorStart_ = out_.size() - 1;
             anchorEnd_ = out_.size();
         }
@@ -252,9 +267,22 @@ private:
     }
 
     void closeAnchor() {
-        if (anchor_ && anchorStart_ >= 0) links_.append({anchorStart_, anchorEnd_ - anchorStart_, *anchor_});
-        anchor_.reset();
+        if (anchorOpen_ && anchorStart_ >= 0) {
+            if (const std::optional<QUrl> target = linkTarget(anchorHref_))
+                links_.append({anchorStart_, anchorEnd_ - anchorStart_, *target});
+        }
+        anchorOpen_ = false;
         anchorStart_ = anchorEnd_ = -1;
+    }
+
+    // The target of an href as written, remembered for the next anchor, as
+    // invitations link to the same address again and again.
+    std::optional<QUrl> linkTarget(QStringView href) {
+        if (href != lastHref_) {
+            lastHref_ = href.toString();
+            lastTarget_ = allowedLinkTarget(decodeReferences(href));
+        }
+        return lastTarget_;
     }
 
     // At a "<" with tags still read: reads the bracketed address, tag,
@@ -317,7 +345,7 @@ private:
         put(u'<');
         const qsizetype start = out_.size();
         for (QChar c : address) put(c);
-        if (!anchor_) {
+        if (!anchorOpen_) {
             if (const auto url = allowedLinkTarget(address)) links_.append({start, address.size(), *url});
         }
         put(u'>');
@@ -408,7 +436,10 @@ private:
             break;
         case TagKind::Anchor:
             closeAnchor();
-            if (tag.href) anchor_ = allowedLinkTarget(decodeReferences(*tag.href));
+            if (tag.href) {
+                anchorOpen_ = true;
+                anchorHref_ = *tag.href;
+            }
             break;
         case TagKind::Hidden: {
             const QStringView name = tag.name;
@@ -480,7 +511,12 @@ private:
     qsizetype contentEnd_ = 0;  // the text's size without its trailing line breaks
     int pre_ = 0;
     std::vector<int> lists_;  // per open list: the next number, 0 for bullets
-    std::optional<QUrl> anchor_;
+    // The open anchor with an href: its target is only read once the anchor
+    // has text.
+    bool anchorOpen_ = false;
+    QStringView anchorHref_;
+    QString lastHref_;
+    std::optional<QUrl> lastTarget_;
     qsizetype anchorStart_ = -1;
     qsizetype anchorEnd_ = -1;
     qsizetype bracketEnd_ = -1;  // the ">" of the last bracketed address
