@@ -155,6 +155,13 @@ TEST(NotesText, MarkupBecomesText) {
         {"a script without end tag shows its text", s("<b>a</b><script>b"), s("ab")},
         {"NUL is dropped from markup", s("<b>a") + QChar(0) + s("b</b>"), s("ab")},
         {"a lone surrogate stays", s("<b>a") + QChar(0xD800) + s("</b>"), s("a") + QChar(0xD800)},
+        {"a closing br is a break in formatted notes", s("a</br>b<br>"), s("a\nb")},
+        {"references are decoded once", s("<b>&amp;amp; &amp;lt;</b>"), s("&amp; &lt;")},
+        {"CR and a referenced CR in pre are breaks", s("<b>x</b><pre>a\rb&#13;c</pre>"), s("x\na\nb\nc")},
+        {"capital tag and attribute names", s("<A HREF=\"https://x.example/\">X</A>"), s("⟦X⟧⟨https://x.example/⟩")},
+        {"an anchor in pre", s("<b>x</b><pre><a href=\"https://x.example/\">a  b</a></pre>"),
+         s("x\n⟦a  b⟧⟨https://x.example/⟩")},
+        {"a break leads", s("<br>a"), s("\na")},
         {"only a break", s("<br>"), QString()},
         {"only a no-break space", s("&nbsp;"), s("\u00A0")},
     });
