@@ -47,7 +47,7 @@
 #include "platform/app/Clock.h"
 #include "platform/app/Scheduler.h"
 #include "platform/model/LanguageModel.h"
-#include "quickentry/Announcer.h"
+#include "kit/Announcer.h"
 #include "quickentry/DateTextParser.h"
 #include "quickentry/EventResolver.h"
 

@@ -15,7 +15,7 @@
 #include <functional>
 
 #include "kit/MotionSingleton.h"
-#include "quickentry/Announcer.h"
+#include "kit/Announcer.h"
 #include "quickentry/FakeQuickEntryHost.h"
 #include "quickentry/QuickEntryModelTestFixture.h"
 #include "support/TestEnvironment.h"

@@ -1,4 +1,4 @@
-#include "quickentry/Announcer.h"
+#include "kit/Announcer.h"
 
 #include <QAccessible>
 #include <QAccessibleEvent>
