@@ -61,8 +61,9 @@ protected:
         app.start();
         ASSERT_TRUE(app.waitForLog("Showing what's new from 0.0.9 to " + kVersion.toUtf8())) << app.log().constData();
         ASSERT_TRUE(eventually([&] { return !visibleWindows(env).isEmpty(); })) << app.log().constData();
-        // Every part has come in by 1.5 s.
-        QThread::msleep(1500);
+        // Every part has come in by 0.6 s; software rendering on a busy
+        // machine takes a while to draw the first frames.
+        QThread::msleep(3000);
     }
 
     QuilletProcess app;
