@@ -37,9 +37,10 @@ QImage blankImage(QSizeF points, double dpr) {
 
 // Draws into `target`, at `area` (points) and in the target's composition
 // mode, what `draw` paints in the rectangle (0, 0, area's size), blurred with
-// a deviation of `sigma` points. Wide blurs are drawn small and scaled up.
+// a deviation of `sigma` points, and coloured in `tint` when it is given (a
+// shadow). Wide blurs are drawn small and scaled up.
 void drawBlurred(QPainter& target, const QRectF& area, double sigma, double dpr,
-                 const std::function<void(QPainter&)>& draw) {
+                 const std::function<void(QPainter&)>& draw, const QColor& tint = QColor()) {
     const double scale = std::min(dpr, kBlurDeviationPixels / sigma);
     const double margin = 3 * sigma;
     QImage small(std::max(1, int(std::ceil((area.width() + 2 * margin) * scale))),
@@ -53,6 +54,11 @@ void drawBlurred(QPainter& target, const QRectF& area, double sigma, double dpr,
         draw(painter);
     }
     gaussianBlur(small, sigma * scale);
+    if (tint.isValid()) {
+        QPainter painter(&small);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(small.rect(), tint);
+    }
     target.save();
     target.setRenderHint(QPainter::SmoothPixmapTransform);
     target.drawImage(area, small, QRectF(margin * scale, margin * scale, area.width() * scale, area.height() * scale));
@@ -214,24 +220,18 @@ private:
             painter.setCompositionMode(QPainter::CompositionMode_Clear);
             painter.fillPath(below, Qt::black);
         }
-        QImage shadow = blankImage(QSizeF(w, h + HeroWallpaper::kShadowRoom), in_.devicePixelRatio);
-        {
-            QPainter painter(&shadow);
-            // The light backing is opaque, so there the sheet's coverage is
-            // the wave's own.
-            drawBlurred(painter, QRectF(QPointF(0, 0), QSizeF(w, h + HeroWallpaper::kShadowRoom)), 5,
-                        in_.devicePixelRatio, [&](QPainter& p) {
-                            if (in_.dark) {
-                                p.drawImage(QPointF(0, 0), sheet);
-                            } else {
-                                p.fillPath(edge.path(QRectF(0, 0, w, h)), Qt::black);
-                            }
-                        });
-            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            painter.fillRect(QRectF(QPointF(0, 0), QSizeF(w, h + HeroWallpaper::kShadowRoom)),
-                             withAlpha(Qt::black, in_.dark ? 0.45 : 0.14));
-        }
-        target.drawImage(QPointF(0, 6), shadow);
+        // The shadow, 6 down: the light backing is opaque, so there the
+        // sheet's coverage is the wave's own.
+        drawBlurred(
+            target, QRectF(0, 6, w, h + HeroWallpaper::kShadowRoom - 6), 5, in_.devicePixelRatio,
+            [&](QPainter& p) {
+                if (in_.dark) {
+                    p.drawImage(QPointF(0, 0), sheet);
+                } else {
+                    p.fillPath(edge.path(QRectF(0, 0, w, h)), Qt::black);
+                }
+            },
+            withAlpha(Qt::black, in_.dark ? 0.45 : 0.14));
         target.drawImage(QPointF(0, 0), sheet);
         drawCrest(target, edge, h);
     }
