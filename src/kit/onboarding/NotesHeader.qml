@@ -58,7 +58,8 @@ T.AbstractButton {
             name: "chevron.down"
             color: root.dark ? Qt.rgba(1, 1, 1, 0.3) : Qt.rgba(0, 0, 0, 0.28)
             rotation: root.expanded ? 180 : 0
-            MotionBehavior on rotation { motion: Motion.standard }
+            // The short ease-in-out under reduced motion.
+            Behavior on rotation { PresetAnimation { motion: Motion.standard } }
         }
     }
 }

@@ -63,37 +63,51 @@ Item {
                         dark: root.dark
                         onClicked: root.notes.toggle(section.index)
                     }
-                    Repeater {
-                        model: section.expanded ? section.notes : []
-                        delegate: SettingsRow {
-                            required property string modelData
-                            separated: true
-                            dark: root.dark
+                    // The notes fold away under the header.
+                    Item {
+                        objectName: "notesBox" + section.index
+                        width: parent.width
+                        height: section.expanded ? noteColumn.implicitHeight : 0
+                        visible: height > 0
+                        clip: true
+                        Behavior on height { PresetAnimation { motion: Motion.standard } }
 
-                            Row {
-                                width: parent.width
-                                spacing: 10
+                        Column {
+                            id: noteColumn
+                            width: parent.width
+                            Repeater {
+                                model: section.notes
+                                delegate: SettingsRow {
+                                    required property string modelData
+                                    separated: true
+                                    dark: root.dark
 
-                                DrawnSymbol {
-                                    width: 22
-                                    height: 11
-                                    y: 3
-                                    glyph: root.glyph
-                                    name: "sparkle"
-                                    color: root.secondaryText
-                                }
-                                Text {
-                                    objectName: "note"
-                                    width: parent.width - 32
-                                    text: modelData
-                                    // The notes' own small subset, every text
-                                    // escaped and no image; see NoteMarkdown.
-                                    textFormat: Text.RichText
-                                    wrapMode: Text.Wrap
-                                    color: root.primaryText
-                                    linkColor: root.linkText
-                                    font.pixelSize: 13
-                                    onLinkActivated: link => root.notes.openLink(link)
+                                    Row {
+                                        width: parent.width
+                                        spacing: 10
+
+                                        DrawnSymbol {
+                                            width: 22
+                                            height: 11
+                                            y: 3
+                                            glyph: root.glyph
+                                            name: "sparkle"
+                                            color: root.secondaryText
+                                        }
+                                        Text {
+                                            objectName: "note"
+                                            width: parent.width - 32
+                                            text: modelData
+                                            // The notes' own small subset, every text
+                                            // escaped and no image; see NoteMarkdown.
+                                            textFormat: Text.RichText
+                                            wrapMode: Text.Wrap
+                                            color: root.primaryText
+                                            linkColor: root.linkText
+                                            font.pixelSize: 13
+                                            onLinkActivated: link => root.notes.openLink(link)
+                                        }
+                                    }
                                 }
                             }
                         }

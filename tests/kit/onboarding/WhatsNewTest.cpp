@@ -289,9 +289,47 @@ TEST_F(WhatsNewView, ShowsTheHeaderThenTheNotesOneByOneAndMakesNoRequest) {
     auto* header = findIn("notesHeader2");
     ASSERT_TRUE(header);
     EXPECT_EQ(findIn("notesChevron")->rotation(), 180);
+    auto* box = findIn("notesBox2");
+    ASSERT_TRUE(box);
+    const double open = box->height();
+    EXPECT_GT(open, 10);
     QMetaObject::invokeMethod(header, "clicked");
+    advanceBoth(48);
+    EXPECT_GT(box->height(), 0);  // folding
+    EXPECT_LT(box->height(), open);
     advanceBoth(600);
     EXPECT_EQ(header->property("stateText").toString(), QStringLiteral("Collapsed"));
+    EXPECT_EQ(box->height(), 0);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(header->isVisible());
+    QMetaObject::invokeMethod(header, "clicked");
+    advanceBoth(600);
+    EXPECT_EQ(box->height(), open);
+}
+
+TEST_F(WhatsNewView, UnderReducedMotionTheSameStepsComeAsFades) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced);
+        MotionSingleton::instance()->setReducedMotion(reduced);
+        WhatsNewLaunch::ReleasesToShow shown{QStringLiteral("1.0"), threeKinds()};
+        ASSERT_TRUE(window().showWhatsNew(QStringLiteral("Quillet"), HeroIcon::appIcon(), Qt::red,
+                                          HeroBackdrop::wallpaper(std::nullopt, HeroWallpaperLook::wave), shown));
+        settleOnboarding();
+        advanceBoth(208);
+        auto* title = findIn("titleSlot");
+        ASSERT_TRUE(title);
+        EXPECT_TRUE(title->property("shown").toBool());
+        advanceBoth(64);
+        const double opacity = title->property("contentOpacity").toDouble();
+        EXPECT_GT(opacity, 0);
+        EXPECT_LT(opacity, 1);
+        // A rise out of a blur, or a plain fade.
+        EXPECT_EQ(title->property("blur").toDouble() > 0, !reduced);
+        EXPECT_EQ(title->property("offsetY").toDouble() > 0, !reduced);
+        advanceBoth(800);
+        EXPECT_TRUE(findIn("notesSection2")->property("shown").toBool());
+        EXPECT_DOUBLE_EQ(title->property("contentOpacity").toDouble(), 1);
+    }
 }
 
 TEST_F(WhatsNewView, ANoteWithAnImageLoadsNothingWhereRawRichTextWould) {
