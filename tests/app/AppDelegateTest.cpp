@@ -49,6 +49,15 @@ void settle() {
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
 }
 
+// The item named `name` anywhere under `item`, delegates included.
+QQuickItem* findItem(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findItem(child, name)) return found;
+    }
+    return nullptr;
+}
+
 QJsonObject storedPreferences() {
     QFile file(Defaults::standardFilePath());
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -78,9 +87,15 @@ TEST(AppDelegateTest, OutsideTheHarnessALaunchAfterAnUpdateShowsWhatsNew) {
     delegate.launch({});
     EXPECT_TRUE(delegate.whatsNewShown());
     EXPECT_FALSE(delegate.welcomeDue());
-    ASSERT_NE(delegate.onboardingWindow()->window(), nullptr);
-    EXPECT_TRUE(delegate.onboardingWindow()->window()->isVisible());
+    QQuickWindow* window = delegate.onboardingWindow()->window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(storedPreferences().value(QStringLiteral("lastOpenedVersion")).toString(), AppInfo::shortVersion());
+    // The notes' symbols are drawn.
+    settle();
+    QQuickItem* chevron = findItem(window->contentItem(), QStringLiteral("notesChevron"));
+    ASSERT_NE(chevron, nullptr);
+    EXPECT_NE(chevron->property("item").value<QQuickItem*>(), nullptr);
     qputenv(SingleInstance::kTestHarnessVariable, "quillet-tests");
 }
 
