@@ -97,7 +97,9 @@ void OnboardingWindow::show(bool activate, std::function<void()> onClose, const 
 
     auto* window = new OnboardingQuickWindow();
     window->setTitle(QStringLiteral("Quillet"));
-    window->setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // A title and a close button only: it is neither minimised nor resized.
+    window->setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                     Qt::WindowCloseButtonHint);
     const bool dark = services_.appearance && services_.appearance->darkMode();
     window->setColor(windowColour(dark));
     if (services_.appearance) {
