@@ -486,3 +486,54 @@ TEST_F(WhatsNewView, TheLaunchCheckClosesAnOpenWindowFirstAndShowsNothingWithout
 }
 
 }  // namespace
+
+namespace {
+
+using AppIconHeroView = WhatsNewView;
+
+TEST_F(AppIconHeroView, PulsesOncePerCelebrationAndNotOnItsFirstAppearance) {
+    QImage icon(64, 64, QImage::Format_ARGB32);
+    icon.fill(QColor(0xe8, 0x59, 0x4f));
+    HeroArtwork artwork(HeroIcon::fromImage(icon), Qt::red, HeroBackdrop::wallpaper(std::nullopt, HeroWallpaperLook::wave));
+    ASSERT_TRUE(show(R"(import QtQuick
+        import Quillet.Onboarding
+        Window {
+            id: win
+            width: 300; height: 200; color: "white"
+            property alias celebration: hero.celebration
+            required property HeroArtwork artwork
+            AppIconHero { id: hero; objectName: "hero"; artwork: win.artwork; size: 96 }
+        })",
+                     {{QStringLiteral("artwork"), QVariant::fromValue<QObject*>(&artwork)}}));
+    auto* hero = find("hero");
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(hero->implicitWidth(), 176);
+    EXPECT_EQ(hero->implicitHeight(), 136);
+    auto* frame = find("heroIconFrame");
+    auto* image = find("heroIconImage");
+    ASSERT_TRUE(frame && image);
+    EXPECT_EQ(image->width(), 1.22 * 96);
+    const auto scale = [&] { return frame->mapToItem(hero, QPointF(96, 96)).x() - frame->mapToItem(hero, QPointF(0, 0)).x(); };
+    EXPECT_DOUBLE_EQ(scale(), 96);
+    advance(400);
+    EXPECT_DOUBLE_EQ(scale(), 96);  // nothing on the first appearance
+    const QImage shot = screenshot(QStringLiteral("app-icon-hero"));
+    EXPECT_EQ(shot.pixelColor(88, 68), QColor(0xe8, 0x59, 0x4f));  // the icon, 1.22 × 96 wide, centred
+
+    QuickViewTest::window->setProperty("celebration", 1);
+    advance(96);
+    EXPECT_LT(scale(), 96);  // the dip
+    advance(288);
+    EXPECT_GT(scale(), 96);  // the overshoot
+    advance(800);
+    EXPECT_DOUBLE_EQ(scale(), 96);
+
+    MotionSingleton::instance()->setReducedMotion(true);
+    QuickViewTest::window->setProperty("celebration", 2);
+    for (int i = 0; i < 10; ++i) {
+        advance(96);
+        EXPECT_DOUBLE_EQ(scale(), 96);
+    }
+}
+
+}  // namespace
