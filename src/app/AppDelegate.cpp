@@ -1,9 +1,13 @@
 #include "app/AppDelegate.h"
 
+#include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTimer>
 
 #include "agenda/CopyTexts.h"
+#include "app/AppIcon.h"
+#include "app/QuilletWelcome.h"
 #include "app/SettingsPage.h"
 #include "app/SettingsWindowController.h"
 #include "app/alerts/AppMeetingAlertModel.h"
@@ -18,6 +22,10 @@
 #include "kit/Feedback.h"
 #include "kit/ReducedMotion.h"
 #include "kit/SingleInstance.h"
+#include "kit/onboarding/OnboardingWindow.h"
+#include "kit/onboarding/WelcomeLaunch.h"
+#include "kit/onboarding/WhatsNewLaunch.h"
+#include "platform/app/AppInfo.h"
 #include "platform/app/Clock.h"
 #include "platform/app/SystemScheduler.h"
 #include "platform/appearance/Appearance.h"
@@ -42,6 +50,7 @@ AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
 
 AppDelegate::~AppDelegate() {
     // The controllers and the model refer to everything below them.
+    onboardingWindow_.reset();
     meetingAlertController_.reset();
     meetingAlertModel_.reset();
     statusItemController_.reset();
@@ -52,7 +61,16 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::launch(const QStringList& arguments) {
+    QGuiApplication::setWindowIcon(AppIcon::icon());
     defaults_ = std::make_unique<Defaults>(Defaults::standardFilePath());
+    // What's new and the welcome decide on the preferences as the last
+    // launch left them, before anything of this launch is written there.
+    std::optional<WhatsNewLaunch::ReleasesToShow> whatsNew;
+    if (!qEnvironmentVariableIsSet(SingleInstance::kTestHarnessVariable)) {
+        const QString domain = AppInfo::bundleIdentifier();
+        whatsNew = WhatsNewLaunch::decide(Changelog::load(QStringLiteral(":/CHANGELOG.md")), *defaults_, domain);
+        welcomeDue_ = WelcomeLaunch::isPending(*defaults_, domain);
+    }
     registerDefaults(*defaults_);
     Feedback::setDefaults(defaults_.get());
     Feedback::prepare();
@@ -84,6 +102,16 @@ void AppDelegate::launch(const QStringList& arguments) {
     engine_ = std::make_unique<QQmlEngine>();
     // The app's and the kit's QML modules are compiled into the program.
     engine_->addImportPath(QStringLiteral("qrc:/"));
+    // The onboarding screens draw their symbols with the program's Glyph.
+    glyph_ = std::make_unique<QQmlComponent>(engine_.get(), QUrl(QStringLiteral("qrc:/Quillet/QuickEntry/Glyph.qml")));
+    if (glyph_->isError()) appLog().error("The drawn symbols are missing: %s", log::pub(glyph_->errorString()));
+    onboardingWindow_ = std::make_unique<OnboardingWindow>(
+        OnboardingWindow::Services{*engine_, *scheduler_, appearance_.get(), glyph_.get()});
+    if (whatsNew) {
+        whatsNewShown_ = onboardingWindow_->showWhatsNew(
+            AppInfo::name(), HeroIcon::appIcon(), QuilletWelcome::tint(),
+            HeroBackdrop::wallpaper(QuilletWelcome::palette(), HeroWallpaperLook::wave), *whatsNew);
+    }
     shortcuts_ = std::make_unique<GlobalShortcuts>(defaults_.get());
     commands_ = std::make_unique<AppCommands>();
     AppCommands::Handlers handlers;

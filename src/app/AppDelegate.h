@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <memory>
 
+class QQmlComponent;
 class QQmlEngine;
 
 namespace quillet {
@@ -16,6 +17,7 @@ class AppCommands;
 class AppMeetingAlertModel;
 class AppModel;
 class MeetingAlertController;
+class OnboardingWindow;
 class Appearance;
 class Defaults;
 class GlobalShortcuts;
@@ -58,6 +60,11 @@ public:
     AppCommands* commands() const { return commands_.get(); }
     // None until the settings window is first asked for.
     SettingsWindowController* settingsWindowController() const { return settingsWindow_.get(); }
+    OnboardingWindow* onboardingWindow() const { return onboardingWindow_.get(); }
+    // What the launch found, outside the test harness: whether what's new
+    // was shown, and whether the welcome is due.
+    bool whatsNewShown() const { return whatsNewShown_; }
+    bool welcomeDue() const { return welcomeDue_; }
 
 private:
     SettingsWindowController& settingsWindow();
@@ -78,6 +85,10 @@ private:
     std::unique_ptr<AppMeetingAlertModel> meetingAlertModel_;
     std::unique_ptr<AlertFeedback> alertFeedback_;
     std::unique_ptr<MeetingAlertController> meetingAlertController_;
+    std::unique_ptr<QQmlComponent> glyph_;
+    std::unique_ptr<OnboardingWindow> onboardingWindow_;
+    bool whatsNewShown_ = false;
+    bool welcomeDue_ = false;
 };
 
 }  // namespace quillet

@@ -12,6 +12,8 @@
 #include "platform/log/Log.h"
 
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_Kit_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_AlertsPlugin)

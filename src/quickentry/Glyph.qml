@@ -136,6 +136,68 @@ Canvas {
             ctx.arc(cx, cy, s * 0.5 - line / 2, -Math.PI / 2, Math.PI)
             ctx.stroke()
             break
+        // The onboarding screens' symbols: the four kinds of release notes
+        // ("megaphone.fill", "sparkles" above, "wand.and.stars",
+        // "wrench.adjustable.fill"), "chevron.down", "arrow.right" and a
+        // note's four-pointed star, "sparkle".
+        case "megaphone.fill":
+            // A horn opening to the right, with its handle below.
+            ctx.beginPath()
+            ctx.moveTo(cx - s * 0.42, cy - s * 0.12)
+            ctx.lineTo(cx - s * 0.18, cy - s * 0.12)
+            ctx.lineTo(cx + s * 0.36, cy - s * 0.4)
+            ctx.lineTo(cx + s * 0.36, cy + s * 0.32)
+            ctx.lineTo(cx - s * 0.18, cy + s * 0.08)
+            ctx.lineTo(cx - s * 0.42, cy + s * 0.08)
+            ctx.closePath()
+            ctx.fill()
+            ctx.beginPath()
+            ctx.moveTo(cx - s * 0.26, cy + s * 0.1)
+            ctx.lineTo(cx - s * 0.16, cy + s * 0.4)
+            ctx.stroke()
+            break
+        case "wand.and.stars":
+            ctx.beginPath()
+            ctx.moveTo(cx - s * 0.4, cy + s * 0.4); ctx.lineTo(cx + s * 0.12, cy - s * 0.12)
+            ctx.stroke()
+            star(cx + s * 0.26, cy - s * 0.26, s * 0.2)
+            star(cx - s * 0.22, cy - s * 0.3, s * 0.13)
+            star(cx + s * 0.32, cy + s * 0.2, s * 0.12)
+            break
+        case "wrench.adjustable.fill":
+            // A handle running up to a jaw that opens at the top right.
+            ctx.lineWidth = Math.max(1, s * 0.2)
+            ctx.beginPath()
+            ctx.moveTo(cx - s * 0.34, cy + s * 0.34); ctx.lineTo(cx + s * 0.06, cy - s * 0.06)
+            ctx.stroke()
+            circle(cx + s * 0.16, cy - s * 0.16, s * 0.26)
+            ctx.fill()
+            // The jaw's opening is cut out of the head.
+            ctx.globalCompositeOperation = "destination-out"
+            ctx.beginPath()
+            ctx.moveTo(cx + s * 0.12, cy - s * 0.2)
+            ctx.lineTo(cx + s * 0.3, cy - s * 0.5)
+            ctx.lineTo(cx + s * 0.5, cy - s * 0.3)
+            ctx.closePath()
+            ctx.fill()
+            ctx.globalCompositeOperation = "source-over"
+            break
+        case "chevron.down":
+            ctx.beginPath()
+            ctx.moveTo(cx - s * 0.38, cy - s * 0.18)
+            ctx.lineTo(cx, cy + s * 0.2)
+            ctx.lineTo(cx + s * 0.38, cy - s * 0.18)
+            ctx.stroke()
+            break
+        case "arrow.right":
+            ctx.beginPath()
+            ctx.moveTo(cx - s * 0.4, cy); ctx.lineTo(cx + s * 0.38, cy)
+            ctx.moveTo(cx + s * 0.06, cy - s * 0.32); ctx.lineTo(cx + s * 0.4, cy); ctx.lineTo(cx + s * 0.06, cy + s * 0.32)
+            ctx.stroke()
+            break
+        case "sparkle":
+            star(cx, cy, s * 0.5)
+            break
         }
     }
 }

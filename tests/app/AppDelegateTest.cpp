@@ -6,6 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QtQml/qqmlextensionplugin.h>
@@ -17,9 +23,16 @@
 #include "app/tray/StatusItemController.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/ReminderStore.h"
+#include "kit/SingleInstance.h"
+#include "kit/onboarding/OnboardingWindow.h"
+#include "platform/app/AppInfo.h"
+#include "platform/defaults/Defaults.h"
+#include "support/TestEnvironment.h"
 #include "platform/tray/TrayMenu.h"
 
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_Kit_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_AlertsPlugin)
@@ -34,6 +47,67 @@ using namespace quillet;
 
 void settle() {
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+}
+
+// The item named `name` anywhere under `item`, delegates included.
+QQuickItem* findItem(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findItem(child, name)) return found;
+    }
+    return nullptr;
+}
+
+QJsonObject storedPreferences() {
+    QFile file(Defaults::standardFilePath());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+TEST(AppDelegateTest, UnderTheTestHarnessTheLaunchKeepsNoLaunchRecord) {
+    AppDelegate delegate;
+    delegate.launch({});
+    EXPECT_FALSE(QGuiApplication::windowIcon().isNull());
+    EXPECT_FALSE(delegate.whatsNewShown());
+    EXPECT_FALSE(delegate.welcomeDue());
+    ASSERT_NE(delegate.onboardingWindow(), nullptr);
+    EXPECT_EQ(delegate.onboardingWindow()->window(), nullptr);
+    EXPECT_FALSE(storedPreferences().contains(QStringLiteral("lastOpenedVersion")));
+}
+
+TEST(AppDelegateTest, OutsideTheHarnessALaunchAfterAnUpdateShowsWhatsNew) {
+    qunsetenv(SingleInstance::kTestHarnessVariable);
+    QDir().mkpath(QFileInfo(Defaults::standardFilePath()).path());
+    {
+        QFile file(Defaults::standardFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"lastOpenedVersion": "0.0.9", "welcomePending": false})");
+    }
+    AppDelegate delegate;
+    delegate.launch({});
+    EXPECT_TRUE(delegate.whatsNewShown());
+    EXPECT_FALSE(delegate.welcomeDue());
+    QQuickWindow* window = delegate.onboardingWindow()->window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(storedPreferences().value(QStringLiteral("lastOpenedVersion")).toString(), AppInfo::shortVersion());
+    // The notes' symbols are drawn.
+    settle();
+    QQuickItem* chevron = findItem(window->contentItem(), QStringLiteral("notesChevron"));
+    ASSERT_NE(chevron, nullptr);
+    EXPECT_NE(chevron->property("item").value<QQuickItem*>(), nullptr);
+    qputenv(SingleInstance::kTestHarnessVariable, "quillet-tests");
+}
+
+TEST(AppDelegateTest, OutsideTheHarnessAFirstLaunchMakesTheWelcomeDue) {
+    qunsetenv(SingleInstance::kTestHarnessVariable);
+    AppDelegate delegate;
+    delegate.launch({});
+    EXPECT_FALSE(delegate.whatsNewShown());
+    EXPECT_TRUE(delegate.welcomeDue());
+    EXPECT_EQ(delegate.onboardingWindow()->window(), nullptr);
+    EXPECT_EQ(storedPreferences().value(QStringLiteral("welcomePending")), QJsonValue(true));
+    qputenv(SingleInstance::kTestHarnessVariable, "quillet-tests");
 }
 
 TEST(AppDelegateTest, OpenersBeforeTheLaunchDoNothing) {

@@ -1,6 +1,9 @@
 #include "e2e/QuilletProcess.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace quillet::test {
 
@@ -10,6 +13,18 @@ QuilletProcess::QuilletProcess() : display_(PrivateDisplay::Options{QStringLiter
     env_.remove(QStringLiteral("QT_QPA_PLATFORM"));
     if (display_.isRunning()) display_.apply(env_);
     if (bus_.isRunning()) bus_.apply(env_);
+    const QString preferences = preferencesPath();
+    if (!QFileInfo::exists(preferences)) {
+        QDir().mkpath(QFileInfo(preferences).path());
+        QFile file(preferences);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write("{\n  \"lastOpenedVersion\": \"" QUILLET_VERSION "\",\n  \"welcomePending\": false\n}\n");
+        }
+    }
+}
+
+QString QuilletProcess::preferencesPath() const {
+    return env_.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/quillet/preferences.json");
 }
 
 QuilletProcess::~QuilletProcess() { stop(); }

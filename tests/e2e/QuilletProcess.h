@@ -13,6 +13,11 @@ namespace quillet::test {
 // The built `quillet` running as a user would start it: on a private X
 // server with a window manager and a private session bus, with the test's
 // private XDG folders and store, and without the test-harness marker.
+//
+// Unless the test's preferences file exists already, it is written as a
+// user who has run this version before would have it: "lastOpenedVersion"
+// the running version and "welcomePending" false, so that neither what's
+// new nor the welcome shows. Tests about those write their own file.
 class QuilletProcess {
 public:
     QuilletProcess();
@@ -45,6 +50,8 @@ public:
     void stop();
 
     static QString program();
+    // The preferences file the program reads.
+    QString preferencesPath() const;
 
 private:
     PrivateDisplay display_;

@@ -1,0 +1,120 @@
+// What's new at launch in the running program, on a private desktop: a
+// start after an update shows the window without taking the focus and
+// records the version; the next start shows nothing; a first start shows
+// nothing and makes the welcome due. Screenshots go to /tmp/e2e-shots/.
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+
+#include "e2e/DesktopProbe.h"
+#include "e2e/QuilletProcess.h"
+
+using namespace quillet::test;
+
+namespace {
+
+const QString kWindowTitle = QStringLiteral("^Quillet$");
+const QString kVersion = QStringLiteral(QUILLET_VERSION);
+
+QJsonObject storedPreferences(const QuilletProcess& app) {
+    QFile file(app.preferencesPath());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+void writePreferences(const QuilletProcess& app, const QJsonObject& preferences) {
+    ASSERT_TRUE(writeFile(app.preferencesPath(), QJsonDocument(preferences).toJson()));
+}
+
+// The visible windows titled "Quillet" (the panel is hidden at launch).
+QByteArray visibleWindows(const QProcessEnvironment& env) {
+    QByteArray windows;
+    xdotool(env, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), kWindowTitle},
+            &windows);
+    return windows.trimmed();
+}
+
+QByteArray activeWindow(const QProcessEnvironment& env) {
+    QByteArray window;
+    xdotool(env, {QStringLiteral("getactivewindow")}, &window);
+    return window.trimmed();
+}
+
+class OnboardingE2E : public testing::Test {
+protected:
+    void SetUp() override {
+        QString why;
+        if (!app.environmentReady(&why)) GTEST_SKIP() << why.toStdString();
+        if (!hasXdotool(env)) GTEST_SKIP() << "xdotool is not installed";
+        writeFixtureStore(env.value(QStringLiteral("QUILLET_CALENDARS")), QDateTime::currentDateTime());
+    }
+
+    // Shows what's new after an update from 0.0.9, looked at in `scheme`.
+    void showAfterUpdate(const QString& scheme) {
+        writePreferences(app, {{"lastOpenedVersion", "0.0.9"}, {"welcomePending", false},
+                               {"appearanceColorScheme", scheme}});
+        app.start();
+        ASSERT_TRUE(app.waitForLog("Showing what's new from 0.0.9 to " + kVersion.toUtf8())) << app.log().constData();
+        ASSERT_TRUE(eventually([&] { return !visibleWindows(env).isEmpty(); })) << app.log().constData();
+        // Every part has come in by 0.6 s; software rendering on a busy
+        // machine takes a while to draw the first frames.
+        QThread::msleep(3000);
+    }
+
+    QuilletProcess app;
+    const QProcessEnvironment env = app.environment();
+};
+
+TEST_F(OnboardingE2E, AStartAfterAnUpdateShowsWhatsNewWithoutTheFocusAndTheNextShowsNothing) {
+    showAfterUpdate(QStringLiteral("light"));
+    const QByteArray window = visibleWindows(env);
+    EXPECT_EQ(window.split('\n').size(), 1) << window.constData();
+    const std::optional<QRect> frame = windowFrame(env, kWindowTitle);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->width(), 460);
+    EXPECT_EQ(frame->height(), 640);
+    EXPECT_NE(activeWindow(env), window);
+    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/whats-new-light.png")));
+    EXPECT_EQ(storedPreferences(app).value(QStringLiteral("lastOpenedVersion")).toString(), kVersion);
+
+    // Continue (Return, once the window has the focus) closes it.
+    ASSERT_EQ(xdotool(env, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(window)}), 0);
+    ASSERT_EQ(xdotool(env, {QStringLiteral("key"), QStringLiteral("Return")}), 0);
+    EXPECT_TRUE(eventually([&] { return visibleWindows(env).isEmpty(); })) << app.log().constData();
+    EXPECT_TRUE(app.isRunning());
+    app.stop();
+
+    // The log runs on across starts.
+    const qsizetype shown = app.logCount("Showing what's new");
+    const qsizetype launches = app.logCount("Launching Quillet");
+    app.start();
+    ASSERT_TRUE(app.waitForLogCount("Launching Quillet", launches + 1)) << app.log().constData();
+    QThread::msleep(2000);
+    EXPECT_EQ(app.logCount("Showing what's new"), shown) << app.log().constData();
+    EXPECT_TRUE(visibleWindows(env).isEmpty());
+}
+
+TEST_F(OnboardingE2E, WhatsNewInTheDarkLook) {
+    showAfterUpdate(QStringLiteral("dark"));
+    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/whats-new-dark.png")));
+}
+
+TEST_F(OnboardingE2E, AFirstStartShowsNothingAndMakesTheWelcomeDue) {
+    QFile::remove(app.preferencesPath());
+    app.start();
+    ASSERT_TRUE(app.waitForLog("Launching Quillet")) << app.log().constData();
+    QThread::msleep(2000);
+    EXPECT_EQ(app.logCount("Showing what's new"), 0) << app.log().constData();
+    EXPECT_TRUE(visibleWindows(env).isEmpty());
+    const QJsonObject stored = storedPreferences(app);
+    EXPECT_EQ(stored.value(QStringLiteral("lastOpenedVersion")).toString(), kVersion);
+    EXPECT_EQ(stored.value(QStringLiteral("welcomePending")), QJsonValue(true));
+    EXPECT_EQ(stored.value(QStringLiteral("welcomeVersion")).toString(), kVersion);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// The settings form components on the offscreen platform: the tab icon's
+// square, corners and symbol, and the form's pane margin.
+
+#include <gtest/gtest.h>
+
+#include "kit/QuickViewFixture.h"
+
+Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_Kit_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_QuickEntryPlugin)
+
+namespace {
+
+using SettingsComponents = quillet::test::QuickViewTest;
+
+TEST_F(SettingsComponents, TheIconAt20PointsHas52PointCornersAnd11PointSymbol) {
+    ASSERT_TRUE(show(R"(import QtQuick
+        import Quillet.Kit.Settings
+        import Quillet.QuickEntry
+        Window {
+            width: 100; height: 100; color: "white"
+            SettingsIcon {
+                objectName: "icon"; x: 40; y: 40
+                systemImage: "wand.and.stars"; tint: "#007aff"; size: 20
+                glyph: Component { Glyph {} }
+            }
+        })"));
+    auto* icon = find("icon");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->width(), 20);
+    EXPECT_EQ(icon->height(), 20);
+    EXPECT_DOUBLE_EQ(number("settingsIconTile", "radius"), 5.2);
+    QQuickItem* symbol = nullptr;
+    for (QQuickItem* child : icon->childItems()) {
+        if (child->inherits("QQuickLoader")) symbol = child;
+    }
+    ASSERT_TRUE(symbol);
+    EXPECT_DOUBLE_EQ(symbol->width(), 11);
+    EXPECT_DOUBLE_EQ(symbol->height(), 11);
+    auto* glyph = symbol->property("item").value<QQuickItem*>();
+    ASSERT_TRUE(glyph);
+    EXPECT_EQ(glyph->property("name").toString(), QStringLiteral("wand.and.stars"));
+    EXPECT_EQ(glyph->property("color").value<QColor>(), QColor(Qt::white));
+    EXPECT_EQ(glyph->width(), 11);
+    // The tile is drawn in the tint, the symbol in white over it.
+    const QImage image = screenshot(QStringLiteral("settings-icon"));
+    const QColor corner = image.pixelColor(41, 50);
+    EXPECT_GT(corner.blue(), 200);
+    EXPECT_LT(corner.red(), 60);
+    EXPECT_EQ(image.pixelColor(40, 40), QColor(Qt::white));  // outside the rounded corner
+}
+
+TEST_F(SettingsComponents, ThePaneStyleAddsEightPointsAboveTheSections) {
+    ASSERT_TRUE(show(R"(import QtQuick
+        import Quillet.Kit.Settings
+        Window {
+            width: 300; height: 200
+            SettingsForm {
+                objectName: "pane"; anchors.fill: parent
+                SettingsSection { objectName: "paneSection"; SettingsRow { Text { text: "Row" } } }
+            }
+            SettingsForm {
+                objectName: "list"; anchors.fill: parent; paneStyle: false
+                SettingsSection { objectName: "listSection"; SettingsRow { Text { text: "Row" } } }
+            }
+        })"));
+    auto* pane = find("paneSection");
+    auto* list = find("listSection");
+    ASSERT_TRUE(pane && list);
+    EXPECT_EQ(pane->mapToItem(find("pane"), QPointF()).y(), 8);
+    EXPECT_EQ(list->mapToItem(find("list"), QPointF()).y(), 0);
+    EXPECT_EQ(pane->width(), 260);
+    EXPECT_GT(pane->height(), 14);
+}
+
+}  // namespace
