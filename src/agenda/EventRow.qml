@@ -104,5 +104,22 @@ RowContainer {
             title: root.view.joinTitle
             onClicked: if (root.actions) root.actions.join(root.rowID)
         }
+
+        // Assistive technologies keep "Join" for as long as the event has a
+        // meeting link, also once it has ended and the button above is gone:
+        // an element where the button was, drawing nothing.
+        Item {
+            objectName: "joinAction"
+            anchors.right: parent.right
+            y: 5
+            width: 30
+            height: 20
+            readonly property bool offered: root.row.hasJoinAction && !root.row.showsJoinButton
+            visible: offered
+            Accessible.ignored: !offered
+            Accessible.role: Accessible.Button
+            Accessible.name: root.view.joinTitle
+            Accessible.onPressAction: if (root.actions) root.actions.join(root.rowID)
+        }
     }
 }

@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QJSValue>
 #include <QQuickItem>
 #include <QtQml/qqmlextensionplugin.h>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
@@ -252,6 +254,72 @@ TEST_F(AgendaListViewTest, RowsHandTheirClicksDragsAndMenusToTheActions) {
     advance(300);
     EXPECT_EQ(calls().last(), "trigger e-html deleteEvent");
     EXPECT_FALSE(menu->property("opened").toBool());
+}
+
+// A screen reader finds a way to join in every row whose event has a
+// meeting link: the visible button while it shows, else (the meeting has
+// ended) an element named "Join" that draws nothing; pressing either joins.
+TEST_F(AgendaListViewTest, EveryRowWithAMeetingLinkOffersJoinToAssistiveTechnologies) {
+    AgendaDay day;
+    day.date = dayStart(2026, 3, 5);
+    AgendaEvent ended = withID(timedEvent("Early call", wall(2026, 3, 5, 8, 0), 30), "e-ended");
+    ended.mutableDetails().meetingLink = zoomLink();
+    AgendaEvent upcoming = withID(timedEvent("Standup", wall(2026, 3, 5, 9, 30), 15), "e-upcoming");
+    upcoming.mutableDetails().meetingLink = zoomLink();
+    AgendaEvent unlinked = withID(timedEvent("Lunch", wall(2026, 3, 5, 12, 0), 60), "e-unlinked");
+    day.timed = {ended, upcoming, unlinked};
+    rows.update({day}, kNow, kNow);
+    ASSERT_TRUE(showScene(kActionScene, {{"rows", QVariant::fromValue<QObject*>(&rows)}}));
+
+    // The buttons of the window's tree inside a row whose name begins with
+    // "Join".
+    const auto joinElements = [&](const char* row) {
+        QQuickItem* delegate = find(row);
+        std::vector<QAccessibleInterface*> found;
+        std::function<void(QAccessibleInterface*)> visit = [&](QAccessibleInterface* element) {
+            for (int i = 0; i < element->childCount(); ++i) {
+                QAccessibleInterface* child = element->child(i);
+                if (!child) continue;
+                auto* item = qobject_cast<QQuickItem*>(child->object());
+                bool inRow = false;
+                for (QQuickItem* up = item; up && !inRow; up = up->parentItem()) inRow = up == delegate;
+                if (inRow && child->role() == QAccessible::Button && !child->state().invisible &&
+                    child->text(QAccessible::Name).startsWith(QStringLiteral("Join")))
+                    found.push_back(child);
+                visit(child);
+            }
+        };
+        if (delegate) visit(QAccessible::queryAccessibleInterface(window.get()));
+        return found;
+    };
+    const struct {
+        const char* row;
+        QString name;  // none: no way to join
+    } cases[] = {
+        {"agendaRow-e-ended", QStringLiteral("Join")},
+        {"agendaRow-e-upcoming", QStringLiteral("Join Zoom")},
+        {"agendaRow-e-unlinked", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const std::vector<QAccessibleInterface*> elements = joinElements(c.row);
+        if (c.name.isEmpty()) {
+            EXPECT_TRUE(elements.empty());
+            continue;
+        }
+        ASSERT_EQ(elements.size(), 1u);
+        EXPECT_EQ(elements.front()->text(QAccessible::Name), c.name);
+        ASSERT_TRUE(elements.front()->actionInterface());
+        elements.front()->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    advance(50);
+    EXPECT_EQ(calls(), (QStringList{"join e-ended", "join e-upcoming"}));
+    // The ended meeting's element is not seen.
+    QQuickItem* hidden = part("agendaRow-e-ended", "joinAction");
+    ASSERT_TRUE(hidden);
+    EXPECT_TRUE(hidden->childItems().isEmpty());
+    EXPECT_FALSE(hidden->flags() & QQuickItem::ItemHasContents);
+    EXPECT_FALSE(part("agendaRow-e-ended", "joinButton")->isVisible());
 }
 
 TEST_F(AgendaListViewTest, ALingeringReminderIsDrawnCompleted) {
