@@ -1,4 +1,5 @@
 import QtQuick
+import Quillet.Kit
 
 // A timed event: the start and end times, the calendar's colour bar, the
 // title (struck through when cancelled or declined) and the second line (a
@@ -22,28 +23,26 @@ RowContainer {
         opacity: root.row.contentOpacity
 
         // The column is as wide as the locale's widest time needs, so every
-        // time is drawn at its own size.
+        // time is drawn at its own size; their digits are of one width.
         Column {
             id: times
             y: 5
             width: root.view.timeColumnWidth
             spacing: 1
-            Text {
+            TabularText {
                 objectName: "eventStart"
                 width: parent.width
                 horizontalAlignment: Text.AlignRight
                 text: root.row.timeText
-                textFormat: Text.PlainText
                 font.pixelSize: 12
                 font.weight: Font.Medium
                 color: root.view.primaryText
             }
-            Text {
+            TabularText {
                 objectName: "eventEnd"
                 width: parent.width
                 horizontalAlignment: Text.AlignRight
                 text: root.row.endTimeText
-                textFormat: Text.PlainText
                 font.pixelSize: 11
                 color: root.view.secondaryText
             }

@@ -12,6 +12,9 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QScopeGuard>
 #include <QJSValue>
 #include <QQuickItem>
 #include <QtQml/qqmlextensionplugin.h>
@@ -662,6 +665,49 @@ TEST_F(AgendaListViewTest, TheTimeColumnFitsEveryTimeAtItsOwnSize) {
                 TimeColumn::textWidth(reminderTime->property("text").toString(), TimeColumn::startFont()), 0.5);
     EXPECT_DOUBLE_EQ(part(plants.constData(), "completionButton")->x(), column + 5);
     shot(QStringLiteral("agenda-time-column"));
+}
+
+// In a font whose "1" is narrower than its "0" (GNOME's Cantarell) the
+// times still line up: their digits stand in cells of one width, and the
+// column is measured with them.
+TEST_F(AgendaListViewTest, TimesLineUpInAFontWithNarrowOnes) {
+    const QFont before = QGuiApplication::font();
+    const auto restore = qScopeGuard([&] { QGuiApplication::setFont(before); });
+    QGuiApplication::setFont(QFont(QStringLiteral("Cantarell")));
+    ASSERT_EQ(QFontInfo(QGuiApplication::font()).family(), QStringLiteral("Cantarell")) << "install fonts-cantarell";
+
+    AgendaDay day;
+    day.date = dayStart(2026, 3, 5);
+    day.timed = {withID(timedEvent("Planning", wall(2026, 3, 5, 10, 0), 30), "e-ten"),
+                 withID(timedEvent("Sync", wall(2026, 3, 5, 11, 11), 30), "e-eleven"),
+                 withID(timedEvent("Review", wall(2026, 3, 5, 11, 28), 30), "e-late")};
+    day.reminders = {reminder("Call back", wall(2026, 3, 5, 11, 11), true)};
+    AgendaListModel cantarell(rowCalendar());
+    cantarell.update({day}, kNow, kNow);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ASSERT_TRUE(showScene(kActionScene, {{"rows", QVariant::fromValue<QObject*>(&cantarell)}, {"dark", dark}}));
+        const qreal column = cantarell.timeColumnWidth();
+        EXPECT_EQ(column, TimeColumn::width(rowCalendar()));
+        const auto widthOf = [&](const char* row, const char* name) {
+            QQuickItem* time = part(row, name);
+            EXPECT_TRUE(time) << row << " " << name;
+            return time ? time->property("contentWidth").toReal() : -1;
+        };
+        // "10:00 AM", "11:11 AM" and "11:28 AM" take one width, and so do
+        // their ends; each ends at the column's edge.
+        for (const char* name : {"eventStart", "eventEnd"}) {
+            SCOPED_TRACE(name);
+            const qreal ten = widthOf("agendaRow-e-ten", name);
+            EXPECT_DOUBLE_EQ(widthOf("agendaRow-e-eleven", name), ten);
+            EXPECT_DOUBLE_EQ(widthOf("agendaRow-e-late", name), ten);
+            EXPECT_LE(ten, column);
+            EXPECT_EQ(part("agendaRow-e-eleven", name)->width(), column);
+        }
+        const QByteArray call = ("agendaRow-" + reminder("Call back", {}, false).id).toUtf8();
+        EXPECT_DOUBLE_EQ(widthOf(call.constData(), "reminderTime"), widthOf("agendaRow-e-eleven", "eventStart"));
+        shot(dark ? QStringLiteral("agenda-tabular-times-dark") : QStringLiteral("agenda-tabular-times-light"));
+    }
 }
 
 }  // namespace
