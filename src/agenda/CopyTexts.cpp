@@ -11,15 +11,19 @@ namespace quillet {
 
 namespace {
 
-// The date line of a timed event. An end at the following midnight still
+// The date line of a timed event: the start's date, then the range of
+// times. An end on a later day carries its own date, or the line would tell
+// a three-day event as one evening; an end at the following midnight still
 // belongs to the start's day.
 QString timedDateLine(const AgendaEvent& event, const format::CalendarContext& calendar) {
-    const QString date = AgendaTexts::longDate(event.start, calendar);
-    if (event.end < event.start) return date + QStringLiteral(", ") + AgendaTexts::timeOfDay(event.start, calendar);
+    const QString date = AgendaTexts::longDate(event.start, calendar) + QStringLiteral(", ");
+    if (event.end < event.start) return date + AgendaTexts::timeOfDay(event.start, calendar);
     if (calendar.civilDaysBetween(event.start, AgendaTexts::lastMoment(event)) > 0) {
-        return format::formatDateInterval(event.start, event.end, QStringLiteral("EEEEdMMMMjm"), calendar);
+        return date + format::joinDateInterval(AgendaTexts::timeOfDay(event.start, calendar),
+                                               format::formatDate(event.end, QStringLiteral("EEEEdMMMMjm"), calendar),
+                                               calendar);
     }
-    return date + QStringLiteral(", ") + AgendaTexts::timeRange(event.start, event.end, calendar);
+    return date + AgendaTexts::timeRange(event.start, event.end, calendar);
 }
 
 }  // namespace

@@ -27,10 +27,11 @@ Item {
 
     onTextChanged: {
         if (front.text === text) return
-        if (!ready || front.text === "") {
+        if (!ready || front.text === "" || Motion.suspended) {
             // The first text (a month name that arrives once the grid has
             // its host) takes its width at once: gliding from nothing would
-            // draw what stands beside it over it.
+            // draw what stands beside it over it. So does a change made
+            // while the kit's motion is suspended.
             const wasReady = ready
             ready = false
             front.text = text

@@ -59,10 +59,9 @@ Item {
                 Behavior on opacity { PresetAnimation { motion: Motion.highlight; reducible: false } }
             }
 
-            Text {
+            TabularText {
                 objectName: "number"
                 anchors.centerIn: parent
-                textFormat: Text.PlainText
                 text: root.number
                 font.pixelSize: 12
                 font.weight: root.isNumberEmphasized ? Font.DemiBold : Font.Normal

@@ -1,4 +1,5 @@
 import QtQuick
+import Quillet.Kit
 
 // A timed event: the start and end times, the calendar's colour bar, the
 // title (struck through when cancelled or declined) and the second line (a
@@ -23,28 +24,26 @@ RowContainer {
         opacity: root.row.contentOpacity
 
         // The column is as wide as the locale's widest time needs, so every
-        // time is drawn at its own size.
+        // time is drawn at its own size; their digits are of one width.
         Column {
             id: times
             y: 5
             width: root.view.timeColumnWidth
             spacing: 1
-            Text {
+            TabularText {
                 objectName: "eventStart"
                 width: parent.width
                 horizontalAlignment: Text.AlignRight
                 text: root.row.timeText
-                textFormat: Text.PlainText
                 font.pixelSize: 12
                 font.weight: Font.Medium
                 color: root.view.primaryText
             }
-            Text {
+            TabularText {
                 objectName: "eventEnd"
                 width: parent.width
                 horizontalAlignment: Text.AlignRight
                 text: root.row.endTimeText
-                textFormat: Text.PlainText
                 font.pixelSize: 11
                 color: root.view.secondaryText
             }
@@ -104,6 +103,23 @@ RowContainer {
             help: root.row.joinHelpText
             title: root.view.joinTitle
             onClicked: if (root.actions) root.actions.join(root.rowID)
+        }
+
+        // Assistive technologies keep "Join" for as long as the event has a
+        // meeting link, also once it has ended and the button above is gone:
+        // an element where the button was, drawing nothing.
+        Item {
+            objectName: "joinAction"
+            anchors.right: parent.right
+            y: 5
+            width: 30
+            height: 20
+            readonly property bool offered: root.row.hasJoinAction && !root.row.showsJoinButton
+            visible: offered
+            Accessible.ignored: !offered
+            Accessible.role: Accessible.Button
+            Accessible.name: root.view.joinTitle
+            Accessible.onPressAction: if (root.actions) root.actions.join(root.rowID)
         }
     }
 }

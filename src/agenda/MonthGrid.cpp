@@ -3,6 +3,7 @@
 #include "agenda/MonthDays.h"
 #include "agenda/MonthGridHost.h"
 #include "agenda/MonthPage.h"
+#include "kit/MotionSingleton.h"
 
 #include <QWindow>
 
@@ -44,9 +45,11 @@ void MonthGrid::setDisplayedMonth(const QDateTime& month) {
     displayedMonth_ = month;
     rebuild();
     emit displayedMonthChanged();
-    // Every change after the first display, whatever caused it.
+    // Every change after the first display, whatever caused it; one made
+    // without animation (the panel going back to today) does not slide.
     if (swipe_ && old.isValid() && month.isValid()) {
-        swipe_->monthDidChange(MonthDays::monthsBetween(old, month, calendar()), !reduceMotion_);
+        swipe_->monthDidChange(MonthDays::monthsBetween(old, month, calendar()),
+                               !reduceMotion_ && !MotionSingleton::instance()->isSuspended());
     }
 }
 

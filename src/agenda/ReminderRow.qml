@@ -27,7 +27,7 @@ RowContainer {
         width: parent.width
         implicitHeight: Math.max(circle.height, texts.implicitHeight) + 10
 
-        Text {
+        TabularText {
             id: time
             objectName: "reminderTime"
             y: 5
@@ -35,10 +35,7 @@ RowContainer {
             visible: root.showsTime
             horizontalAlignment: Text.AlignRight
             text: root.row.timeText
-            textFormat: Text.PlainText
-            maximumLineCount: 1
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 12 * 0.8
+            minimumScale: 0.8
             font.pixelSize: 12
             font.weight: Font.Medium
             color: root.row.isOverdue ? root.view.red : root.view.primaryText

@@ -1,11 +1,9 @@
 #include "agenda/TimeColumn.h"
 
 #include "agenda/AgendaTexts.h"
+#include "kit/TabularDigits.h"
 
 #include <QDate>
-#include <QFontMetricsF>
-#include <QTextLayout>
-#include <QTextOption>
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
@@ -37,22 +35,7 @@ QFont endFont(const QFont& base) {
     return font;
 }
 
-qreal textWidth(const QString& text, const QFont& font) {
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setUseDesignMetrics(true);
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    qreal natural = 0;
-    if (line.isValid()) {
-        line.setNumColumns(int(text.size()));
-        natural = line.naturalTextWidth();
-    }
-    layout.endLayout();
-    return qMax(natural, QFontMetricsF(font).horizontalAdvance(text));
-}
+qreal textWidth(const QString& text, const QFont& font) { return TabularDigits::width(text, font); }
 
 qreal width(const QStringList& times, const QFont& base) {
     const QFont start = startFont(base);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The width of the agenda's time column, shared by the event, all-day and
-// reminder rows so that their colour bars line up. The column is 47 points
+// reminder rows so that their colour bars line up. Its times are drawn with
+// digits of equal width (TabularText), so that they line up too. The column is 47 points
 // wide; where the desktop's font cannot fit the locale's widest time in that
 // (a start in 12-point medium, an end in 11-point regular), the column takes
 // that time's width instead, so that every time is drawn at its own size and
@@ -28,8 +29,8 @@ QStringList times(const format::CalendarContext& calendar);
 QFont startFont(const QFont& base = QFont());
 QFont endFont(const QFont& base = QFont());
 
-// How wide `text` is in `font` on one line, as a Qt Quick text lays it out
-// (unhinted advances) or a hinted layout would, whichever is wider.
+// How wide `text` is in `font` on one line with its digits in cells of
+// one width, as the rows draw it (TabularDigits::width).
 qreal textWidth(const QString& text, const QFont& font);
 
 // The design width, or the whole number of points that fits the widest of

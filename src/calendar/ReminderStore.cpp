@@ -43,7 +43,7 @@ ReminderStore::ReminderStore(store::EventStore& eventStore, const QDateTime& hor
       clock_(clock),
       calendar_(std::move(calendar)),
       access_(accessFromStatus(eventStore.authorizationStatus(store::EntityType::Reminder))),
-      isEnabled_(defaults.boolValue(prefs::showReminders).value_or(false)),
+      isEnabled_(defaults.boolValue(prefs::showReminders).value_or(true)),
       horizon_(horizon) {
     const QStringList hidden = defaults.stringListValue(prefs::hiddenReminderListIDs).value_or(QStringList());
     hiddenListIDs_ = QSet<QString>(hidden.begin(), hidden.end());

@@ -64,11 +64,9 @@ void Feedback::prepare() {
 }
 
 void Feedback::play(FeedbackEvent event, bool vary) {
-    // No haptic engine here: snap and selection tap nothing. See the header
-    // for `vary`.
-    Q_UNUSED(vary);
+    // No haptic engine here: snap and selection tap nothing.
     if (!playsSounds()) return;
-    player().play(rawValue(event), soundURLs(), volume);
+    player().play(rawValue(event), soundURLs(), volume, vary);
 }
 
 }  // namespace quillet

@@ -11,9 +11,9 @@
 // sounds are off. Haptic feedback has no counterpart on this platform:
 // `play` taps nothing.
 //
-// `vary` asks for a slightly different pitch and level at each play. The
-// sound effects we play through cannot change their rate, so it has no
-// effect; nothing in the program asks for it.
+// `vary` asks for a slightly different pitch and level at each play (a rate
+// from 0.97 to 1.03, never the last play's, and −2 to 0 dB; see
+// platform/audio/SoundVariation.h); nothing in the program asks for it yet.
 
 #include <QString>
 

@@ -2,7 +2,8 @@ import QtQuick
 import Quillet.Kit
 
 // Animates every change of a property with `motion`, and does not animate
-// at all under reduced motion: the new value then holds at once.
+// at all under reduced motion or while the kit's motion is suspended: the
+// new value then holds at once.
 //
 //   MotionBehavior on x { motion: Motion.quick }
 //   MotionBehavior on color { motion: Motion.highlight }
@@ -13,7 +14,7 @@ Behavior {
     // Off: changes are not animated, whatever the motion setting.
     property bool active: true
 
-    enabled: active && !Motion.reducedMotion
+    enabled: active && !Motion.reducedMotion && !Motion.suspended
 
     PropertyAnimation {
         duration: root.motion.durationMs

@@ -22,6 +22,18 @@ void MotionSingleton::setReducedMotion(bool reducedMotion) {
     emit reducedMotionChanged();
 }
 
+void MotionSingleton::withoutAnimation(const std::function<void()>& changes) {
+    if (++holds_ == 1) emit suspendedChanged();
+    changes();
+    // Posted after whatever the changes posted, so released behind it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (--holds_ == 0) emit suspendedChanged();
+        },
+        Qt::QueuedConnection);
+}
+
 MotionAnimation MotionSingleton::resolve(const MotionAnimation& animation, bool reduceMotion) const {
     return Motion::resolve(animation, reduceMotion);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 #include <QtQml/qqmlregistration.h>
 
 #include "kit/Motion.h"
@@ -24,6 +25,11 @@ namespace quillet {
 //
 // Bindings must pass `Motion.reducedMotion` themselves (as above) so that
 // they are re-evaluated when it changes.
+//
+// `withoutAnimation` runs changes that must not be seen moving (the panel
+// going back to today as it opens): while `suspended` is true,
+// PresetAnimation and MotionBehavior take no time, so what they animate
+// stands at its end at once. Animations of their own read `suspended`.
 class MotionSingleton : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Motion)
@@ -35,6 +41,7 @@ class MotionSingleton : public QObject {
     Q_PROPERTY(quillet::MotionAnimation highlight READ highlight CONSTANT)
     Q_PROPERTY(quillet::MotionAnimation reducedMotionSubstitute READ reducedMotionSubstitute CONSTANT)
     Q_PROPERTY(bool reducedMotion READ reducedMotion WRITE setReducedMotion NOTIFY reducedMotionChanged)
+    Q_PROPERTY(bool suspended READ isSuspended NOTIFY suspendedChanged)
 
 public:
     // The one instance of the process, shared by every QML engine; main
@@ -53,6 +60,13 @@ public:
     bool reducedMotion() const { return reducedMotion_; }
     void setReducedMotion(bool reducedMotion);
 
+    bool isSuspended() const { return holds_ > 0; }
+    // Runs `changes` with the kit's animations suspended, and keeps them
+    // suspended until the event loop has handled what was posted by then,
+    // so that views which follow the changes a turn later (a queued model
+    // update) do not animate either. Main thread only; may nest.
+    void withoutAnimation(const std::function<void()>& changes);
+
     Q_INVOKABLE quillet::MotionAnimation resolve(const quillet::MotionAnimation& animation, bool reduceMotion) const;
     Q_INVOKABLE quillet::Spring spring(double duration, double bounce, double initialVelocity) const;
     Q_INVOKABLE quillet::Spring settle(double velocity, double distance, bool bouncy) const;
@@ -61,11 +75,13 @@ public:
 
 signals:
     void reducedMotionChanged();
+    void suspendedChanged();
 
 private:
     MotionSingleton() = default;
 
     bool reducedMotion_ = false;
+    int holds_ = 0;  // withoutAnimation calls not yet released
 };
 
 }  // namespace quillet

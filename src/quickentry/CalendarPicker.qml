@@ -10,6 +10,9 @@ Item {
     // The QuickEntryModel.
     property QtObject model
     property QuickEntryColors colors
+    // The room the card leaves it: the title takes its whole width on one
+    // line and is cut only where it would not fit in this.
+    property real maximumWidth: Number.POSITIVE_INFINITY
     readonly property alias picker: pickerModel
     readonly property alias menu: menu
 
@@ -42,6 +45,7 @@ Item {
         spacing: 4
 
         Rectangle {
+            id: dot
             objectName: "pickerDot"
             anchors.verticalCenter: parent.verticalCenter
             width: 7; height: 7; radius: 3.5
@@ -55,12 +59,13 @@ Item {
             textFormat: Text.PlainText
             maximumLineCount: 1
             elide: Text.ElideRight
-            width: Math.min(implicitWidth, 180)
+            width: Math.min(implicitWidth, picker.maximumWidth - 14 - dot.width - chevron.width - 2 * label.spacing)
             font.pixelSize: 11
             font.weight: Font.Medium
             color: picker.colors ? picker.colors.secondary : "gray"
         }
         Glyph {
+            id: chevron
             anchors.verticalCenter: parent.verticalCenter
             width: 7; height: 8
             name: "chevron.up.chevron.down"
@@ -86,7 +91,6 @@ Item {
         y: picker.height + 4
         rows: pickerModel.rows
         colors: picker.colors
-        checkedID: pickerModel.selectedID
         onChosen: (row) => pickerModel.choose(row.id)
     }
 }

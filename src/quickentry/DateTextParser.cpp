@@ -52,12 +52,13 @@ const Patterns& patterns() {
 }
 
 // "in 20 minutes", "in an hour and a half", "in 2 hours 15 minutes", "in
-// twenty-five minutes", "in 2 hours' time". The "in" must start the text or
-// follow white space: after a hyphen it belongs to a word ("Check-in 2 hours
-// before" is no start two hours from now).
+// twenty-five minutes", "in 2 hours' time". The "in" starts a word, after
+// white space, a bracket, a quote or a comma alike ("(in 20 min)"), but not
+// after a hyphen or a dash, where it ends a word of its own ("Check-in 2
+// hours before" is no start two hours from now).
 QString buildStartsInPattern() {
     const QString words = numberWordsLongestFirst().join(u'|');
-    return QStringLiteral(R"((?i)(?:^|(?<=\s))in\s+(?<amount>\d+(?:\.\d+)?|half\s+an?\s|an?\s|)") + words +
+    return QStringLiteral(R"((?i)\b(?<![-\x{2010}\x{2011}\x{2013}])in\s+(?<amount>\d+(?:\.\d+)?|half\s+an?\s|an?\s|)") + words +
            QStringLiteral(R"()\s*(?<unit>minutes?|mins?|hours?|hrs?|m|h))") +
            QStringLiteral(R"((?<half>\s+and\s+a\s+half)?(?:\s*(?:and\s+)?(?<minutes>\d+|)") + words +
            QStringLiteral(R"()\s*(?:minutes?|mins?|m))?)") +

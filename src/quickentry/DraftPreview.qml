@@ -135,10 +135,12 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: implicitWidth
                 height: implicitHeight
+                maximumWidth: parent.width - addHint.width - 8
                 model: card.model
                 colors: card.colors
             }
             KeyHint {
+                id: addHint
                 objectName: "addHint"
                 visible: !card.isCommitting
                 anchors.right: parent.right

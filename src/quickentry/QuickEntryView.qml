@@ -223,7 +223,8 @@ Item {
             text: root.errorMessage
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 11
+            // The caption size.
+            font.pixelSize: 10
             color: colors.red
         }
     }

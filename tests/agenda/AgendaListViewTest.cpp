@@ -10,10 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QScopeGuard>
 #include <QJSValue>
 #include <QQuickItem>
 #include <QtQml/qqmlextensionplugin.h>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
@@ -254,6 +259,72 @@ TEST_F(AgendaListViewTest, RowsHandTheirClicksDragsAndMenusToTheActions) {
     advance(300);
     EXPECT_EQ(calls().last(), "trigger e-html deleteEvent");
     EXPECT_FALSE(menu->property("opened").toBool());
+}
+
+// A screen reader finds a way to join in every row whose event has a
+// meeting link: the visible button while it shows, else (the meeting has
+// ended) an element named "Join" that draws nothing; pressing either joins.
+TEST_F(AgendaListViewTest, EveryRowWithAMeetingLinkOffersJoinToAssistiveTechnologies) {
+    AgendaDay day;
+    day.date = dayStart(2026, 3, 5);
+    AgendaEvent ended = withID(timedEvent("Early call", wall(2026, 3, 5, 8, 0), 30), "e-ended");
+    ended.mutableDetails().meetingLink = zoomLink();
+    AgendaEvent upcoming = withID(timedEvent("Standup", wall(2026, 3, 5, 9, 30), 15), "e-upcoming");
+    upcoming.mutableDetails().meetingLink = zoomLink();
+    AgendaEvent unlinked = withID(timedEvent("Lunch", wall(2026, 3, 5, 12, 0), 60), "e-unlinked");
+    day.timed = {ended, upcoming, unlinked};
+    rows.update({day}, kNow, kNow);
+    ASSERT_TRUE(showScene(kActionScene, {{"rows", QVariant::fromValue<QObject*>(&rows)}}));
+
+    // The buttons of the window's tree inside a row whose name begins with
+    // "Join".
+    const auto joinElements = [&](const char* row) {
+        QQuickItem* delegate = find(row);
+        std::vector<QAccessibleInterface*> found;
+        std::function<void(QAccessibleInterface*)> visit = [&](QAccessibleInterface* element) {
+            for (int i = 0; i < element->childCount(); ++i) {
+                QAccessibleInterface* child = element->child(i);
+                if (!child) continue;
+                auto* item = qobject_cast<QQuickItem*>(child->object());
+                bool inRow = false;
+                for (QQuickItem* up = item; up && !inRow; up = up->parentItem()) inRow = up == delegate;
+                if (inRow && child->role() == QAccessible::Button && !child->state().invisible &&
+                    child->text(QAccessible::Name).startsWith(QStringLiteral("Join")))
+                    found.push_back(child);
+                visit(child);
+            }
+        };
+        if (delegate) visit(QAccessible::queryAccessibleInterface(window.get()));
+        return found;
+    };
+    const struct {
+        const char* row;
+        QString name;  // none: no way to join
+    } cases[] = {
+        {"agendaRow-e-ended", QStringLiteral("Join")},
+        {"agendaRow-e-upcoming", QStringLiteral("Join Zoom")},
+        {"agendaRow-e-unlinked", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const std::vector<QAccessibleInterface*> elements = joinElements(c.row);
+        if (c.name.isEmpty()) {
+            EXPECT_TRUE(elements.empty());
+            continue;
+        }
+        ASSERT_EQ(elements.size(), 1u);
+        EXPECT_EQ(elements.front()->text(QAccessible::Name), c.name);
+        ASSERT_TRUE(elements.front()->actionInterface());
+        elements.front()->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    advance(50);
+    EXPECT_EQ(calls(), (QStringList{"join e-ended", "join e-upcoming"}));
+    // The ended meeting's element is not seen.
+    QQuickItem* hidden = part("agendaRow-e-ended", "joinAction");
+    ASSERT_TRUE(hidden);
+    EXPECT_TRUE(hidden->childItems().isEmpty());
+    EXPECT_FALSE(hidden->flags() & QQuickItem::ItemHasContents);
+    EXPECT_FALSE(part("agendaRow-e-ended", "joinButton")->isVisible());
 }
 
 TEST_F(AgendaListViewTest, ALingeringReminderIsDrawnCompleted) {
@@ -597,6 +668,49 @@ TEST_F(AgendaListViewTest, TheTimeColumnFitsEveryTimeAtItsOwnSize) {
                 TimeColumn::textWidth(reminderTime->property("text").toString(), TimeColumn::startFont()), 0.5);
     EXPECT_DOUBLE_EQ(part(plants.constData(), "completionButton")->x(), column + 5);
     shot(QStringLiteral("agenda-time-column"));
+}
+
+// In a font whose "1" is narrower than its "0" (GNOME's Cantarell) the
+// times still line up: their digits stand in cells of one width, and the
+// column is measured with them.
+TEST_F(AgendaListViewTest, TimesLineUpInAFontWithNarrowOnes) {
+    const QFont before = QGuiApplication::font();
+    const auto restore = qScopeGuard([&] { QGuiApplication::setFont(before); });
+    QGuiApplication::setFont(QFont(QStringLiteral("Cantarell")));
+    ASSERT_EQ(QFontInfo(QGuiApplication::font()).family(), QStringLiteral("Cantarell")) << "install fonts-cantarell";
+
+    AgendaDay day;
+    day.date = dayStart(2026, 3, 5);
+    day.timed = {withID(timedEvent("Planning", wall(2026, 3, 5, 10, 0), 30), "e-ten"),
+                 withID(timedEvent("Sync", wall(2026, 3, 5, 11, 11), 30), "e-eleven"),
+                 withID(timedEvent("Review", wall(2026, 3, 5, 11, 28), 30), "e-late")};
+    day.reminders = {reminder("Call back", wall(2026, 3, 5, 11, 11), true)};
+    AgendaListModel cantarell(rowCalendar());
+    cantarell.update({day}, kNow, kNow);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ASSERT_TRUE(showScene(kActionScene, {{"rows", QVariant::fromValue<QObject*>(&cantarell)}, {"dark", dark}}));
+        const qreal column = cantarell.timeColumnWidth();
+        EXPECT_EQ(column, TimeColumn::width(rowCalendar()));
+        const auto widthOf = [&](const char* row, const char* name) {
+            QQuickItem* time = part(row, name);
+            EXPECT_TRUE(time) << row << " " << name;
+            return time ? time->property("contentWidth").toReal() : -1;
+        };
+        // "10:00 AM", "11:11 AM" and "11:28 AM" take one width, and so do
+        // their ends; each ends at the column's edge.
+        for (const char* name : {"eventStart", "eventEnd"}) {
+            SCOPED_TRACE(name);
+            const qreal ten = widthOf("agendaRow-e-ten", name);
+            EXPECT_DOUBLE_EQ(widthOf("agendaRow-e-eleven", name), ten);
+            EXPECT_DOUBLE_EQ(widthOf("agendaRow-e-late", name), ten);
+            EXPECT_LE(ten, column);
+            EXPECT_EQ(part("agendaRow-e-eleven", name)->width(), column);
+        }
+        const QByteArray call = ("agendaRow-" + reminder("Call back", {}, false).id).toUtf8();
+        EXPECT_DOUBLE_EQ(widthOf(call.constData(), "reminderTime"), widthOf("agendaRow-e-eleven", "eventStart"));
+        shot(dark ? QStringLiteral("agenda-tabular-times-dark") : QStringLiteral("agenda-tabular-times-light"));
+    }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ TEST(EventDetailsText, LinesByWhatTheEventHas) {
     AgendaEvent repeatsLink = full;
     repeatsLink.mutableDetails().location = QStringLiteral("https://zoom.us/j/123456?pwd=a%20b");
     AgendaEvent late = timedEvent(QStringLiteral("Night"), wall(2026, 3, 28, 23), wall(2026, 3, 29, 4));
+    AgendaEvent conference = timedEvent(QStringLiteral("Summit"), wall(2026, 3, 2, 9), wall(2026, 3, 4, 17, 30));
     AgendaEvent toMidnight = timedEvent(QStringLiteral("Evening"), wall(2026, 3, 5, 22), dayStart(2026, 3, 6));
     AgendaEvent backwards = timedEvent(QStringLiteral("Odd"), wall(2026, 3, 5, 11), wall(2026, 3, 5, 10));
     AgendaEvent blankTitle = test::allDayEvent(QStringLiteral("  "), {2026, 10, 25}, 3);
@@ -42,7 +43,9 @@ TEST(EventDetailsText, LinesByWhatTheEventHas) {
          QStringLiteral("Planning\nThursday, March 5, 9:00\u2009\u2013\u200910:30\u202FAM\n"
                         "https://zoom.us/j/123456?pwd=a%20b\nhttps://zoom.us/j/123456?pwd=a%20b")},
         {"across midnight into the short day", late,
-         QStringLiteral("Night\nSaturday, March 28 at 11:00\u202FPM\u2009\u2013\u2009Sunday, March 29 at 4:00\u202FAM")},
+         QStringLiteral("Night\nSaturday, March 28, 11:00\u202FPM\u2009\u2013\u2009Sunday, March 29 at 4:00\u202FAM")},
+        {"over three days", conference,
+         QStringLiteral("Summit\nMonday, March 2, 9:00\u202FAM\u2009\u2013\u2009Wednesday, March 4 at 5:30\u202FPM")},
         {"ending at midnight", toMidnight,
          QStringLiteral("Evening\nThursday, March 5, 10:00\u202FPM\u2009\u2013\u200912:00\u202FAM")},
         {"end before start", backwards, QStringLiteral("Odd\nThursday, March 5, 11:00\u202FAM")},

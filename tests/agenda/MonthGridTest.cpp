@@ -7,9 +7,11 @@
 #include "AgendaTestValues.h"
 #include "FakeMonthGridHost.h"
 #include "agenda/MonthPage.h"
+#include "kit/MotionSingleton.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QWindow>
 #include <chrono>
@@ -277,6 +279,25 @@ TEST_F(MonthGridTest, TodayFromFarAwayDoesNotSlide) {
     EXPECT_FALSE(grid.swipe()->isAnimating());
     EXPECT_TRUE(cell(berlin(2026, 3, 5)).cell.isSelected);
     EXPECT_EQ(cell(berlin(2026, 3, 5)).cell.circle(), DayLook::Circle::Today);
+}
+
+// The next month slides in; the same change made without animation shows
+// at once.
+TEST_F(MonthGridTest, AMonthChangeMadeWithoutAnimationDoesNotSlide) {
+    grid.setPageAreaWidth(288);
+    host.setDisplayedMonth(berlin(2026, 4, 1));
+    time.runDue();
+    EXPECT_TRUE(grid.swipe()->isAnimating());
+    time.advance(1000ms);
+    ASSERT_FALSE(grid.swipe()->isAnimating());
+
+    MotionSingleton::instance()->withoutAnimation([&] { host.setDisplayedMonth(berlin(2026, 3, 1)); });
+    EXPECT_EQ(grid.swipe()->offset(), 0);
+    time.runDue();
+    EXPECT_FALSE(grid.swipe()->isAnimating());
+    EXPECT_EQ(grid.monthName(), QStringLiteral("March"));
+    QCoreApplication::processEvents();  // the kit's motion is released
+    ASSERT_FALSE(MotionSingleton::instance()->isSuspended());
 }
 
 TEST_F(MonthGridTest, TodayDuringASettleFromTodaysMonthStaysThere) {

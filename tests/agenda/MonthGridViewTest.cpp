@@ -11,9 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QScopeGuard>
 #include <QQuickItem>
 #include <QtQml/qqmlextensionplugin.h>
 #include <chrono>
+#include <map>
+#include <set>
 
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
@@ -218,6 +223,38 @@ Window {
     EXPECT_GT(name->width(), probe->implicitWidth()) << "still gliding";
     advance(600);
     EXPECT_DOUBLE_EQ(name->width(), probe->implicitWidth());
+}
+
+// The day numbers are drawn with digits of one width, also in a font whose
+// "1" is narrower than its "0" (GNOME's Cantarell): "11" is as wide as
+// "20", every number of two digits as wide as every other.
+TEST_F(MonthGridViewTest, DayNumbersHaveDigitsOfOneWidth) {
+    const QFont before = QGuiApplication::font();
+    const auto restore = qScopeGuard([&] { QGuiApplication::setFont(before); });
+    QGuiApplication::setFont(QFont(QStringLiteral("Cantarell")));
+    ASSERT_EQ(QFontInfo(QGuiApplication::font()).family(), QStringLiteral("Cantarell")) << "install fonts-cantarell";
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ASSERT_TRUE(showGrid(dark));
+        QQuickItem* page = nullptr;
+        for (QQuickItem* item : find("pageStack")->childItems()) {
+            if (item->property("monthPage").value<MonthPage*>() == grid->displayedPage()) page = item;
+        }
+        ASSERT_TRUE(page);
+        std::map<qsizetype, std::set<qreal>> widthsByDigits;  // digit count → the widths seen
+        for (int index = 0; index < int(grid->displayedPage()->days().size()); ++index) {
+            QQuickItem* cell = findItem(page, QStringLiteral("day%1").arg(index));
+            QQuickItem* number = cell ? findItem(cell, QStringLiteral("number")) : nullptr;
+            ASSERT_TRUE(number) << index;
+            const QString text = number->property("text").toString();
+            // Regular or semibold (today, the selection) alike.
+            if (number->property("font").value<QFont>().weight() != QFont::Normal) continue;
+            widthsByDigits[text.size()].insert(number->property("contentWidth").toReal());
+        }
+        ASSERT_EQ(widthsByDigits.size(), 2u);
+        for (const auto& [digits, widths] : widthsByDigits) EXPECT_EQ(widths.size(), 1u) << digits << " digits";
+        shot(dark ? QStringLiteral("march-cantarell-dark") : QStringLiteral("march-cantarell-light"));
+    }
 }
 
 }  // namespace

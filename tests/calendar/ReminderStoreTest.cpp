@@ -72,6 +72,15 @@ TEST_F(ReminderStoreTest, ReadsItsStartingStateWithoutFetching) {
     EXPECT_TRUE(reminders.remindersByDay().isEmpty());
 }
 
+// Preferences that never had the defaults registered (or lost the value)
+// read as the registered default: reminders shown.
+TEST_F(ReminderStoreTest, AMissingSwitchReadsAsItsRegisteredDefault) {
+    Defaults bare(test::configHome() + QStringLiteral("/quillet/bare-preferences.json"));
+    ASSERT_FALSE(bare.boolValue(prefs::showReminders).has_value());
+    const ReminderStore reminders(*connection, berlin(2026, 7, 8), bare, time);
+    EXPECT_TRUE(reminders.isEnabled());
+}
+
 TEST_F(ReminderStoreTest, FilesOverdueAndEarlierTodayUnderTodayInReminderOrder) {
     folder.writeTodo(kReminders, {QStringLiteral("a"), QStringLiteral("Yesterday"), berlin(2026, 3, 9, 17)});
     folder.writeTodo(kReminders, {QStringLiteral("b"), QStringLiteral("This morning"), berlin(2026, 3, 10, 8)});

@@ -11,6 +11,11 @@ QuilletProcess::QuilletProcess() : display_(PrivateDisplay::Options{QStringLiter
     env_ = QProcessEnvironment::systemEnvironment();
     env_.remove(QStringLiteral("XCTestConfigurationFilePath"));
     env_.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // The panel's openings and closings are debug messages; the tests and
+    // the benchmark follow the panel by them.
+    const QString panelDebug = QStringLiteral("com.fernhollow.Quillet.Panel.debug=true");
+    const QString rules = env_.value(QStringLiteral("QT_LOGGING_RULES"));
+    env_.insert(QStringLiteral("QT_LOGGING_RULES"), rules.isEmpty() ? panelDebug : rules + QLatin1Char(';') + panelDebug);
     if (display_.isRunning()) display_.apply(env_);
     if (bus_.isRunning()) bus_.apply(env_);
     const QString preferences = preferencesPath();

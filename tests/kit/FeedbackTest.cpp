@@ -12,6 +12,7 @@
 #include "kit/FeedbackSingleton.h"
 #include "platform/audio/FakeAudioOutput.h"
 #include "platform/audio/SoundPlayer.h"
+#include "platform/audio/SoundVariation.h"
 #include "platform/defaults/Defaults.h"
 #include "support/TestEnvironment.h"
 
@@ -44,6 +45,13 @@ TEST(FeedbackEventTest, EverySoundShipsInTheResources) {
         EXPECT_TRUE(file.exists()) << url.toString().toStdString();
         EXPECT_GT(file.size(), 1000);
         EXPECT_LT(file.size(), 200000);  // short sounds
+        // Its copies at the other rates, longer when slower.
+        for (const float rate : kSoundRates) {
+            const QFileInfo variant(":" + soundVariantUrl(url, rate).path());
+            ASSERT_TRUE(variant.exists()) << variant.filePath().toStdString();
+            if (rate < 1) EXPECT_GT(variant.size(), file.size()) << variant.filePath().toStdString();
+            if (rate > 1) EXPECT_LT(variant.size(), file.size()) << variant.filePath().toStdString();
+        }
     }
 }
 
@@ -108,12 +116,33 @@ TEST_F(FeedbackTest, PreferenceAndDesktopSettingDecideWhetherASoundPlays) {
     }
 }
 
-TEST_F(FeedbackTest, EverySoundPlaysAtTheSameVolumeAndVaryChangesNothing) {
+// Without `vary` every sound plays at exactly 0.35 as recorded; with it at
+// another rate than its last play and at most 2 dB softer.
+TEST_F(FeedbackTest, EverySoundPlaysAtTheSameVolumeUnlessItVaries) {
     for (FeedbackEvent event : kAllFeedbackEvents) Feedback::play(event);
-    Feedback::play(FeedbackEvent::Error, true);
     EXPECT_EQ(plays(), (QStringList{"play start 0.35", "play stop 0.35", "play success 0.35", "play error 0.35",
-                                    "play snap 0.35", "play selection 0.35", "play celebrate 0.35",
-                                    "play error 0.35"}));
+                                    "play snap 0.35", "play selection 0.35", "play celebrate 0.35"}));
+    // The fake output writes the rate when it is not 1.
+    static const QRegularExpression varied(QStringLiteral("^play error ([0-9.]+)(?: at ([0-9.]+))?$"));
+    QString lastRate = QStringLiteral("1");
+    for (int i = 0; i < 20; ++i) {
+        Feedback::play(FeedbackEvent::Error, true);
+        const QStringList played = plays();
+        ASSERT_EQ(played.size(), 1);
+        const QRegularExpressionMatch match = varied.match(played.front());
+        ASSERT_TRUE(match.hasMatch()) << played.front().toStdString();
+        const QString rate = match.captured(2).isEmpty() ? QStringLiteral("1") : match.captured(2);
+        EXPECT_NE(rate, lastRate);
+        EXPECT_LE(match.captured(1).toDouble(), 0.35 + 1e-6);
+        EXPECT_GE(match.captured(1).toDouble(), 0.35 * 0.794);
+        lastRate = rate;
+        // A plain play in between plays as recorded, and is the last rate.
+        if (i % 5 == 4) {
+            Feedback::play(FeedbackEvent::Error);
+            EXPECT_EQ(plays(), QStringList{"play error 0.35"});
+            lastRate = QStringLiteral("1");
+        }
+    }
 }
 
 TEST_F(FeedbackTest, PrepareLoadsTheSoundsOnlyWhileSoundsAreOn) {

@@ -224,6 +224,55 @@ TEST_F(Transitions, PresetAnimationTakesTheReducedMotionSubstitute) {
     EXPECT_EQ(value("highlight", "duration").toInt(), 120);
 }
 
+// Changes made without animation stand at their ends at once: the kit's
+// behaviours, preset animations and transitions jump, also for a change
+// that the changes post for the next turn. After that turn they animate
+// again.
+TEST_F(Transitions, ChangesMadeWithoutAnimationStandAtTheirEnds) {
+    ASSERT_TRUE(show(scene(R"(
+    property real target: 0
+    property alias shown: slide.shown
+    Rectangle {
+        objectName: "behaviour"
+        x: target; y: 10; width: 20; height: 20; color: "#2f6fde"
+        MotionBehavior on x { motion: Motion.quick }
+    }
+    Rectangle {
+        objectName: "preset"
+        x: target; y: 40; width: 20; height: 20; color: "#2f6fde"
+        Behavior on x { PresetAnimation { motion: Motion.standard } }
+    }
+    SlideTransition { id: slide; objectName: "slide"; x: 20; y: 70; animatesAppearance: false; Card { label: "Slide" } }
+    )")));
+    MotionSingleton* motion = MotionSingleton::instance();
+    QSignalSpy suspended(motion, &MotionSingleton::suspendedChanged);
+    motion->withoutAnimation([&] {
+        EXPECT_TRUE(motion->isSuspended());
+        motion->withoutAnimation([&] { window->setProperty("target", 200); });
+        window->setProperty("shown", false);
+        // What a model would do on the next turn, inside the same changes.
+        QMetaObject::invokeMethod(window.get(), [&] { window->setProperty("target", 300); }, Qt::QueuedConnection);
+    });
+    EXPECT_EQ(find("behaviour")->x(), 200);
+    EXPECT_EQ(find("preset")->x(), 200);
+    EXPECT_FALSE(find("slide")->isVisible());
+    EXPECT_TRUE(motion->isSuspended()) << "until the next turn";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(find("behaviour")->x(), 300);
+    EXPECT_EQ(find("preset")->x(), 300);
+    EXPECT_FALSE(motion->isSuspended());
+    EXPECT_EQ(suspended.count(), 2) << "suspended once, released once";
+
+    window->setProperty("target", 0);
+    window->setProperty("shown", true);
+    advance(40);
+    for (const char* name : {"behaviour", "preset"}) {
+        EXPECT_GT(find(name)->x(), 0) << name << " animates again";
+        EXPECT_LT(find(name)->x(), 300) << name;
+    }
+    EXPECT_TRUE(find<QObject>("slide")->property("running").toBool());
+}
+
 const QByteArray list = R"(
     property alias model: items
     ListModel { id: items; ListElement { name: "One" } ListElement { name: "Two" } }

@@ -164,8 +164,9 @@ TEST(DateTextParser, DefaultReadsInTheUsersCalendar) {
 }
 
 // An "in" joined to the word before it by a hyphen is part of that word:
-// "Check-in 2 hours before" starts no two hours from now.
-TEST(DateTextParser, InAfterAHyphenIsNoRelativeStart) {
+// "Check-in 2 hours before" starts no two hours from now. After a bracket,
+// a quote or a comma it starts a word, as after a blank.
+TEST(DateTextParser, InStartsARelativeStartAfterAnythingButAHyphenOrALetter) {
     const DateTextParser parser(noDate());
     struct Row {
         const char* text;
@@ -180,6 +181,14 @@ TEST(DateTextParser, InAfterAHyphenIsNoRelativeStart) {
         {"Check in 2 hours", 7200, "Check"},
         {"Check\tin 2 hours", 7200, "Check"},
         {"Check\u00a0in 2 hours", 7200, "Check"},  // a no-break space is white space too
+        {"Lunch (in 20 min)", 1200, "Lunch ()"},
+        {"Call \u201Cin 20 min\u201D", 1200, "Call \u201C\u201D"},
+        {"Call 'in 20 min'", 1200, "Call ''"},
+        {"lunch,in 5 min", 300, "lunch,"},
+        {"Break;in 10 minutes", 600, "Break;"},
+        {"Sign\u2010in 5 minutes", std::nullopt, "Sign\u2010in 5 minutes"},  // the typographic hyphen
+        {"Login 5 minutes", std::nullopt, "Login 5 minutes"},
+        {"Plugin 2 hours", std::nullopt, "Plugin 2 hours"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

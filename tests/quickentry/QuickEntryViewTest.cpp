@@ -388,6 +388,63 @@ TEST_F(QuickEntryViewTest, ALongCalendarMenuStaysInTheWindow) {
     screenshot(QStringLiteral("long-calendar-menu"));
 }
 
+// The label takes the name's whole width on one line while the card has
+// room, and is cut only where it would run into "Add"; the menu's entries
+// carry a title and a colour dot, no check mark.
+TEST_F(QuickEntryViewTest, ThePickerShowsTheWholeNameAndItsMenuNoCheckMark) {
+    const QString longTitle = QStringLiteral("Quarterly planning and reviews, team");
+    folder.collection(QStringLiteral("long"), QStringLiteral("events"), longTitle);
+    folder.collection(QStringLiteral("longer"), QStringLiteral("events"), longTitle.repeated(3));
+    reopen();
+    host->setQuickEntry(model.get());
+    ASSERT_TRUE(show());
+    type(QStringLiteral("Lunch Fri 1pm"));
+    const struct {
+        const char* id;
+        bool whole;
+    } cases[] = {{"long", true}, {"longer", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        model->setCalendarOverrideID(QString::fromLatin1(c.id));
+        wait(300);
+        QQuickItem* title = find("pickerTitle");
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->property("truncated").toBool(), !c.whole);
+        EXPECT_EQ(title->property("lineCount").toInt(), 1);
+        if (c.whole) {
+            EXPECT_GT(title->width(), 180) << "no cap below the card's room";
+            EXPECT_DOUBLE_EQ(title->width(), title->implicitWidth());
+        }
+        const QRectF picker = find("calendarPicker")->mapRectToScene(QRectF(QPointF(), find("calendarPicker")->size()));
+        const QRectF hint = find("addHint")->mapRectToScene(QRectF(QPointF(), find("addHint")->size()));
+        EXPECT_LT(picker.right(), hint.left()) << "the label stops before \u201CAdd\u201D";
+    }
+    screenshot(QStringLiteral("picker-long-name"));
+
+    clickCentre(find("calendarPicker"));
+    wait(300);
+    QQuickItem* chosen = find("menuRow_longer");
+    ASSERT_TRUE(chosen && chosen->isVisible());
+    std::function<bool(QQuickItem*)> showsCheckMark = [&](QQuickItem* item) {
+        if (item->isVisible() && item->property("text").toString() == QStringLiteral("\u2713")) return true;
+        for (QQuickItem* child : item->childItems())
+            if (showsCheckMark(child)) return true;
+        return false;
+    };
+    EXPECT_FALSE(showsCheckMark(chosen));
+    QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(chosen);
+    ASSERT_TRUE(entry);
+    EXPECT_FALSE(entry->state().checkable);
+    EXPECT_FALSE(entry->state().checked);
+    screenshot(QStringLiteral("picker-menu-no-check"));
+
+    model->setCalendarOverrideID(QStringLiteral("long"));
+    ASSERT_TRUE(show(true));
+    wait(300);
+    EXPECT_FALSE(find("pickerTitle")->property("truncated").toBool());
+    screenshot(QStringLiteral("picker-long-name-dark"));
+}
+
 TEST_F(QuickEntryViewTest, ErrorLineAndDarkTheme) {
     ASSERT_TRUE(show(true));
     model->setText(QStringLiteral("Lunch Fri 1pm"));
@@ -396,6 +453,7 @@ TEST_F(QuickEntryViewTest, ErrorLineAndDarkTheme) {
     ASSERT_TRUE(waitFor([&] { return model->errorMessage().has_value(); }));
     wait(400);
     EXPECT_TRUE(shows("errorLine"));
+    EXPECT_EQ(find("errorLine")->property("font").value<QFont>().pixelSize(), 10) << "the caption size";
     screenshot(QStringLiteral("error-dark"));
 }
 

@@ -5,6 +5,7 @@
 #include "app/model/AppModel.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/ReminderStore.h"
+#include "kit/MotionSingleton.h"
 #include "platform/app/Clock.h"
 #include "platform/app/Scheduler.h"
 
@@ -113,10 +114,13 @@ void AgendaFeed::update() {
     // when the list showed only today before the store was read).
     const std::optional<AgendaScrollAnchor> anchor = coordinator_->anchor();
     const int before = anchor ? list_->indexOfDay(anchor->day) : -1;
+    // Rows do not fade in and out with a newly picked day, nor with a
+    // change made without animation (the reset as the panel opens), which
+    // the list lays out only on a later turn.
+    list_->setAnimatesChanges(!pickedDayChanged_ && !MotionSingleton::instance()->isSuspended());
+    pickedDayChanged_ = false;
     // The rows follow the model's minute clock; the day titles ("Today",
     // "Tomorrow") the clock's present moment.
-    list_->setAnimatesChanges(!pickedDayChanged_);
-    pickedDayChanged_ = false;
     list_->update(model_->agendaDays(), model_->now(), model_->scheduler().clock().now());
     if (before >= 0) {
         const int after = list_->indexOfDay(anchor->day);

@@ -4,6 +4,7 @@
 
 #include "calendar/CalendarStore.h"
 #include "calendar/PreferenceDefaults.h"
+#include "kit/MotionSingleton.h"
 #include "kit/UndoManager.h"
 #include "platform/defaults/Defaults.h"
 
@@ -40,7 +41,9 @@ void AppModel::panelDidOpen() {
     const qint64 keptMs = keptStateMs(services_.defaults);
     const bool survives = keptMs > 0 && closedAt_ && closedAt_->msecsTo(current) < keptMs &&
                           calendar().isInDay(*closedAt_, current, 0);
-    if (!survives) resetPanelState();
+    // Nothing is seen moving as the panel goes back to today behind its
+    // fade-in: a detail sliding out, the overdue group closing.
+    if (!survives) MotionSingleton::instance()->withoutAnimation([this] { resetPanelState(); });
 
     clearQuickEntryUndoHistory();
     if (!quickEntry_->isCommitting()) quickEntry_->textDidChange();

@@ -144,7 +144,7 @@ void StatusItemController::showPanel() {
     const PanelPlacement placement = placePanel(anchor, screen, storedPanelSize(services_.defaults));
     const bool reduceMotion = services_.reduceMotion ? services_.reduceMotion()
                                                      : MotionSingleton::instance()->reducedMotion();
-    panelLog().notice("Showing panel");
+    panelLog().debug("Showing panel");
     panel.refreshContent();
     resizeHandles_->setMirrored(placement.opensUpwards);
     presentation_->show(placement.frame, reduceMotion, placement.opensUpwards);
@@ -155,14 +155,14 @@ void StatusItemController::showPanel() {
 
 void StatusItemController::hidePanel() {
     if (!isPanelShown()) return;
-    panelLog().notice("Hiding panel");
+    panelLog().debug("Hiding panel");
     presentation_->hide();
     services_.model.panelDidClose();
 }
 
 void StatusItemController::panelResignedActive() {
     if (!isPanelShown()) return;
-    panelLog().notice("Panel resigned key; closing");
+    panelLog().debug("Panel resigned key; closing");
     guard_.noteFocusLossDismissal(services_.scheduler.clock().monotonicNow());
     hidePanel();
 }

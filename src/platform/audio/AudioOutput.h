@@ -23,9 +23,11 @@ class SoundVoice {
 public:
     virtual ~SoundVoice() = default;
 
-    // Plays the whole sound from its start at `volume` (linear, 0…1). A play
-    // of this sound that is still sounding is cut off first.
-    virtual void play(float volume) = 0;
+    // Plays the whole sound from its start at `volume` (linear, 0…1) and
+    // `rate` (one of kSoundRates, SoundVariation.h; 1 is the sound as
+    // recorded). A play of this sound that is still sounding, at any rate, is
+    // cut off first.
+    virtual void play(float volume, float rate) = 0;
     virtual void stop() = 0;
     virtual bool isPlaying() const = 0;
 };

@@ -3,42 +3,11 @@
 #include <QFileInfo>
 #include <QSoundEffect>
 #include <algorithm>
+#include <map>
+
+#include "platform/audio/SoundVariation.h"
 
 namespace quillet {
-
-// One sound on its own QSoundEffect. QSoundEffect decodes the file once into
-// memory and keeps it, so a play only restarts the buffer.
-class EffectVoice final : public SoundVoice {
-public:
-    EffectVoice(EffectAudioOutput* output, QUrl source) : output_(output), source_(std::move(source)) {}
-    ~EffectVoice() override {
-        if (output_) output_->forget(this);
-    }
-
-    void attach(const QAudioDevice& device) {
-        effect_ = std::make_unique<QSoundEffect>(device);
-        effect_->setSource(source_);
-    }
-    void detach() { output_ = nullptr; }
-
-    void play(float volume) override {
-        if (!effect_) return;
-        effect_->setVolume(volume);
-        // stop() first: play() on a sounding effect would not start it over
-        // on every backend.
-        effect_->stop();
-        effect_->play();
-    }
-    void stop() override {
-        if (effect_) effect_->stop();
-    }
-    bool isPlaying() const override { return effect_ && effect_->isPlaying(); }
-
-private:
-    EffectAudioOutput* output_;
-    QUrl source_;
-    std::unique_ptr<QSoundEffect> effect_;
-};
 
 namespace {
 
@@ -49,6 +18,64 @@ bool sourceExists(const QUrl& source) {
 }
 
 }  // namespace
+
+// One sound on QSoundEffects of its own: its file, and its resampled copies
+// for the other rates (made at the first play at that rate; a rate without
+// its copy plays the sound as recorded). QSoundEffect decodes a file once
+// into memory and keeps it, so a play only restarts the buffer.
+class EffectVoice final : public SoundVoice {
+public:
+    EffectVoice(EffectAudioOutput* output, QUrl source) : output_(output), source_(std::move(source)) {}
+    ~EffectVoice() override {
+        if (output_) output_->forget(this);
+    }
+
+    void attach(const QAudioDevice& device) {
+        device_ = device;
+        attached_ = true;
+        effects_.clear();
+        effectAt(source_);
+    }
+    void detach() { output_ = nullptr; }
+
+    void play(float volume, float rate) override {
+        QSoundEffect* effect = effectFor(rate);
+        if (!effect) return;
+        // stop() first: play() on a sounding effect would not start it over
+        // on every backend; and the sound at another rate is cut off too.
+        stop();
+        effect->setVolume(volume);
+        effect->play();
+    }
+    void stop() override {
+        for (auto& [url, effect] : effects_) effect->stop();
+    }
+    bool isPlaying() const override {
+        return std::any_of(effects_.begin(), effects_.end(), [](const auto& e) { return e.second->isPlaying(); });
+    }
+
+private:
+    QSoundEffect* effectAt(const QUrl& url) {
+        std::unique_ptr<QSoundEffect>& effect = effects_[url.toString()];
+        if (!effect) {
+            effect = std::make_unique<QSoundEffect>(device_);
+            effect->setSource(url);
+        }
+        return effect.get();
+    }
+    QSoundEffect* effectFor(float rate) {
+        if (!attached_) return nullptr;
+        const QUrl variant = soundVariantUrl(source_, rate);
+        if (variant != source_ && (effects_.count(variant.toString()) || sourceExists(variant))) return effectAt(variant);
+        return effectAt(source_);
+    }
+
+    EffectAudioOutput* output_;
+    QUrl source_;
+    QAudioDevice device_;
+    bool attached_ = false;
+    std::map<QString, std::unique_ptr<QSoundEffect>> effects_;  // by file
+};
 
 EffectAudioOutput::EffectAudioOutput(QObject* parent) : AudioOutput(parent) {
     connect(&devices_, &QMediaDevices::audioOutputsChanged, this, &AudioOutput::configurationChanged);

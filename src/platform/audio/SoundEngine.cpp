@@ -1,7 +1,10 @@
 #include "platform/audio/SoundEngine.h"
 
 #include "platform/audio/EventSoundsSetting.h"
+#include "platform/audio/SoundVariation.h"
 #include "platform/log/Log.h"
+
+#include <QRandomGenerator>
 
 namespace quillet {
 namespace {
@@ -13,8 +16,12 @@ const log::Logger& feedbackLog() {
 
 }  // namespace
 
-SoundEngine::SoundEngine(OutputFactory makeOutput, std::unique_ptr<EventSoundsSetting> eventSounds, Delay delay)
-    : makeOutput_(std::move(makeOutput)), eventSounds_(std::move(eventSounds)), delay_(std::move(delay)) {}
+SoundEngine::SoundEngine(OutputFactory makeOutput, std::unique_ptr<EventSoundsSetting> eventSounds, Delay delay,
+                         Uniform uniform)
+    : makeOutput_(std::move(makeOutput)),
+      eventSounds_(std::move(eventSounds)),
+      delay_(std::move(delay)),
+      uniform_(uniform ? std::move(uniform) : Uniform([] { return QRandomGenerator::global()->generateDouble(); })) {}
 
 SoundEngine::~SoundEngine() {
     // Voices belong to the output's device; let them go first.
@@ -67,7 +74,7 @@ void SoundEngine::preload(const SoundMap& sounds) {
     scheduleIdlePause();
 }
 
-void SoundEngine::play(const QString& name, const SoundMap& sounds, float volume) {
+void SoundEngine::play(const QString& name, const SoundMap& sounds, float volume, bool vary) {
     if (!eventSoundsEnabled()) return;
     load(sounds);
     if (!output_) return;
@@ -77,7 +84,11 @@ void SoundEngine::play(const QString& name, const SoundMap& sounds, float volume
         voice->second->stop();
         return;
     }
-    voice->second->play(volume);
+    const auto previous = previousRates_.find(name);
+    const SoundVariation variation =
+        soundVariation(vary, previous != previousRates_.end() ? std::optional(previous->second) : std::nullopt, uniform_);
+    voice->second->play(volume * variation.gainFactor(), variation.rate);
+    previousRates_[name] = variation.rate;
     scheduleIdlePause();
 }
 

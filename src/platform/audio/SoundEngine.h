@@ -23,10 +23,14 @@ public:
     // Runs `fn` once after `delay` on the engine's thread.
     using Delay = std::function<void(std::chrono::milliseconds delay, std::function<void()> fn)>;
     using OutputFactory = std::function<std::unique_ptr<AudioOutput>()>;
+    // Numbers from 0 to 1, for the variation of varied plays.
+    using Uniform = std::function<double()>;
 
     static constexpr std::chrono::milliseconds kIdlePause{5000};
 
-    SoundEngine(OutputFactory makeOutput, std::unique_ptr<EventSoundsSetting> eventSounds, Delay delay);
+    // `uniform` defaults to the system's random numbers.
+    SoundEngine(OutputFactory makeOutput, std::unique_ptr<EventSoundsSetting> eventSounds, Delay delay,
+                Uniform uniform = {});
     ~SoundEngine();
     SoundEngine(const SoundEngine&) = delete;
     SoundEngine& operator=(const SoundEngine&) = delete;
@@ -35,9 +39,11 @@ public:
     // event sounds are off the output stays closed.
     void preload(const SoundMap& sounds);
 
-    // Plays the sound `name` of `sounds` at `volume`. The first load decides
-    // the sounds for the life of the engine.
-    void play(const QString& name, const SoundMap& sounds, float volume);
+    // Plays the sound `name` of `sounds` at `volume`, or, with `vary`, at a
+    // rate and a little below it as soundVariation draws them (never the
+    // rate of the sound's last play). The first load decides the sounds for
+    // the life of the engine.
+    void play(const QString& name, const SoundMap& sounds, float volume, bool vary = false);
 
     // Stops every voice; the next play starts the output again.
     void stopAll();
@@ -60,6 +66,8 @@ private:
     Delay delay_;
     std::unique_ptr<AudioOutput> output_;
     std::map<QString, std::unique_ptr<SoundVoice>> voices_;
+    Uniform uniform_;
+    std::map<QString, float> previousRates_;  // by sound, once it has played
     quint64 activityGeneration_ = 0;
     bool startFailureLogged_ = false;
     // Lets a pending idle pause find out that the engine is gone.

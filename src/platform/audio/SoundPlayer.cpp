@@ -82,8 +82,8 @@ void SoundPlayer::preload(const SoundMap& sounds) {
     post([sounds](SoundEngine& engine) { engine.preload(sounds); });
 }
 
-void SoundPlayer::play(const QString& name, const SoundMap& sounds, float volume) {
-    post([name, sounds, volume](SoundEngine& engine) { engine.play(name, sounds, volume); });
+void SoundPlayer::play(const QString& name, const SoundMap& sounds, float volume, bool vary) {
+    post([name, sounds, volume, vary](SoundEngine& engine) { engine.play(name, sounds, volume, vary); });
 }
 
 void SoundPlayer::flush() {

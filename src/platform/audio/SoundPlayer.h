@@ -39,7 +39,7 @@ public:
 
     // Queue a preload or a play; see `SoundEngine`.
     void preload(const SoundMap& sounds);
-    void play(const QString& name, const SoundMap& sounds, float volume);
+    void play(const QString& name, const SoundMap& sounds, float volume, bool vary = false);
 
     // Blocks until every job queued so far has run. Never call it on the
     // player's own thread.

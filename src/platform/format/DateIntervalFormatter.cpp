@@ -127,4 +127,8 @@ QString formatDateInterval(const QDateTime& from, const QDateTime& to, const QSt
     return DateIntervalFormatter::fromSkeleton(skeleton, calendar).format(from, to);
 }
 
+QString joinDateInterval(const QString& first, const QString& second, const CalendarContext& calendar) {
+    return fillPattern(fallbackPattern(calendar.impl().formatLocale), first, second);
+}
+
 }  // namespace quillet::format

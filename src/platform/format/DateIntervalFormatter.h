@@ -56,4 +56,9 @@ private:
 QString formatDateInterval(const QDateTime& from, const QDateTime& to, const QString& skeleton,
                            const CalendarContext& calendar = CalendarContext::current());
 
+// Two texts for the ends of a span that the caller formatted itself, joined
+// the way the locale joins ends that share nothing ("{0} – {1}").
+QString joinDateInterval(const QString& first, const QString& second,
+                         const CalendarContext& calendar = CalendarContext::current());
+
 }  // namespace quillet::format

@@ -7,6 +7,7 @@
 #include "app/model/AppModelFixture.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/ReminderStore.h"
+#include "kit/MotionSingleton.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,20 @@ TEST_F(AgendaFeedTest, ThePickedDaysChangesDoNotAnimate) {
     reload();
     settle();
     EXPECT_TRUE(titles().contains(QStringLiteral("Coffee")));
+    EXPECT_TRUE(list.animatesChanges());
+}
+
+// Nor do the changes of a reset made without animation, which the list
+// takes on the next turn.
+TEST_F(AgendaFeedTest, ChangesMadeWithoutAnimationDoNotAnimate) {
+    AgendaListModel& list = *feed.listModel();
+    ASSERT_TRUE(list.animatesChanges());
+    MotionSingleton::instance()->withoutAnimation([&] { time.advance(60s); });  // the minute clock ticks
+    settle();
+    EXPECT_FALSE(list.animatesChanges());
+
+    time.advance(60s);
+    settle();
     EXPECT_TRUE(list.animatesChanges());
 }
 

@@ -201,6 +201,58 @@ TEST_F(PanelRootViewTest, TheRouteChoosesTheScreen) {
     EXPECT_TRUE(find("eventDetail")->isVisible());
 }
 
+// After a longer pause the panel opens on today's agenda, and nothing of
+// the way back is seen moving as it fades in: the editor does not slide
+// out, the month's selection does not glide back to today, the month's
+// name does not cross-fade.
+TEST_F(PanelRootViewTest, AResetAsThePanelOpensShowsTheAgendaAtOnce) {
+    makeModel();
+    showPanel();
+    model->setSelectedDate(berlin(2026, 3, 12));
+    model->open(event(QStringLiteral("Lunch with Ana")));
+    model->stepMonth(1);
+    // The month's pages slide on the scheduler's time.
+    time.advance(std::chrono::seconds(1));
+    advance(600);
+    ASSERT_EQ(model->route().kind(), RouteKind::editEvent);
+    QQuickItem* selection = find("selectionCircle");
+    ASSERT_TRUE(selection);
+    const QPointF away = selection->position();
+
+    model->panelDidClose();
+    time.advance(std::chrono::minutes(3));
+    model->panelDidOpen();
+    advance(16);  // the first frame
+    EXPECT_EQ(model->route().kind(), RouteKind::agenda);
+    QQuickItem* agenda = find("agendaSlide");
+    EXPECT_TRUE(agenda->isVisible());
+    EXPECT_FALSE(agenda->property("running").toBool());
+    EXPECT_DOUBLE_EQ(agenda->property("offsetX").toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(agenda->property("contentOpacity").toDouble(), 1.0);
+    EXPECT_FALSE(find("eventSlide")->isVisible());
+    QQuickItem* monthName = find("monthName");
+    ASSERT_TRUE(monthName);
+    QStringList drawn;  // the names drawn, and how strongly
+    for (QQuickItem* text : monthName->childItems())
+        if (text->opacity() > 0) drawn << text->property("text").toString() + QString::number(text->opacity());
+    EXPECT_EQ(drawn, QStringList{QStringLiteral("March1")});
+    screenshot(QStringLiteral("reset-first-frame"));
+    const QPointF first = selection->position();
+    EXPECT_NE(first, away);
+    const qreal pages = find("pageStack")->x();
+    time.advance(std::chrono::seconds(1));
+    advance(800);
+    EXPECT_EQ(find("pageStack")->x(), pages) << "March's page in place, not sliding in";
+    screenshot(QStringLiteral("reset-settled"));
+    EXPECT_EQ(selection->position(), first) << "at today's place from the first frame";
+    EXPECT_FALSE(MotionSingleton::instance()->isSuspended());
+
+    // Opening an item afterwards slides as before.
+    model->open(event(QStringLiteral("Lunch with Ana")));
+    advance(80);
+    EXPECT_GT(find("eventSlide")->property("offsetX").toDouble(), 0.0);
+}
+
 TEST_F(PanelRootViewTest, TheHiddenShortcutsFollowTheRoute) {
     makeModel();
     int settingsOpened = 0;

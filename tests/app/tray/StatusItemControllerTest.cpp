@@ -75,6 +75,23 @@ TEST_F(StatusItemControllerTest, APrimaryClickOrTheHotKeyTogglesThePanel) {
               (QStringList{"Showing panel", "Hiding panel", "Showing panel", "Hiding panel"}));
 }
 
+// Every opening and closing is logged, at the debug level only: they happen
+// many times a day and say nothing about a fault.
+TEST_F(StatusItemControllerTest, OpeningsAndClosingsAreDebugMessages) {
+    StatusItemController& c = makeController();
+    c.showPanel();
+    emit c.panel()->resignedActive();
+    std::vector<std::pair<QString, log::Level>> panelRecords;
+    for (const log::Record& record : logs.records())
+        if (record.category == QLatin1String("Panel")) panelRecords.emplace_back(record.message, record.level);
+    const std::vector<std::pair<QString, log::Level>> expected = {
+        {"Showing panel", log::Level::Debug},
+        {"Panel resigned key; closing", log::Level::Debug},
+        {"Hiding panel", log::Level::Debug},
+    };
+    EXPECT_EQ(panelRecords, expected);
+}
+
 TEST_F(StatusItemControllerTest, AFocusLossDismissalBlocksShowingForAQuarterSecond) {
     StatusItemController& c = makeController();
     c.showPanel();

@@ -47,12 +47,15 @@ struct AudioRecord {
 class FakeVoice final : public SoundVoice {
 public:
     FakeVoice(std::shared_ptr<AudioRecord> record, QString name) : record_(std::move(record)), name_(std::move(name)) {}
-    void play(float volume) override {
+    // "play start 0.35", or "play start 0.31 at 0.97" at another rate.
+    void play(float volume, float rate) override {
         {
             QMutexLocker lock(&record_->mutex);
             record_->playThread = QThread::currentThread()->objectName();
         }
-        record_->add(QStringLiteral("play %1 %2").arg(name_).arg(double(volume)));
+        QString event = QStringLiteral("play %1 %2").arg(name_).arg(double(volume));
+        if (rate != 1.0f) event += QStringLiteral(" at %1").arg(double(rate));
+        record_->add(event);
         playing_ = true;
     }
     void stop() override {

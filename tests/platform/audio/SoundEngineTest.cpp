@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "platform/app/FakeTime.h"
 #include "platform/audio/FakeAudioOutput.h"
 #include "platform/audio/SoundEngine.h"
+#include "platform/audio/SoundVariation.h"
 #include "platform/log/Log.h"
 
 using namespace std::chrono_literals;
@@ -64,6 +67,33 @@ TEST_F(SoundEngineTest, PlayUsesTheGivenVolumeAndRestartsItsOwnVoice) {
     // their own, so they can sound together.
     EXPECT_EQ(events, (QStringList{"load error", "load selection", "load start", "start", "play selection 0.35",
                                    "play selection 0.35", "play start 0.35", "play error 0.35"}));
+}
+
+// A varied play takes the rate and the gain that the variation draws,
+// never the rate of that sound's last play; other sounds keep their own.
+TEST_F(SoundEngineTest, AVariedPlayTakesADrawnRateAndGain) {
+    std::deque<double> draws = {0.0, 1.0,   // selection: 0.97, −2 dB
+                                0.0, 0.0,   // selection again: 0.97 was last, so 0.98
+                                0.0, 0.0};  // start: its first play, 0.97
+    auto record = this->record;
+    SoundEngine engine(
+        [record] { return std::make_unique<test::FakeAudioOutput>(record); },
+        std::make_unique<test::FixedEventSounds>(eventSounds),
+        [this](std::chrono::milliseconds delay, std::function<void()> fn) { time.after(delay, std::move(fn)); },
+        [&draws] {
+            const double next = draws.front();
+            draws.pop_front();
+            return next;
+        });
+    engine.play("selection", kSounds, 0.35f, true);
+    engine.play("selection", kSounds, 0.35f, true);
+    engine.play("start", kSounds, 0.35f, true);
+    engine.play("selection", kSounds, 0.35f);
+    const QString softer = QString::number(double(0.35f * SoundVariation{0.97f, -2.0f}.gainFactor()));
+    EXPECT_EQ(record->take().filter(QStringLiteral("play ")),
+              (QStringList{"play selection " + softer + " at 0.97", "play selection 0.35 at 0.98",
+                           "play start 0.35 at 0.97", "play selection 0.35"}));
+    EXPECT_TRUE(draws.empty());
 }
 
 TEST_F(SoundEngineTest, EventSoundsSettingDecidesWhetherAnythingHappens) {
