@@ -143,6 +143,9 @@ public:
     // calendar data. Does nothing when there is none.
     static void openRemindersApp(const workspace::ApplicationLauncher& launcher);
     static void openRemindersApp();
+    // Whether the desktop has that application.
+    static bool hasRemindersApp(const workspace::ApplicationLauncher& launcher);
+    static bool hasRemindersApp();
     // Shows a reminder. The desktop has no handler for the deep link, so a
     // valid link, like an invalid one, ends in `openRemindersApp`.
     static void showInReminders(const QString& reminderID, const workspace::ApplicationLauncher& launcher);

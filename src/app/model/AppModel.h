@@ -5,8 +5,9 @@
 // main thread only.
 //
 // It owns the calendar store, the quick-entry model (through QuickEntryPort),
-// the event-save operation and the minute clock. Every setter notifies only
-// when the value changes; the focus counters always notify.
+// the event-save operation, the editors' host (with the open editor) and the
+// minute clock. Every setter notifies only when the value changes; the focus
+// counters always notify.
 //
 // The minute clock sets `now` at each whole minute, and at the countdown
 // moments of the coming and running events (see MinuteClock.h), so that an
@@ -50,6 +51,7 @@
 
 namespace quillet {
 
+class AppEditorHost;
 class CalendarStore;
 class Defaults;
 class EventSaveOperation;
@@ -75,6 +77,8 @@ class AppModel : public QObject {
     Q_PROPERTY(int routeKind READ routeKindValue NOTIFY routeChanged)
     Q_PROPERTY(QString highlightedEventID READ highlightedEventIDText NOTIFY highlightedEventIDChanged)
     Q_PROPERTY(bool hasPendingDeletion READ hasPendingDeletion NOTIFY pendingDeletionChanged)
+    // The editors' host (AppEditorHost), which keeps the open editor.
+    Q_PROPERTY(QObject* editorHost READ editorHostObject CONSTANT)
 
 public:
     // The overdue group's row, as the agenda's day sections name it.
@@ -160,6 +164,8 @@ public:
     CalendarStore& store() const { return *store_; }
     QuickEntryPort& quickEntry() const { return *quickEntry_; }
     EventSaveOperation& eventSave() const { return *eventSave_; }
+    AppEditorHost& editorHost() const { return *editorHost_; }
+    QObject* editorHostObject() const;
     format::CalendarContext calendar() const { return calendar_(); }
     // The services the model was built with, for the views' adapters.
     Scheduler& scheduler() const { return services_.scheduler; }
@@ -317,6 +323,8 @@ private:
     std::unique_ptr<CalendarStore> store_;
     std::unique_ptr<QuickEntryPort> quickEntry_;
     std::unique_ptr<EventSaveOperation> eventSave_;
+    // Made last and ended first: its editor saves through the store.
+    std::unique_ptr<AppEditorHost> editorHost_;
 
     QDateTime displayedMonth_;
     QDateTime selectedDate_;

@@ -194,11 +194,12 @@ Item {
     }
 
     // Quit, whose key the status menu shows; a tray program has no main
-    // menu to carry it, so the panel takes it, on every screen.
+    // menu to carry it, so the panel takes it, on every screen. Unsaved
+    // edits refuse it with the alert.
     Shortcut {
         sequence: "Ctrl+Q"
         context: Qt.WindowShortcut
         enabled: root.commands !== null
-        onActivated: root.commands.quit()
+        onActivated: state.quit()
     }
 }

@@ -243,6 +243,14 @@ void PanelRootState::triggerShortcut(int shortcut) {
         });
 }
 
+void PanelRootState::quit() {
+    if (model_ && model_->hasUnsavedEdits()) {
+        model_->soundAlert();
+        return;
+    }
+    if (commands_) QMetaObject::invokeMethod(commands_, "quit");
+}
+
 void PanelRootState::openURL(const QUrl& url) {
     if (!model_) return;
     if (PanelRootView::openURL(*model_, url)) return;

@@ -146,6 +146,9 @@ public:
     Q_INVOKABLE void cancelDeletion();
     // A hidden shortcut button (a PanelShortcut).
     Q_INVOKABLE void triggerShortcut(int shortcut);
+    // Ctrl+Q: quits through the app's commands, but sounds the alert instead
+    // while an editor holds unsaved edits.
+    Q_INVOKABLE void quit();
     // A link opened inside the panel: a meeting link closes the panel and
     // joins; any other link goes to the desktop through the URL allow-list
     // and the panel stays open.

@@ -249,6 +249,16 @@ TEST_F(PanelRootViewTest, TheHiddenShortcutsFollowTheRoute) {
     EXPECT_EQ(settingsOpened, 1);
     EXPECT_EQ(dismissed, QStringList{QStringLiteral("dismiss")});
 
+    // Quit refuses to drop unsaved edits, as Today does.
+    model->open(event(QStringLiteral("Lunch with Ana")));
+    model->setHasUnsavedEdits(true);
+    const int beepsBefore = beeps;
+    key(Qt::Key_Q);
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(beeps, beepsBefore + 1);
+    model->backToAgenda();
+    ASSERT_FALSE(model->hasUnsavedEdits());
+
     EXPECT_EQ(quits, 0);
     key(Qt::Key_Q);
     EXPECT_EQ(quits, 1);
