@@ -25,6 +25,9 @@ class EditorHost : public QObject {
     // Counts the requests for the shown editor's title field to take the
     // keyboard focus; only its changes matter.
     Q_PROPERTY(int titleFocusRequest READ titleFocusRequest NOTIFY titleFocusRequestChanged)
+    // Counts the requests for the shown editor to take the keyboard back
+    // (the panel opening on it); only its changes matter.
+    Q_PROPERTY(int editorFocusRequest READ editorFocusRequest NOTIFY editorFocusRequestChanged)
 
 public:
     using QObject::QObject;
@@ -36,6 +39,7 @@ public:
     // The user's calendar.
     virtual format::CalendarContext calendar() const = 0;
     virtual int titleFocusRequest() const = 0;
+    virtual int editorFocusRequest() const = 0;
 
     // The agenda item to highlight (none: no highlight).
     virtual void setHighlightedID(const std::optional<QString>& id) = 0;
@@ -55,6 +59,7 @@ public:
 signals:
     void nowChanged();
     void titleFocusRequestChanged();
+    void editorFocusRequestChanged();
 };
 
 }  // namespace quillet

@@ -104,6 +104,12 @@ public:
 signals:
     void stateChanged();
     void errorMessageChanged();
+    // The title field is to take the keyboard (the app's Edit command while
+    // the editor shows).
+    void titleFocusRequested();
+    // The editor screen is to take the keyboard back (the panel opened on
+    // it).
+    void focusRequested();
 
 protected:
     // A choice in the question bar, after the question was cleared.

@@ -17,7 +17,8 @@ QString priorityID(int index) { return QString::number(index); }
 ReminderEditor::ReminderEditor(EditorHost& host, ReminderEditSession session, QObject* parent)
     : EditorModel(parent), host_(&host), session_(std::move(session)), fields_(session_.original) {
     connect(&host, &EditorHost::nowChanged, this, &ReminderEditor::nowChanged);
-    connect(&host, &EditorHost::titleFocusRequestChanged, this, &ReminderEditor::titleFocusRequested);
+    connect(&host, &EditorHost::titleFocusRequestChanged, this, &EditorModel::titleFocusRequested);
+    connect(&host, &EditorHost::editorFocusRequestChanged, this, &EditorModel::focusRequested);
     connect(this, &ReminderEditor::fieldsChanged, this, &EditorModel::stateChanged);
 }
 

@@ -124,9 +124,6 @@ public:
 signals:
     void fieldsChanged();
     void nowChanged();
-    // The title field is to take the keyboard focus (the app's Edit
-    // command while the editor shows).
-    void titleFocusRequested();
 
 protected:
     void answer(EditAnswer answer) override;

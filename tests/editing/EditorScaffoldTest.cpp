@@ -5,6 +5,7 @@
 #include "editing/EditorModel.h"
 #include "editing/EditorScaffold.h"
 
+#include "ScriptedEditor.h"
 #include "calendar/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 
 namespace quillet {
 namespace {
+
+using test::ScriptedEditor;
 
 TEST(EditorScaffold, TheHeaderFollowsChangesSaveabilityAndSaving) {
     struct Case {
@@ -72,35 +75,6 @@ TEST(EditorScaffold, ReturnStaysWithTheFieldUnderAltMetaShiftOrAComposingInputMe
     EXPECT_EQ(EditorScaffold::ignoresKeyPress(Qt::NoModifier, [&runs] { ++runs; }), EditorScaffold::KeyPress::handled);
     EXPECT_EQ(runs, 1);
 }
-
-// An editor whose state the test sets, recording the frame's calls.
-class ScriptedEditor : public EditorModel {
-public:
-    bool hasChanges() const override { return changed; }
-    bool canSave() const override { return true; }
-    bool isSaving() const override { return saving; }
-    QString backTitle() const override { return QStringLiteral("Today"); }
-    QString showInAppTitle() const override { return QStringLiteral("Show in Calendar"); }
-    QString deleteTitle() const override { return QStringLiteral("Delete Event"); }
-    EditQuestion deleteQuestion() const override { return EditQuestion::deleteRepeating(); }
-    void cancel() override { calls << QStringLiteral("cancel"); }
-    void done() override { calls << QStringLiteral("done"); }
-    void showInApp() override { calls << QStringLiteral("showInApp"); }
-    void setSaving(bool value) {
-        saving = value;
-        emit stateChanged();
-    }
-
-    bool changed = false;
-    bool saving = false;
-    QStringList calls;
-
-protected:
-    void answer(EditAnswer answer) override {
-        // The question is gone before the answer arrives.
-        calls << QStringLiteral("answer %1 pending=%2").arg(int(answer)).arg(question().isPending());
-    }
-};
 
 TEST(EditorModel, EscapeDismissesAPendingQuestionBeforeItLeaves) {
     ScriptedEditor editor;

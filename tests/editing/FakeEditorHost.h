@@ -19,6 +19,7 @@ public:
     QDateTime clockNow() const override { return now_; }
     format::CalendarContext calendar() const override { return calendar_; }
     int titleFocusRequest() const override { return titleFocusRequest_; }
+    int editorFocusRequest() const override { return editorFocusRequest_; }
 
     void setHighlightedID(const std::optional<QString>& id) override {
         calls << QStringLiteral("highlight %1").arg(id.value_or(QStringLiteral("none")));
@@ -38,6 +39,10 @@ public:
         ++titleFocusRequest_;
         emit titleFocusRequestChanged();
     }
+    void requestEditorFocus() {
+        ++editorFocusRequest_;
+        emit editorFocusRequestChanged();
+    }
 
     bool hasApplication = true;
     QStringList calls;
@@ -47,6 +52,7 @@ private:
     QDateTime now_;
     format::CalendarContext calendar_;
     int titleFocusRequest_ = 0;
+    int editorFocusRequest_ = 0;
 };
 
 }  // namespace quillet::test

@@ -352,11 +352,14 @@ TEST_F(ReminderEditorTest, ShowInRemindersClosesThePanelFirstOrSoundsTheAlertWit
 TEST_F(ReminderEditorTest, TitleFocusRequestsAndTheClockReachTheEditor) {
     ReminderEditor& e = open(QStringLiteral("ann"), true);
     EXPECT_TRUE(e.focusesTitle());
-    QSignalSpy focus(&e, &ReminderEditor::titleFocusRequested);
+    QSignalSpy focus(&e, &EditorModel::titleFocusRequested);
+    QSignalSpy keyboard(&e, &EditorModel::focusRequested);
     QSignalSpy now(&e, &ReminderEditor::nowChanged);
     host->requestTitleFocus();
+    host->requestEditorFocus();
     host->setNow(berlin(2026, 3, 10, 10, 1));
     EXPECT_EQ(focus.count(), 1);
+    EXPECT_EQ(keyboard.count(), 1);
     EXPECT_EQ(now.count(), 1);
     EXPECT_EQ(e.now(), berlin(2026, 3, 10, 10, 1));
     e.cancel();

@@ -11,6 +11,7 @@ AppEditorHost::AppEditorHost(AppModel& model, QObject* parent) : EditorHost(pare
     connect(&model_, &AppModel::routeChanged, this, &AppEditorHost::followRoute);
     connect(&model_, &AppModel::nowChanged, this, &EditorHost::nowChanged);
     connect(&model_, &AppModel::titleFocusRequestChanged, this, &EditorHost::titleFocusRequestChanged);
+    connect(&model_, &AppModel::editorFocusRequestChanged, this, &EditorHost::editorFocusRequestChanged);
     followRoute();
 }
 
@@ -19,11 +20,14 @@ AppEditorHost::~AppEditorHost() = default;
 void AppEditorHost::followRoute() {
     const ReminderEditSession* session = model_.route().reminderEditor();
     if (reminder_ && (!session || !(reminder_->session() == *session))) {
-        // Views may still hold it while the route's change reaches them.
+        // Its screen still shows it while it slides out: it stays, deaf to
+        // the host, until the next one ends.
         ReminderEditor* ended = reminder_;
         reminder_ = nullptr;
         ended->disconnect(this);
-        ended->deleteLater();
+        disconnect(this, nullptr, ended, nullptr);
+        if (retired_) retired_->deleteLater();
+        retired_ = ended;
         emit reminderEditorChanged();
     }
     if (session && !reminder_) {
@@ -50,6 +54,8 @@ QDateTime AppEditorHost::clockNow() const { return model_.scheduler().clock().no
 format::CalendarContext AppEditorHost::calendar() const { return model_.calendar(); }
 
 int AppEditorHost::titleFocusRequest() const { return model_.titleFocusRequest(); }
+
+int AppEditorHost::editorFocusRequest() const { return model_.editorFocusRequest(); }
 
 void AppEditorHost::setHighlightedID(const std::optional<QString>& id) { model_.setHighlightedEventID(id); }
 

@@ -45,6 +45,7 @@ public:
     QDateTime clockNow() const override;
     format::CalendarContext calendar() const override;
     int titleFocusRequest() const override;
+    int editorFocusRequest() const override;
     void setHighlightedID(const std::optional<QString>& id) override;
     void backToAgenda() override;
     void closeEditor() override;
@@ -62,6 +63,9 @@ private:
 
     AppModel& model_;
     QPointer<ReminderEditor> reminder_;
+    // The editor whose route just ended, kept (without its host's
+    // requests) while its screen slides out; ended by the next.
+    QPointer<ReminderEditor> retired_;
 };
 
 }  // namespace quillet

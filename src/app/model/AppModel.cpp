@@ -146,6 +146,15 @@ void AppModel::requestFocus() {
     emit focusRequestChanged();
 }
 
+void AppModel::focusShownScreen() {
+    if (!route_.isEditor()) {
+        requestFocus();
+        return;
+    }
+    ++editorFocusRequest_;
+    emit editorFocusRequestChanged();
+}
+
 void AppModel::setScrollRequest(const std::optional<ScrollRequest>& request) {
     if (scrollRequest_ == request) return;
     scrollRequest_ = request;

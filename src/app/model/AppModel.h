@@ -67,6 +67,7 @@ class AppModel : public QObject {
     Q_PROPERTY(QDateTime selectedDate READ selectedDate NOTIFY selectedDateChanged)
     Q_PROPERTY(bool hasUnsavedEdits READ hasUnsavedEdits WRITE setHasUnsavedEdits NOTIFY hasUnsavedEditsChanged)
     Q_PROPERTY(int titleFocusRequest READ titleFocusRequest NOTIFY titleFocusRequestChanged)
+    Q_PROPERTY(int editorFocusRequest READ editorFocusRequest NOTIFY editorFocusRequestChanged)
     Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
     Q_PROPERTY(int focusRequest READ focusRequest NOTIFY focusRequestChanged)
     Q_PROPERTY(bool isPanelOpen READ isPanelOpen NOTIFY isPanelOpenChanged)
@@ -192,6 +193,11 @@ public:
     const QDateTime& now() const { return now_; }
     int focusRequest() const { return focusRequest_; }
     Q_INVOKABLE void requestFocus();
+    // Counts the requests for the editor on show to take the keyboard back.
+    int editorFocusRequest() const { return editorFocusRequest_; }
+    // The panel opened: the screen on show takes the keyboard, the editor
+    // on an editor route, else the quick-entry field (requestFocus).
+    Q_INVOKABLE void focusShownScreen();
     const std::optional<ScrollRequest>& scrollRequest() const { return scrollRequest_; }
     // A new request (fresh id) to scroll the agenda to `target`'s day, for
     // views that choose a day themselves.
@@ -287,6 +293,7 @@ signals:
     void highlightedEventIDChanged();
     void hasUnsavedEditsChanged();
     void titleFocusRequestChanged();
+    void editorFocusRequestChanged();
     void nowChanged();
     void focusRequestChanged();
     void scrollRequestChanged();
@@ -333,6 +340,7 @@ private:
     std::optional<QString> highlightedEventID_;
     bool hasUnsavedEdits_ = false;
     int titleFocusRequest_ = 0;
+    int editorFocusRequest_ = 0;
     QDateTime now_;
     int focusRequest_ = 0;
     std::optional<ScrollRequest> scrollRequest_;

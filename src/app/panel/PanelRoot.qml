@@ -134,12 +134,10 @@ Item {
                     dark: state.listDark
                     topCornerRadius: root.cornerRadius
                     bottomCornerRadius: root.cornerRadius
-                    RouteScreen {
+                    ReminderEditView {
                         objectName: "reminderEditScreen"
                         anchors.fill: parent
-                        appModel: root.appModel
-                        title: state.routeTitle
-                        backTitle: state.backTitle
+                        editor: root.appModel ? root.appModel.editorHost.reminderEditor : null
                     }
                 }
             }

@@ -161,11 +161,21 @@ TEST_F(AppEditorHostTest, ShowInRemindersWithoutAnApplicationSoundsTheAlertAndKe
 
 TEST_F(AppEditorHostTest, TheEditCommandAsksTheEditorForItsTitleField) {
     model->edit(reminder(QStringLiteral("Call Ann")), true);
-    QSignalSpy focus(editor(), &ReminderEditor::titleFocusRequested);
-    model->editCurrent();
-    EXPECT_EQ(focus.count(), 1);
     EXPECT_EQ(editor()->now(), model->now());
     EXPECT_EQ(editor()->backTitle(), QStringLiteral("Today"));
+    QSignalSpy focus(editor(), &EditorModel::titleFocusRequested);
+    QSignalSpy keyboard(editor(), &EditorModel::focusRequested);
+    model->editCurrent();
+    EXPECT_EQ(focus.count(), 1);
+    // The panel opening on the editor gives it the keyboard, not the hidden
+    // quick-entry field.
+    const int quickEntryFocus = model->focusRequest();
+    model->focusShownScreen();
+    EXPECT_EQ(keyboard.count(), 1);
+    EXPECT_EQ(model->focusRequest(), quickEntryFocus);
+    model->backToAgenda();
+    model->focusShownScreen();
+    EXPECT_EQ(model->focusRequest(), quickEntryFocus + 1);
 }
 
 }  // namespace
