@@ -4,8 +4,18 @@
 #include "calendar/CalendarStore.h"
 #include "calendar/ReminderStore.h"
 #include "platform/app/Clock.h"
+#include "platform/log/Log.h"
 
 namespace quillet {
+
+namespace {
+
+const log::Logger& editorLog() {
+    static const log::Logger logger(log::kAppSubsystem, "Editing");
+    return logger;
+}
+
+}  // namespace
 
 AppEditorHost::AppEditorHost(AppModel& model, QObject* parent) : EditorHost(parent), model_(model) {
     connect(&model_, &AppModel::routeChanged, this, &AppEditorHost::followRoute);
@@ -31,6 +41,7 @@ void AppEditorHost::followRoute() {
         emit reminderEditorChanged();
     }
     if (session && !reminder_) {
+        editorLog().notice("Opening reminder editor");
         reminder_ = new ReminderEditor(*this, *session, this);
         connect(reminder_, &EditorModel::stateChanged, this, &AppEditorHost::syncUnsavedEdits);
         emit reminderEditorChanged();

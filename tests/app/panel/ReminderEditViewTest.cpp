@@ -203,9 +203,10 @@ TEST_F(ReminderEditViewTest, TabReachesEveryControlAndNothingBehindTheEditor) {
         key(Qt::Key_Tab);
         reached << focused();
     }
-    for (const char* control : {"titleField", "notesField", "dateToggle", "dayChip", "timeToggle", "timeChip",
-                                "listPicker", "priorityPicker", "deleteButton", "backButton", "showInAppButton"})
-        EXPECT_TRUE(reached.contains(QString::fromLatin1(control))) << control << " in " << reached.join(", ").toStdString();
+    // In reading order, the form first, then round to the header.
+    const QStringList order{"notesField", "dateToggle", "dayChip", "timeToggle", "timeChip", "listPicker",
+                            "priorityPicker", "deleteButton", "backButton", "showInAppButton", "titleField"};
+    EXPECT_EQ(reached.mid(0, order.size()), order) << reached.join(", ").toStdString();
     EXPECT_FALSE(reached.contains(QStringLiteral("entryField")));
 }
 
