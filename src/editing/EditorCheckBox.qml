@@ -12,8 +12,8 @@ T.CheckBox {
 
     focusPolicy: Qt.StrongFocus
     Accessible.name: text
-    Accessible.onToggleAction: control.toggle()
-    Accessible.onPressAction: control.toggle()
+    Accessible.onToggleAction: AccessiblePress.click(control)
+    Accessible.onPressAction: AccessiblePress.click(control)
     implicitWidth: 16
     implicitHeight: 16
     padding: 0

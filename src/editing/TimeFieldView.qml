@@ -64,10 +64,11 @@ Item {
                     font.pixelSize: 13
                     color: part.focused ? "white" : palette.windowText
                 }
-                MouseArea {
-                    anchors.fill: parent
+                // A click puts the keyboard on the segment (the field as a
+                // whole is the accessible element: it is typed into).
+                TapHandler {
                     enabled: part.segment
-                    onClicked: {
+                    onTapped: {
                         root.forceActiveFocus()
                         root.field.focusedSegment = part.modelData.segment
                     }

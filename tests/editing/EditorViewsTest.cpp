@@ -145,6 +145,31 @@ TEST_F(EditorViewsTest, KeysReachTheEditorOnlyAsItsStateAllows) {
     EXPECT_EQ(editor.calls, QStringList{QStringLiteral("answer %1 pending=0").arg(int(EditAnswer::deleteFutureEvents))});
 }
 
+TEST_F(EditorViewsTest, TheQuestionSlidesInFromTheFootOrFadesUnderReducedMotion) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+        MotionSingleton::instance()->setReducedMotion(reduced);
+        ScriptedEditor editor;
+        ASSERT_TRUE(showActive(kFrame, {{"editor", QVariant::fromValue<QObject*>(&editor)}}));
+        editor.requestDelete();
+        advance(48);
+        QQuickItem* slide = find("questionSlide");
+        ASSERT_TRUE(slide);
+        const double dy = slide->property("offsetY").toDouble();
+        const double opacity = slide->property("contentOpacity").toDouble();
+        EXPECT_GT(opacity, 0.0);
+        EXPECT_LT(opacity, 1.0) << "on its way in";
+        if (reduced)
+            EXPECT_EQ(dy, 0.0) << "a fade alone";
+        else
+            EXPECT_GT(dy, 0.0) << "from below";
+        advance(600);
+        EXPECT_EQ(slide->property("offsetY").toDouble(), 0.0);
+        EXPECT_EQ(slide->property("contentOpacity").toDouble(), 1.0);
+        window.reset();
+    }
+}
+
 TEST_F(EditorViewsTest, AFailureShowsOneRedLineUnderTheHeader) {
     ScriptedEditor editor;
     ASSERT_TRUE(showActive(kFrame, {{"editor", QVariant::fromValue<QObject*>(&editor)}}));
