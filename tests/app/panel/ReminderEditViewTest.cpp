@@ -160,6 +160,15 @@ TEST_F(ReminderEditViewTest, EscapeClosesAnOpenPopoverThenTheEditor) {
     key(Qt::Key_Escape);
     EXPECT_FALSE(popupOpen("dayPopover"));
     EXPECT_EQ(model->route().kind(), RouteKind::editReminder);
+
+    // And a picker's menu.
+    click("priorityPicker");
+    ASSERT_TRUE(popupOpen("priorityPickerMenu"));
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(popupOpen("priorityPickerMenu"));
+    EXPECT_EQ(model->route().kind(), RouteKind::editReminder);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(model->route().kind(), RouteKind::agenda);
 }
 
 TEST_F(ReminderEditViewTest, AnEditSurvivesClosingThePanelPastTheKeptStateTime) {
