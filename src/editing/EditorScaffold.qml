@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Quillet.Kit
 import Quillet.Editing
 
@@ -21,6 +20,9 @@ FocusScope {
     // The EditorModel.
     property QtObject editor
     property QuickEntryColors colors
+    // The colour under the frame, into which the scrolled form fades at its
+    // top edge.
+    property color surfaceColor: palette.window
     // The form, laid out top to bottom with 14 points between its blocks.
     default property alias content: form.data
     readonly property alias form: form
@@ -120,27 +122,29 @@ FocusScope {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-            // Scrolled content fades out under the header rather than being
-            // cut at the edge.
-            layer.enabled: contentY > 0
-            layer.effect: OpacityMask {
-                maskSource: Rectangle {
-                    width: flickable.width
-                    height: flickable.height
-                    gradient: Gradient {
-                        GradientStop { position: 0; color: "transparent" }
-                        GradientStop { position: Math.min(0.5, 16 / Math.max(1, flickable.height)); color: "black" }
-                        GradientStop { position: 1; color: "black" }
-                    }
-                }
-            }
-
             Column {
                 id: form
                 x: 18
                 y: 8
                 width: flickable.width - 36
                 spacing: 14
+            }
+
+            // Scrolled content fades out under the header rather than being
+            // cut at the edge.
+            Rectangle {
+                objectName: "formFade"
+                parent: flickable
+                width: flickable.width
+                height: 16
+                visible: flickable.contentY > 0
+                gradient: Gradient {
+                    GradientStop { position: 0; color: root.surfaceColor }
+                    GradientStop {
+                        position: 1
+                        color: Qt.rgba(root.surfaceColor.r, root.surfaceColor.g, root.surfaceColor.b, 0)
+                    }
+                }
             }
         }
 

@@ -20,6 +20,8 @@ Item {
     property QtObject shownEditor: null
     onEditorChanged: if (editor) shownEditor = editor
 
+    // The colour under the screen (see EditorScaffold).
+    property alias surfaceColor: scaffold.surfaceColor
     readonly property alias scaffold: scaffold
     readonly property alias titleField: titleField
 

@@ -170,6 +170,34 @@ TEST_F(EditorViewsTest, TheQuestionSlidesInFromTheFootOrFadesUnderReducedMotion)
     }
 }
 
+TEST_F(EditorViewsTest, AScrolledFormFadesOutUnderTheHeader) {
+    ScriptedEditor editor;
+    const QByteArray tall = QByteArray(kFrame).replace(
+        R"(Text { objectName: "formText"; text: "The form"; font.pixelSize: 17 })",
+        R"(Repeater { model: 30; Text { objectName: "line-" + index; text: "Lorem ipsum"; font.pixelSize: 17 } })");
+    ASSERT_TRUE(showActive(tall, {{"editor", QVariant::fromValue<QObject*>(&editor)}}));
+    QQuickItem* form = find("editorForm");
+    ASSERT_TRUE(form);
+    EXPECT_FALSE(find("formFade")->isVisible()) << "nothing fades at rest";
+    // Line 3 half under the top edge; line 6 wholly shown.
+    QQuickItem* third = find("line-3");
+    QQuickItem* sixth = find("line-6");
+    ASSERT_TRUE(third && sixth);
+    const qreal contentY = third->mapToItem(form->property("contentItem").value<QQuickItem*>(), QPointF()).y() + 8;
+    form->setProperty("contentY", contentY);
+    advance(100);
+    EXPECT_TRUE(find("formFade")->isVisible());
+    const QImage scrolled = screenshot(QStringLiteral("editor-form-scrolled"));
+    const int top = int(form->mapToScene(QPointF()).y());
+    // The same rows of the two lines' letters: 8 to 13 points into a line.
+    const QRect underTheEdge(18, top, 120, 5);
+    const QRect shown(18, int(sixth->mapToScene(QPointF(0, 8)).y()), 120, 5);
+    const double background = ink(scrolled, QRect(200, top, 120, 5));
+    EXPECT_GT(ink(scrolled, shown) - background, 20.0) << "the shown line has ink";
+    EXPECT_LT(ink(scrolled, underTheEdge) - background, (ink(scrolled, shown) - background) / 3)
+        << "the line under the edge has faded";
+}
+
 TEST_F(EditorViewsTest, AFailureShowsOneRedLineUnderTheHeader) {
     ScriptedEditor editor;
     ASSERT_TRUE(showActive(kFrame, {{"editor", QVariant::fromValue<QObject*>(&editor)}}));
