@@ -103,7 +103,7 @@ void AppDelegate::launch(const QStringList& arguments) {
     // The app's and the kit's QML modules are compiled into the program.
     engine_->addImportPath(QStringLiteral("qrc:/"));
     // The onboarding screens draw their symbols with the program's Glyph.
-    glyph_ = std::make_unique<QQmlComponent>(engine_.get(), QUrl(QStringLiteral("qrc:/Quillet/QuickEntry/Glyph.qml")));
+    glyph_ = std::make_unique<QQmlComponent>(engine_.get(), QUrl(QStringLiteral("qrc:/Quillet/Kit/Glyph.qml")));
     if (glyph_->isError()) appLog().error("The drawn symbols are missing: %s", log::pub(glyph_->errorString()));
     onboardingWindow_ = std::make_unique<OnboardingWindow>(
         OnboardingWindow::Services{*engine_, *scheduler_, appearance_.get(), glyph_.get()});

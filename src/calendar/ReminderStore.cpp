@@ -309,6 +309,12 @@ void ReminderStore::openRemindersApp(const workspace::ApplicationLauncher& launc
 
 void ReminderStore::openRemindersApp() { openRemindersApp(workspace::ApplicationLauncher()); }
 
+bool ReminderStore::hasRemindersApp(const workspace::ApplicationLauncher& launcher) {
+    return launcher.hasDefaultApplication(kCalendarMimeType);
+}
+
+bool ReminderStore::hasRemindersApp() { return hasRemindersApp(workspace::ApplicationLauncher()); }
+
 void ReminderStore::showInReminders(const QString& reminderID, const workspace::ApplicationLauncher& launcher) {
     // The deep link names a reminder for an application that does not exist
     // here, and the calendar application is never handed a link or a file:

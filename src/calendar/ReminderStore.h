@@ -143,6 +143,9 @@ public:
     // calendar data. Does nothing when there is none.
     static void openRemindersApp(const workspace::ApplicationLauncher& launcher);
     static void openRemindersApp();
+    // Whether the desktop has that application.
+    static bool hasRemindersApp(const workspace::ApplicationLauncher& launcher);
+    static bool hasRemindersApp();
     // Shows a reminder. The desktop has no handler for the deep link, so a
     // valid link, like an invalid one, ends in `openRemindersApp`.
     static void showInReminders(const QString& reminderID, const workspace::ApplicationLauncher& launcher);
@@ -175,8 +178,9 @@ public:
     CalendarResult<void> deleteReminder(const QString& id);
     // Writes what differs between `fields` and `original` onto the reminder
     // and saves it; DestinationError for a list that no longer accepts
-    // changes (nothing is saved then).
-    CalendarResult<void> save(const ReminderFields& fields, const ReminderFields& original, const QString& id);
+    // changes (nothing is saved then). The saved reminder's identifier,
+    // which a move to another list changes.
+    CalendarResult<QString> save(const ReminderFields& fields, const ReminderFields& original, const QString& id);
     // A new reminder in the list `listID` (which must be writable) or, with
     // none, in `defaultList`; due at `due` (with a time and an alarm at it
     // when `hasTime`, else on its day) or undated. The new identifier.

@@ -70,7 +70,7 @@ CalendarResult<void> ReminderStore::deleteReminder(const QString& id) {
     return {};
 }
 
-CalendarResult<void> ReminderStore::save(const ReminderFields& fields, const ReminderFields& original,
+CalendarResult<QString> ReminderStore::save(const ReminderFields& fields, const ReminderFields& original,
                                          const QString& id) {
     std::optional<store::StoreReminder> reminder = editableReminder(id);
     if (!reminder) return failure(EditError::deletedOrChangedElsewhere());
@@ -81,7 +81,7 @@ CalendarResult<void> ReminderStore::save(const ReminderFields& fields, const Rem
     // Without a due date it leaves the agenda.
     replaceLocally(id, agendaReminder(*saved));
     reload();
-    return {};
+    return saved->calendarItemIdentifier();
 }
 
 CalendarResult<QString> ReminderStore::add(const QString& title, const std::optional<QDateTime>& due, bool hasTime,

@@ -13,7 +13,13 @@ std::optional<ReminderEditSession> ReminderEditSession::make(const AgendaReminde
     ReminderEditSession session;
     session.reminder = reminder;
     session.focusesTitle = focusesTitle;
-    session.original = ReminderFields::fromStore(*stored, store.calendar().gregorian(), now);
+    session.calendar = store.calendar().gregorian();
+    session.original = ReminderFields::fromStore(*stored, session.calendar, now);
+    for (const store::StoreCalendar& list : store.writableLists()) {
+        CalendarChoice choice = CalendarChoice::fromStore(list);
+        if (!choice.color.isValid()) choice.color = QColor::fromRgba(store::kDefaultCollectionColor);
+        session.lists.append(std::move(choice));
+    }
     return session;
 }
 

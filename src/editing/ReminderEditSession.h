@@ -1,10 +1,15 @@
 #pragma once
 
-// What an open reminder editor starts from: the reminder that was opened and
-// its editable fields as loaded. Equal when all fields are.
+// What an open reminder editor starts from: the reminder that was opened,
+// its editable fields as loaded, the lists it may move to and the calendar
+// its due date is read and written in. Equal when all fields are.
 
 #include "calendar/AgendaReminder.h"
+#include "calendar/CalendarChoice.h"
 #include "calendar/ReminderFields.h"
+#include "platform/format/CalendarContext.h"
+
+#include <QList>
 
 #include <QDateTime>
 #include <optional>
@@ -16,6 +21,10 @@ class ReminderStore;
 struct ReminderEditSession {
     AgendaReminder reminder;
     ReminderFields original;
+    // The writable reminder lists, in the store's order.
+    QList<CalendarChoice> lists;
+    // The store's Gregorian calendar in the user's current zone.
+    format::CalendarContext calendar;
     bool focusesTitle = false;
 
     bool operator==(const ReminderEditSession&) const = default;

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Quillet.Kit
 import Quillet.QuickEntry
 
 // The capsule at the foot of the draft's card: the colour and name of the

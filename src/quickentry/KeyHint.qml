@@ -1,4 +1,5 @@
 import QtQuick
+import Quillet.Kit
 
 // A label with a key cap: "Add" and the Return key's symbol.
 Row {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Quillet.Kit
 import Quillet.QuickEntry
 
 // The "More" button at the end of the quick-entry row, with a tint dot

@@ -209,6 +209,7 @@ protected:
         QDir(configHome() + QStringLiteral("/autostart")).removeRecursively();
         opened.clear();
         maps.clear();
+        beeps = 0;
         copied.clear();
         commandCalls.clear();
         dismissed = 0;
@@ -323,6 +324,25 @@ protected:
         advance(600);
         return panel.get();
     }
+    // The invoice's editor, with the popover of `chip` open when given.
+    QQuickWindow* reminderEditor(const char* chip = nullptr) {
+        reset();
+        writeStore();
+        makeAppModel();
+        openPanel();
+        for (const AgendaDay& day : model->agendaDays())
+            for (const AgendaReminder& r : day.reminders)
+                if (r.title == QStringLiteral("Send the invoice")) model->edit(r, false);
+        advance(600);
+        EXPECT_EQ(model->route().kind(), AppModel::Route::Kind::editReminder);
+        if (chip) {
+            QQuickItem* item = find(chip);
+            EXPECT_TRUE(item) << chip;
+            if (item) QMetaObject::invokeMethod(item, "clicked");
+            advance(400);
+        }
+        return panel.get();
+    }
     QQuickWindow* accessPrompt() {
         reset();
         connection = StoreFolder(sceneNewRoot() + QStringLiteral("/calendars")).open(false);
@@ -405,7 +425,8 @@ protected:
         }
         for (const QString& key : defaults.storedKeys())
             lines << QStringLiteral("pref ") + key + QLatin1Char('=') + defaults.value(key).toString();
-        lines << QStringLiteral("opened ") + opened.join(QLatin1Char(','))
+        lines << QStringLiteral("beeps %1").arg(beeps)
+              << QStringLiteral("opened ") + opened.join(QLatin1Char(','))
               << QStringLiteral("commands ") + commandCalls.join(QLatin1Char(','))
               << QStringLiteral("dismissed %1").arg(dismissed)
               << QStringLiteral("popups ") + openPopups(window->contentItem()).join(QLatin1Char(',')) +
@@ -455,6 +476,9 @@ TEST_F(AccessibilityTreeTest, EveryButtonHasANameAndItsPressDoesWhatAClickDoes) 
         {"the repeating event's question", [&] { return deleteQuestion(QStringLiteral("Weekly planning")); }},
         {"the confirmation toast", [&] { return toast(); }},
         {"an event's screen", [&] { return eventScreen(); }},
+        {"the reminder editor", [&] { return reminderEditor(); }},
+        {"the reminder editor's month", [&] { return reminderEditor("dayChip"); }},
+        {"the reminder editor's times", [&] { return reminderEditor("timeChip"); }},
         {"the access prompt", [&] { return accessPrompt(); }},
         {"the starting pill",
          [&] { return pill(false); },

@@ -203,6 +203,28 @@ TEST_F(ReminderWritesTest, ASavedReminderShowsItsNewValuesAtOnce) {
     EXPECT_EQ(errorDescription(failed.error()), u"The chosen calendar or list is no longer available.");
 }
 
+TEST_F(ReminderWritesTest, ASaveGivesTheIdentifierTheReminderHasNow) {
+    folder.writeTodo(kReminders, IcsTodo{QStringLiteral("ann"), QStringLiteral("Call Ann"), berlin(2026, 3, 12, 9)});
+    ReminderStore& store = makeStore();
+    const QString ann = kReminders + QStringLiteral("/ann");
+    const ReminderFields original =
+        ReminderFields::fromStore(*store.editableReminder(ann), store.calendar().gregorian(), time.now());
+    ReminderFields fields = original;
+    fields.title = QStringLiteral("Call Ann again");
+    EXPECT_EQ(store.save(fields, original, ann).value_or(QString()), ann);
+
+    const ReminderFields saved =
+        ReminderFields::fromStore(*store.editableReminder(ann), store.calendar().gregorian(), time.now());
+    fields = saved;
+    fields.listID = kErrands;
+    const CalendarResult<QString> moved = store.save(fields, saved, ann);
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_EQ(*moved, kErrands + QStringLiteral("/ann")) << "a move to another list names it anew";
+    EXPECT_TRUE(stored(*moved));
+    EXPECT_FALSE(stored(ann));
+    EXPECT_EQ(shownReminder(QStringLiteral("Call Ann again")).id, *moved);
+}
+
 TEST_F(ReminderWritesTest, DeletingTakesAReminderAwayAtOnce) {
     folder.writeTodo(kReminders, IcsTodo{QStringLiteral("ann"), QStringLiteral("Call Ann"), berlin(2026, 3, 12, 9)});
     folder.writeTodo(kArchive, IcsTodo{QStringLiteral("old"), QStringLiteral("Old"), berlin(2026, 3, 12, 9)});

@@ -1,5 +1,6 @@
 #include "app/model/AppModel.h"
 
+#include "app/model/AppEditorHost.h"
 #include "app/model/MinuteClock.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/EventFeed.h"
@@ -69,12 +70,16 @@ AppModel::AppModel(Services services, QObject* parent)
     selectedDate_ = cal.startOfDay(currentTime());
     if (auto month = cal.interval(format::Unit::Month, selectedDate_)) displayedMonth_ = month->start;
     startClock();
+    editorHost_ = std::make_unique<AppEditorHost>(*this);
 }
 
 AppModel::~AppModel() {
     if (clockToken_) services_.scheduler.cancel(clockToken_);
+    editorHost_.reset();
     eventSave_->cancel();
 }
+
+QObject* AppModel::editorHostObject() const { return editorHost_.get(); }
 
 QDateTime AppModel::currentTime() const { return services_.scheduler.clock().now(); }
 
@@ -139,6 +144,15 @@ void AppModel::setNow(const QDateTime& now) {
 void AppModel::requestFocus() {
     ++focusRequest_;
     emit focusRequestChanged();
+}
+
+void AppModel::focusShownScreen() {
+    if (!route_.isEditor()) {
+        requestFocus();
+        return;
+    }
+    ++editorFocusRequest_;
+    emit editorFocusRequestChanged();
 }
 
 void AppModel::setScrollRequest(const std::optional<ScrollRequest>& request) {

@@ -5,8 +5,9 @@
 // main thread only.
 //
 // It owns the calendar store, the quick-entry model (through QuickEntryPort),
-// the event-save operation and the minute clock. Every setter notifies only
-// when the value changes; the focus counters always notify.
+// the event-save operation, the editors' host (with the open editor) and the
+// minute clock. Every setter notifies only when the value changes; the focus
+// counters always notify.
 //
 // The minute clock sets `now` at each whole minute, and at the countdown
 // moments of the coming and running events (see MinuteClock.h), so that an
@@ -50,6 +51,7 @@
 
 namespace quillet {
 
+class AppEditorHost;
 class CalendarStore;
 class Defaults;
 class EventSaveOperation;
@@ -65,6 +67,7 @@ class AppModel : public QObject {
     Q_PROPERTY(QDateTime selectedDate READ selectedDate NOTIFY selectedDateChanged)
     Q_PROPERTY(bool hasUnsavedEdits READ hasUnsavedEdits WRITE setHasUnsavedEdits NOTIFY hasUnsavedEditsChanged)
     Q_PROPERTY(int titleFocusRequest READ titleFocusRequest NOTIFY titleFocusRequestChanged)
+    Q_PROPERTY(int editorFocusRequest READ editorFocusRequest NOTIFY editorFocusRequestChanged)
     Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
     Q_PROPERTY(int focusRequest READ focusRequest NOTIFY focusRequestChanged)
     Q_PROPERTY(bool isPanelOpen READ isPanelOpen NOTIFY isPanelOpenChanged)
@@ -75,6 +78,8 @@ class AppModel : public QObject {
     Q_PROPERTY(int routeKind READ routeKindValue NOTIFY routeChanged)
     Q_PROPERTY(QString highlightedEventID READ highlightedEventIDText NOTIFY highlightedEventIDChanged)
     Q_PROPERTY(bool hasPendingDeletion READ hasPendingDeletion NOTIFY pendingDeletionChanged)
+    // The editors' host (AppEditorHost), which keeps the open editor.
+    Q_PROPERTY(QObject* editorHost READ editorHostObject CONSTANT)
 
 public:
     // The overdue group's row, as the agenda's day sections name it.
@@ -160,6 +165,8 @@ public:
     CalendarStore& store() const { return *store_; }
     QuickEntryPort& quickEntry() const { return *quickEntry_; }
     EventSaveOperation& eventSave() const { return *eventSave_; }
+    AppEditorHost& editorHost() const { return *editorHost_; }
+    QObject* editorHostObject() const;
     format::CalendarContext calendar() const { return calendar_(); }
     // The services the model was built with, for the views' adapters.
     Scheduler& scheduler() const { return services_.scheduler; }
@@ -186,6 +193,11 @@ public:
     const QDateTime& now() const { return now_; }
     int focusRequest() const { return focusRequest_; }
     Q_INVOKABLE void requestFocus();
+    // Counts the requests for the editor on show to take the keyboard back.
+    int editorFocusRequest() const { return editorFocusRequest_; }
+    // The panel opened: the screen on show takes the keyboard, the editor
+    // on an editor route, else the quick-entry field (requestFocus).
+    Q_INVOKABLE void focusShownScreen();
     const std::optional<ScrollRequest>& scrollRequest() const { return scrollRequest_; }
     // A new request (fresh id) to scroll the agenda to `target`'s day, for
     // views that choose a day themselves.
@@ -286,6 +298,7 @@ signals:
     void highlightedEventIDChanged();
     void hasUnsavedEditsChanged();
     void titleFocusRequestChanged();
+    void editorFocusRequestChanged();
     void nowChanged();
     void focusRequestChanged();
     void scrollRequestChanged();
@@ -322,6 +335,8 @@ private:
     std::unique_ptr<CalendarStore> store_;
     std::unique_ptr<QuickEntryPort> quickEntry_;
     std::unique_ptr<EventSaveOperation> eventSave_;
+    // Made last and ended first: its editor saves through the store.
+    std::unique_ptr<AppEditorHost> editorHost_;
 
     QDateTime displayedMonth_;
     QDateTime selectedDate_;
@@ -330,6 +345,7 @@ private:
     std::optional<QString> highlightedEventID_;
     bool hasUnsavedEdits_ = false;
     int titleFocusRequest_ = 0;
+    int editorFocusRequest_ = 0;
     QDateTime now_;
     int focusRequest_ = 0;
     std::optional<ScrollRequest> scrollRequest_;

@@ -21,6 +21,8 @@ Item {
 
     readonly property alias panelState: state
     readonly property real cornerRadius: 22
+    // The window's washed glass.
+    readonly property color glassColor: state.dark ? Qt.rgba(0.12, 0.12, 0.13, 0.97) : Qt.rgba(0.96, 0.96, 0.965, 0.97)
     readonly property motionAnimation panelMotion: Motion.resolve(Motion.standard, Motion.reducedMotion)
     readonly property bool granted: state.screen !== 0
     // Access changes animate once the first model has been laid out; the
@@ -57,7 +59,7 @@ Item {
             anchors.fill: parent
             radius: root.cornerRadius
             antialiasing: true
-            color: state.dark ? Qt.rgba(0.12, 0.12, 0.13, 0.97) : Qt.rgba(0.96, 0.96, 0.965, 0.97)
+            color: root.glassColor
         }
 
         // The screens of the routes, cut at the panel's edges as they slide.
@@ -134,12 +136,11 @@ Item {
                     dark: state.listDark
                     topCornerRadius: root.cornerRadius
                     bottomCornerRadius: root.cornerRadius
-                    RouteScreen {
+                    ReminderEditView {
                         objectName: "reminderEditScreen"
                         anchors.fill: parent
-                        appModel: root.appModel
-                        title: state.routeTitle
-                        backTitle: state.backTitle
+                        editor: root.appModel ? root.appModel.editorHost.reminderEditor : null
+                        surfaceColor: state.hasListSurface ? state.listColor : root.glassColor
                     }
                 }
             }
@@ -194,11 +195,12 @@ Item {
     }
 
     // Quit, whose key the status menu shows; a tray program has no main
-    // menu to carry it, so the panel takes it, on every screen.
+    // menu to carry it, so the panel takes it, on every screen. Unsaved
+    // edits refuse it with the alert.
     Shortcut {
         sequence: "Ctrl+Q"
         context: Qt.WindowShortcut
         enabled: root.commands !== null
-        onActivated: root.commands.quit()
+        onActivated: state.quit()
     }
 }

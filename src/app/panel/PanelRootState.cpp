@@ -1,12 +1,12 @@
 #include "app/panel/PanelRootState.h"
 
-#include "agenda/DaySectionTexts.h"
 #include "app/model/ConfirmationToastTexts.h"
 #include "app/model/QuickEntryModelPort.h"
 #include "app/panel/AccessPrompt.h"
 #include "app/panel/PanelMode.h"
 #include "app/panel/PanelScreens.h"
 #include "calendar/CalendarStore.h"
+#include "editing/EventDateTexts.h"
 #include "platform/app/Clock.h"
 #include "platform/app/Scheduler.h"
 #include "platform/appearance/Appearance.h"
@@ -129,7 +129,7 @@ QString PanelRootState::backTitle() const {
     }
     if (const ReminderEditSession* editor = route.reminderEditor()) day = editor->reminder.due;
     if (!day.isValid()) return {};
-    return DaySection::title(day, model_->scheduler().clock().now(), model_->calendar());
+    return relativeDayLabel(day, model_->scheduler().clock().now(), model_->calendar());
 }
 
 // ---- theme --------------------------------------------------------------------------------------
@@ -241,6 +241,14 @@ void PanelRootState::triggerShortcut(int shortcut) {
         [commands] {
             if (commands) QMetaObject::invokeMethod(commands, "openSettings");
         });
+}
+
+void PanelRootState::quit() {
+    if (model_ && model_->hasUnsavedEdits()) {
+        model_->soundAlert();
+        return;
+    }
+    if (commands_) QMetaObject::invokeMethod(commands_, "quit");
 }
 
 void PanelRootState::openURL(const QUrl& url) {

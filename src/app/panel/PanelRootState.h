@@ -49,7 +49,8 @@ class PanelRootState : public QObject {
     Q_PROPERTY(int routeScreen READ routeScreen NOTIFY screenChanged)
     // The route's item, for the detail and editor screens: its title, and
     // the back button's text ("Details" in an editor opened from the
-    // detail, else the item's day: "Today", "Tomorrow", a weekday).
+    // detail, else the item's day named relative to today: "Today",
+    // "Tomorrow", a weekday within six days, else day and month).
     Q_PROPERTY(QString routeTitle READ routeTitle NOTIFY screenChanged)
     Q_PROPERTY(QString backTitle READ backTitle NOTIFY screenChanged)
 
@@ -145,6 +146,9 @@ public:
     Q_INVOKABLE void cancelDeletion();
     // A hidden shortcut button (a PanelShortcut).
     Q_INVOKABLE void triggerShortcut(int shortcut);
+    // Ctrl+Q: quits through the app's commands, but sounds the alert instead
+    // while an editor holds unsaved edits.
+    Q_INVOKABLE void quit();
     // A link opened inside the panel: a meeting link closes the panel and
     // joins; any other link goes to the desktop through the URL allow-list
     // and the panel stays open.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Quillet.Editing
 import Quillet.App.Panel
 
 // A detail or editor screen that does not exist yet: the header's back

@@ -149,8 +149,9 @@ void StatusItemController::showPanel() {
     resizeHandles_->setMirrored(placement.opensUpwards);
     presentation_->show(placement.frame, reduceMotion, placement.opensUpwards);
     services_.model.panelDidOpen();
-    // Every opening gives the quick-entry field the keyboard.
-    services_.model.requestFocus();
+    // Every opening gives the keyboard to the screen on show: the
+    // quick-entry field, or a kept editor.
+    services_.model.focusShownScreen();
 }
 
 void StatusItemController::hidePanel() {

@@ -151,16 +151,17 @@ TEST_F(PanelRootViewTest, TheRouteChoosesTheScreen) {
         RouteKind route;
         const char* screen;
         const char* title;
+        const char* titleItem;
     };
     const Case cases[] = {
         {"event editor", [&] { model->open(event(QStringLiteral("Lunch with Ana"))); }, RouteKind::editEvent,
-         "eventEditor", "Lunch with Ana"},
+         "eventEditor", "Lunch with Ana", "routeTitle"},
         {"detail", [&] { model->setRoute(AppModel::Route::detail(event(QStringLiteral("Standup")))); },
-         RouteKind::detail, "eventDetail", "Standup"},
+         RouteKind::detail, "eventDetail", "Standup", "routeTitle"},
         {"reminder editor", [&] {
              model->setHighlightedEventID(model->agendaDays().front().reminders.front().id);
              model->editCurrent();
-         }, RouteKind::editReminder, "reminderEditScreen", "Send the invoice"},
+         }, RouteKind::editReminder, "reminderEditScreen", "Send the invoice", "titleField"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,7 +170,9 @@ TEST_F(PanelRootViewTest, TheRouteChoosesTheScreen) {
         ASSERT_EQ(model->route().kind(), c.route);
         EXPECT_FALSE(find("agendaScreen")->isVisible());
         EXPECT_TRUE(find(c.screen)->isVisible());
-        EXPECT_EQ(find<QObject>("routeTitle", c.screen)->property("text").toString(), QString::fromUtf8(c.title));
+        QObject* title = find<QObject>(c.titleItem, c.screen);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->property("text").toString(), QString::fromUtf8(c.title));
         screenshot(QStringLiteral("route-") + QString::fromUtf8(c.name).replace(' ', '-'));
 
         QQuickItem* back = find("backButton", c.screen);
@@ -300,6 +303,16 @@ TEST_F(PanelRootViewTest, TheHiddenShortcutsFollowTheRoute) {
     key(Qt::Key_Comma);  // settings: the panel closes first
     EXPECT_EQ(settingsOpened, 1);
     EXPECT_EQ(dismissed, QStringList{QStringLiteral("dismiss")});
+
+    // Quit refuses to drop unsaved edits, as Today does.
+    model->open(event(QStringLiteral("Lunch with Ana")));
+    model->setHasUnsavedEdits(true);
+    const int beepsBefore = beeps;
+    key(Qt::Key_Q);
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(beeps, beepsBefore + 1);
+    model->backToAgenda();
+    ASSERT_FALSE(model->hasUnsavedEdits());
 
     EXPECT_EQ(quits, 0);
     key(Qt::Key_Q);

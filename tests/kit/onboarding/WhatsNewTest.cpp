@@ -25,7 +25,6 @@
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_Kit_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_OnboardingPlugin)
-Q_IMPORT_QML_PLUGIN(Quillet_QuickEntryPlugin)
 
 using namespace quillet;
 using namespace std::chrono_literals;
@@ -216,7 +215,7 @@ class WhatsNewView : public test::QuickViewTest {
 protected:
     WhatsNewView() {
         engine.setNetworkAccessManagerFactory(&network);
-        glyph = std::make_unique<QQmlComponent>(&engine, QUrl(QStringLiteral("qrc:/Quillet/QuickEntry/Glyph.qml")));
+        glyph = std::make_unique<QQmlComponent>(&engine, QUrl(QStringLiteral("qrc:/Quillet/Kit/Glyph.qml")));
     }
     ~WhatsNewView() override { onboarding.reset(); }
 

@@ -7,7 +7,6 @@
 
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_Kit_SettingsPlugin)
-Q_IMPORT_QML_PLUGIN(Quillet_QuickEntryPlugin)
 
 namespace {
 
@@ -16,7 +15,7 @@ using SettingsComponents = quillet::test::QuickViewTest;
 TEST_F(SettingsComponents, TheIconAt20PointsHas52PointCornersAnd11PointSymbol) {
     ASSERT_TRUE(show(R"(import QtQuick
         import Quillet.Kit.Settings
-        import Quillet.QuickEntry
+        import Quillet.Kit
         Window {
             width: 100; height: 100; color: "white"
             SettingsIcon {

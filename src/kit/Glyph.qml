@@ -1,9 +1,11 @@
 import QtQuick
 
-// The small symbols of the quick entry, drawn at the item's size in one
-// colour: "plus", "sparkles", "xmark.circle.fill", "ellipsis", "clock",
-// "mappin.and.ellipse", "bell", "circle", "return",
-// "chevron.up.chevron.down" and "spinner" (an open ring).
+// The panel's small symbols, drawn at the item's size in one colour. The
+// quick entry's: "plus", "sparkles", "xmark.circle.fill", "ellipsis",
+// "clock", "mappin.and.ellipse", "bell", "circle", "return",
+// "chevron.up.chevron.down" and "spinner" (an open ring); the editors':
+// "chevron.left", "chevron.right", "checkmark", "xmark" and
+// "arrow.up.forward.app" (a square with an arrow out of its corner).
 Canvas {
     id: glyph
 
@@ -131,6 +133,50 @@ Canvas {
             ctx.moveTo(cx - s * 0.28, cy + s * 0.1); ctx.lineTo(cx, cy + s * 0.38); ctx.lineTo(cx + s * 0.28, cy + s * 0.1)
             ctx.stroke()
             break
+        case "chevron.left":
+        case "chevron.right": {
+            const dir = name === "chevron.left" ? 1 : -1
+            ctx.beginPath()
+            ctx.moveTo(cx + dir * s * 0.2, cy - s * 0.4)
+            ctx.lineTo(cx - dir * s * 0.2, cy)
+            ctx.lineTo(cx + dir * s * 0.2, cy + s * 0.4)
+            ctx.stroke()
+            break
+        }
+        case "checkmark":
+            ctx.beginPath()
+            ctx.moveTo(cx - s * 0.38, cy + s * 0.02)
+            ctx.lineTo(cx - s * 0.12, cy + s * 0.3)
+            ctx.lineTo(cx + s * 0.4, cy - s * 0.34)
+            ctx.stroke()
+            break
+        case "xmark":
+            ctx.beginPath()
+            ctx.moveTo(cx - s * 0.34, cy - s * 0.34); ctx.lineTo(cx + s * 0.34, cy + s * 0.34)
+            ctx.moveTo(cx + s * 0.34, cy - s * 0.34); ctx.lineTo(cx - s * 0.34, cy + s * 0.34)
+            ctx.stroke()
+            break
+        case "arrow.up.forward.app": {
+            // A rounded square open at its top-right corner, and an arrow
+            // leaving through the gap.
+            const r = s * 0.42, k = s * 0.12
+            ctx.beginPath()
+            ctx.moveTo(cx - s * 0.02, cy - r)
+            ctx.lineTo(cx - r + k, cy - r)
+            ctx.quadraticCurveTo(cx - r, cy - r, cx - r, cy - r + k)
+            ctx.lineTo(cx - r, cy + r - k)
+            ctx.quadraticCurveTo(cx - r, cy + r, cx - r + k, cy + r)
+            ctx.lineTo(cx + r - k, cy + r)
+            ctx.quadraticCurveTo(cx + r, cy + r, cx + r, cy + r - k)
+            ctx.lineTo(cx + r, cy + s * 0.02)
+            ctx.moveTo(cx - s * 0.08, cy + s * 0.08)
+            ctx.lineTo(cx + s * 0.46, cy - s * 0.46)
+            ctx.moveTo(cx + s * 0.12, cy - s * 0.46)
+            ctx.lineTo(cx + s * 0.46, cy - s * 0.46)
+            ctx.lineTo(cx + s * 0.46, cy - s * 0.12)
+            ctx.stroke()
+            break
+        }
         case "spinner":
             ctx.beginPath()
             ctx.arc(cx, cy, s * 0.5 - line / 2, -Math.PI / 2, Math.PI)

@@ -1,7 +1,8 @@
 import QtQuick
 
-// The quick entry's colours, taken from the palette that the panel theme
-// sets: the text levels, the fill levels, the tint and the error red.
+// The panel's colours, taken from the palette that the panel theme sets:
+// the text levels, the fill levels, the tint and the error red. The quick
+// entry and the editors draw their controls and menus with them.
 QtObject {
     id: colors
 

@@ -6,22 +6,25 @@ import Quillet.Kit
 
 // The header's back control of the detail and editor screens: a chevron and
 // the screen's back title, in the quiet hover style, with "Back (Esc)" as
-// its help.
+// its help. An editor with changes shows "Cancel" without the chevron.
 HoverButtonStyle {
     id: control
 
     property string title
+    property bool showsChevron: true
+    property string helpText: "Back (Esc)"
 
     font.pixelSize: 13
     font.weight: Font.Medium
     ToolTip.visible: hovered
     ToolTip.delay: 600
-    ToolTip.text: "Back (Esc)"
+    ToolTip.text: helpText
     Accessible.name: title.length > 0 ? title : "Back"
 
     contentItem: RowLayout {
         spacing: 3
         Shape {
+            visible: control.showsChevron
             Layout.alignment: Qt.AlignVCenter
             implicitWidth: 6
             implicitHeight: 11

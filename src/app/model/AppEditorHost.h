@@ -1,0 +1,71 @@
+#pragma once
+
+// The app model as the editors' host, and the keeper of the open editor.
+// When the route becomes an editor route with a new session it makes that
+// editor's model, and keeps it while the route stands: across the panel's
+// closing and opening and the store's reloads, so the working copy lives
+// here, not in a view. A route that leaves the editors ends it.
+//
+// It also keeps the app model's `hasUnsavedEdits`: the editor's
+// `hasChanges` while the route is an editor route, false once the route
+// leaves the editors.
+//
+//   ReminderEditView { editor: appModel.editorHost.reminderEditor }
+//
+// The app model owns the one host. Main thread only.
+
+#include "editing/EditorHost.h"
+#include "editing/ReminderEditor.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace quillet {
+
+class AppModel;
+
+class AppEditorHost : public EditorHost {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The app model makes its one editor host.")
+    // The ReminderEditor of the reminder route, or null.
+    Q_PROPERTY(QObject* reminderEditor READ reminderEditorObject NOTIFY reminderEditorChanged)
+
+public:
+    explicit AppEditorHost(AppModel& model, QObject* parent = nullptr);
+    ~AppEditorHost() override;
+
+    ReminderEditor* reminderEditor() const { return reminder_; }
+    QObject* reminderEditorObject() const { return reminder_; }
+
+    // ---- EditorHost ----
+    ReminderStore& reminderStore() const override;
+    QDateTime now() const override;
+    QDateTime clockNow() const override;
+    format::CalendarContext calendar() const override;
+    int titleFocusRequest() const override;
+    int editorFocusRequest() const override;
+    void setHighlightedID(const std::optional<QString>& id) override;
+    void backToAgenda() override;
+    void closeEditor() override;
+    void dismissPanel() override;
+    void soundAlert() override;
+    bool hasCalendarApplication() const override;
+    void showInReminders(const QString& reminderID) override;
+
+signals:
+    void reminderEditorChanged();
+
+private:
+    void followRoute();
+    void syncUnsavedEdits();
+
+    AppModel& model_;
+    QPointer<ReminderEditor> reminder_;
+    // The editor whose route just ended, kept (without its host's
+    // requests) while its screen slides out; ended by the next.
+    QPointer<ReminderEditor> retired_;
+};
+
+}  // namespace quillet

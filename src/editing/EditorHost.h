@@ -1,0 +1,65 @@
+#pragma once
+
+// What the editors need of the app around them: the reminder store they
+// save through, the time, the highlight, the ways off the editor screen,
+// the panel, the alert sound, the title-focus requests and the other
+// applications. The app implements it over its app model (AppEditorHost);
+// tests use a fake. Main thread only.
+
+#include "platform/format/CalendarContext.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+namespace quillet {
+
+class ReminderStore;
+
+class EditorHost : public QObject {
+    Q_OBJECT
+    // The app model's current time, renewed each minute and when the panel
+    // opens: what "today" and "this year" mean on the editors' controls.
+    Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
+    // Counts the requests for the shown editor's title field to take the
+    // keyboard focus; only its changes matter.
+    Q_PROPERTY(int titleFocusRequest READ titleFocusRequest NOTIFY titleFocusRequestChanged)
+    // Counts the requests for the shown editor to take the keyboard back
+    // (the panel opening on it); only its changes matter.
+    Q_PROPERTY(int editorFocusRequest READ editorFocusRequest NOTIFY editorFocusRequestChanged)
+
+public:
+    using QObject::QObject;
+
+    virtual ReminderStore& reminderStore() const = 0;
+    virtual QDateTime now() const = 0;
+    // The clock's present moment, for texts relative to it.
+    virtual QDateTime clockNow() const = 0;
+    // The user's calendar.
+    virtual format::CalendarContext calendar() const = 0;
+    virtual int titleFocusRequest() const = 0;
+    virtual int editorFocusRequest() const = 0;
+
+    // The agenda item to highlight (none: no highlight).
+    virtual void setHighlightedID(const std::optional<QString>& id) = 0;
+    // To the agenda, whose quick-entry field then takes the keyboard.
+    virtual void backToAgenda() = 0;
+    // Leaves the editor without saving, to where it was opened from.
+    virtual void closeEditor() = 0;
+    virtual void dismissPanel() = 0;
+    virtual void soundAlert() = 0;
+
+    // Whether the desktop has an application for calendar data: the
+    // Calendar and Reminders applications of the editors' show buttons.
+    virtual bool hasCalendarApplication() const = 0;
+    // Opens the reminder in that application.
+    virtual void showInReminders(const QString& reminderID) = 0;
+
+signals:
+    void nowChanged();
+    void titleFocusRequestChanged();
+    void editorFocusRequestChanged();
+};
+
+}  // namespace quillet
