@@ -119,7 +119,12 @@ Popup {
                     Text {
                         id: rowText
                         visible: row.modelData.kind !== "separator"
+                        objectName: "menuRowTitle"
                         x: dot.visible ? 24 : 10
+                        // A name too long for the menu ends in "…" rather than
+                        // being cut mid-letter at the menu's edge.
+                        width: parent.width - x - (checkMark.visible ? 24 : 10)
+                        elide: Text.ElideRight
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.modelData.title !== undefined ? row.modelData.title : ""
                         textFormat: Text.PlainText
@@ -129,6 +134,7 @@ Popup {
                              : (menu.colors ? (row.entry ? menu.colors.primary : menu.colors.secondary) : "black")
                     }
                     Text {
+                        id: checkMark
                         visible: row.entry && row.modelData.id !== undefined && row.modelData.id === menu.checkedID
                         anchors.right: parent.right
                         anchors.rightMargin: 8

@@ -432,6 +432,12 @@ TEST_F(QuickEntryViewTest, ThePickerShowsTheWholeNameAndItsMenuNoCheckMark) {
         return false;
     };
     EXPECT_FALSE(showsCheckMark(chosen));
+    // The long name ends in an ellipsis inside its row instead of being cut
+    // at the menu's edge.
+    QQuickItem* rowTitle = chosen->findChild<QQuickItem*>(QStringLiteral("menuRowTitle"));
+    ASSERT_TRUE(rowTitle);
+    EXPECT_TRUE(rowTitle->property("truncated").toBool());
+    EXPECT_LE(rowTitle->x() + rowTitle->width(), chosen->width());
     QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(chosen);
     ASSERT_TRUE(entry);
     EXPECT_FALSE(entry->state().checkable);
