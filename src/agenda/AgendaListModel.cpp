@@ -87,25 +87,39 @@ struct AgendaListModel::Moment {
     QDateTime clockNow;
 };
 
+// The day of an update's `now`, found once for all days (ms since the epoch).
+struct AgendaListModel::Today {
+    qint64 from = 0;
+    qint64 until = 0;
+
+    Today(const QDateTime& now, const format::CalendarContext& calendar) {
+        const QDateTime start = calendar.startOfDay(now);
+        from = start.toMSecsSinceEpoch();
+        until = calendar.startOfNextDay(start).value_or(start.addDays(1)).toMSecsSinceEpoch();
+    }
+    bool holds(qint64 ms) const { return ms >= from && ms < until; }
+};
+
 AgendaListModel::AgendaListModel(format::CalendarContext calendar, QObject* parent)
     : QAbstractListModel(parent), calendar_(std::move(calendar)) {}
 
 AgendaListModel::~AgendaListModel() = default;
 
-AgendaListModel::SectionPointer AgendaListModel::makeSection(const AgendaDay& day, const QDateTime& now) {
+AgendaListModel::SectionPointer AgendaListModel::makeSection(const AgendaDay& day, const QDateTime& now,
+                                                             const Today& today) {
     auto section = std::make_shared<Section>();
     section->serial = ++lastSerial_;
     section->day = day;
     section->dayMSecs = day.date.toMSecsSinceEpoch();
     section->laidOutAt = now;
-    section->isToday = DaySection::isToday(day.date, now, calendar_);
+    section->isToday = today.holds(section->dayMSecs);
     if (section->isToday) {
         section->order = day.timedOrder();
         section->nowLine = DaySection::nowLineIndex(day, section->order, now);
         section->places = DaySection::places(day, section->order, now, calendar_);
         section->rows = section->places->size() + 1;
     } else {
-        section->rows = DaySection::rowCount(day, now, calendar_) + 1;
+        section->rows = DaySection::rowCount(day, false) + 1;
     }
     const auto widen = [&](const std::pair<qint64, qint64>& span) {
         section->clockFrom = std::min(section->clockFrom, span.first);
@@ -116,9 +130,10 @@ AgendaListModel::SectionPointer AgendaListModel::makeSection(const AgendaDay& da
     return section;
 }
 
-bool AgendaListModel::reusable(const Section& section, const AgendaDay& day, const QDateTime& now) const {
+bool AgendaListModel::reusable(const Section& section, const AgendaDay& day, const QDateTime& now,
+                               const Today& today) const {
     if (!(section.day == day)) return false;
-    const bool isToday = DaySection::isToday(day.date, now, calendar_);
+    const bool isToday = today.holds(section.dayMSecs);
     if (isToday != section.isToday) return false;
     return !isToday || DaySection::nowLineIndex(day, section.order, now) == section.nowLine;
 }
@@ -197,6 +212,7 @@ void AgendaListModel::update(const QList<AgendaDay>& days, const QDateTime& now,
     clockNow_ = clockNow;
     hasDays_ = true;
     const qsizetype countBefore = rowTotal_;
+    const Today today(now, calendar_);
 
     // The new days, each matched by date with the old one: kept whole when
     // its rows are the same, else laid out anew.
@@ -213,13 +229,13 @@ void AgendaListModel::update(const QList<AgendaDay>& days, const QDateTime& now,
         if (found != oldByDate.constEnd() && !dateKept[*found]) {
             dateKept[*found] = true;
             sameDateBefore[j] = *found;
-            if (reusable(*sections_[*found], days[j], now)) {
+            if (reusable(*sections_[*found], days[j], now, today)) {
                 sectionKept[*found] = true;
                 next.append(sections_[*found]);
                 continue;
             }
         }
-        next.append(makeSection(days[j], now));
+        next.append(makeSection(days[j], now, today));
     }
     qsizetype rowsOfNewDays = 0;
     for (qsizetype i = 0; i < sections_.size(); ++i)

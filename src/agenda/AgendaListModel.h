@@ -142,10 +142,11 @@ private:
     struct Section;
     struct Unit;
     struct Moment;
+    struct Today;
     using SectionPointer = std::shared_ptr<const Section>;
 
-    SectionPointer makeSection(const AgendaDay& day, const QDateTime& now);
-    bool reusable(const Section& section, const AgendaDay& day, const QDateTime& now) const;
+    SectionPointer makeSection(const AgendaDay& day, const QDateTime& now, const Today& today);
+    bool reusable(const Section& section, const AgendaDay& day, const QDateTime& now, const Today& today) const;
     const QList<DaySectionPlace>& placesOf(const Section& section) const;
     bool isCompleted(const AgendaDay& day, const DaySectionPlace& place) const;
     // Whether a row shows the same in both places and moments.

@@ -56,12 +56,16 @@ QList<DaySectionPlace> places(const AgendaDay& day, const QDateTime& now, const 
 }
 
 qsizetype rowCount(const AgendaDay& day, const QDateTime& now, const format::CalendarContext& calendar) {
+    return rowCount(day, isToday(day.date, now, calendar));
+}
+
+qsizetype rowCount(const AgendaDay& day, bool isToday) {
     if (showsNoEvents(day)) return 1;
     const bool hasTimedItems = !day.timed.isEmpty() || std::any_of(day.reminders.begin(), day.reminders.end(),
                                                                    [&](const AgendaReminder& r) { return day.isTimed(r); });
     // Every reminder is listed once, timed or not; the line only on today
     // and only among timed items.
-    const bool hasLine = hasTimedItems && isToday(day.date, now, calendar);
+    const bool hasLine = hasTimedItems && isToday;
     return day.allDay.size() + (day.overdueCount > 0 ? 1 : 0) + day.reminders.size() + day.timed.size() +
            (hasLine ? 1 : 0);
 }

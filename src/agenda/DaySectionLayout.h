@@ -63,6 +63,8 @@ QList<DaySectionPlace> places(const AgendaDay& day, const QList<AgendaDay::Timed
                               const QDateTime& now, const format::CalendarContext& calendar);
 // How many rows `entries` lists, without putting them in order.
 qsizetype rowCount(const AgendaDay& day, const QDateTime& now, const format::CalendarContext& calendar);
+// The same for a day known to be, or not to be, the day of `now`.
+qsizetype rowCount(const AgendaDay& day, bool isToday);
 // The entry at a place of `day` (its item copied).
 DaySectionEntry entryAt(const AgendaDay& day, const DaySectionPlace& place);
 // The identifier of the row at a place.

@@ -18,6 +18,25 @@ bool isUpcomingTimed(const AgendaEvent& event, const QDateTime& now) {
     return !event.isAllDay() && !event.isCancelled() && !event.isDeclinedByMe() && event.end > now;
 }
 
+// A day of one kind shares the map's list; a mixed one gets two lists of
+// their exact sizes.
+void splitByKind(const QList<AgendaEvent>& events, AgendaDay& day) {
+    const auto allDay = std::count_if(events.begin(), events.end(), [](const AgendaEvent& e) { return e.isAllDay(); });
+    if (allDay == 0) {
+        day.timed = events;
+        return;
+    }
+    if (allDay == events.size()) {
+        day.allDay = events;
+        return;
+    }
+    day.allDay.reserve(allDay);
+    day.timed.reserve(events.size() - allDay);
+    for (const AgendaEvent& event : events) {
+        (event.isAllDay() ? day.allDay : day.timed).append(event);
+    }
+}
+
 QDateTime dayAfter(const QDateTime& today, qint64 days, const format::CalendarContext& calendar) {
     return calendar.adding(format::Unit::Day, days, today).value_or(QDateTime());
 }
@@ -71,9 +90,7 @@ QList<AgendaDay> agendaDays(const EventsByDay& events, const RemindersByDay& rem
                 day.allDay = built->allDay;
                 day.timed = built->timed;
             } else {
-                for (const AgendaEvent& event : *list) {
-                    (event.isAllDay() ? day.allDay : day.timed).append(event);
-                }
+                splitByKind(*list, day);
             }
         }
         day.reminders = reminders.value(key);
