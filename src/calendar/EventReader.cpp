@@ -3,6 +3,7 @@
 #include "calendar/AgendaEventConverter.h"
 #include "calendar/MeetingLink.h"
 #include "platform/format/TitleCollator.h"
+#include "platform/store/HeapTrim.h"
 
 #include <QHash>
 #include <algorithm>
@@ -85,6 +86,10 @@ void EventReader::events(const AgendaQuery& query, const CancelFlag& cancel,
         // Compared here rather than on the main thread, which then finds
         // the unchanged days by their storage alone.
         if (*result) shareUnchangedDays(**result, previous);
+        // The read's own values for unchanged days went just now, with its
+        // temporaries; the previous values of changed days go on the main
+        // thread later and are handed back after the next read.
+        store::trimHeap();
         deliver([done, result] { done(std::move(*result)); });
     });
 }
