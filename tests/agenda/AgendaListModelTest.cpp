@@ -3,6 +3,8 @@
 #include "AgendaRowFixtures.h"
 
 #include <QAbstractItemModelTester>
+#include <QPersistentModelIndex>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -308,6 +310,102 @@ TEST(AgendaListModel, BuildsTheRowsAskedFor) {
     ASSERT_EQ(model.count(), all.size());
     for (int i : {int(all.size()) - 1, 0, int(all.size()) / 2, 57}) EXPECT_EQ(model.row(i), all[i]) << i;
     EXPECT_EQ(model.row(int(all.size())), AgendaListRow{});
+}
+
+// Every row's index held across an update, with the key it had.
+struct HeldRows {
+    QList<QPersistentModelIndex> indexes;
+    QList<AgendaListRow> rows;
+
+    explicit HeldRows(AgendaListModel& model) : rows(model.rows()) {
+        for (int i = 0; i < model.count(); ++i) indexes.append(QPersistentModelIndex(model.index(i)));
+    }
+    // The rows of the days `keep` selects still stand for the same rows.
+    void expectKept(const std::function<bool(const QDateTime&)>& keep) const {
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (!keep(rows[i].day)) continue;
+            ASSERT_TRUE(indexes[i].isValid()) << rows[i].key.toStdString();
+            EXPECT_EQ(indexes[i].data(AgendaListModel::keyRole).toString(), rows[i].key);
+        }
+    }
+};
+
+// A change on one day (an event added, another retitled) touches that day's
+// rows alone: one insert and one redraw, and every other row keeps its
+// identity, so the view keeps their delegates.
+TEST(AgendaListModel, AChangeOnOneDayLeavesTheOtherRowsAlone) {
+    const QDateTime nine = wall(2026, 3, 5, 9, 0);
+    AgendaListModel model(rowCalendar());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QList<AgendaDay> before = month();
+    model.update(before, nine, nine);
+    const HeldRows held(model);
+
+    QList<AgendaDay> after = before;
+    const QDate date = QDate(2026, 2, 20).addDays(20);
+    AgendaDay& changed = after[20];
+    changed.timed.insert(1, timedEvent("Dentist", wall(date.year(), date.month(), date.day(), 11, 0), 45));
+    changed.timed[2].mutableDetails().title = QStringLiteral("Team lunch");
+    const Changes changes = record(model, [&] { model.update(after, nine, nine); });
+
+    EXPECT_EQ(changes, (Changes{1, 0, 0, 1, 0}));
+    EXPECT_EQ(model.rows(), agendaListRows(after, nine, nine, rowCalendar()));
+    held.expectKept([&](const QDateTime& day) { return day != changed.date; });
+    EXPECT_EQ(model.row(model.indexOfRowID(changed.timed[1].id)).title, QStringLiteral("Dentist"));
+}
+
+// Random days of a few items that come, go and change day and time around
+// today's now line: the model always ends as a fresh flattening of the new
+// days, without a reset, and the rows of every day that did not change keep
+// their identity.
+TEST(AgendaListModel, ReachesAnyNewDays) {
+    QRandomGenerator random(1234);
+    const QDateTime now = wall(2026, 3, 5, 13, 0);
+    const auto daysOf = [](const QMap<int, std::pair<int, int>>& placed) {
+        QList<AgendaDay> days;
+        for (int d = 0; d < 5; ++d) {
+            const QDate date = QDate(2026, 3, 3).addDays(d);
+            QList<AgendaEvent> timed;
+            for (auto item = placed.begin(); item != placed.end(); ++item) {
+                if (item->first != d) continue;
+                const QDateTime start = wall(date.year(), date.month(), date.day(), item->second, 0);
+                timed.append(withID(timedEvent(QStringLiteral("Item %1").arg(item.key()), start, 30),
+                                    QStringLiteral("item-%1").arg(item.key())));
+            }
+            std::stable_sort(timed.begin(), timed.end(),
+                             [](const AgendaEvent& a, const AgendaEvent& b) { return a.start < b.start; });
+            days.append(day(dayStart(date.year(), date.month(), date.day()), timed));
+        }
+        return days;
+    };
+    const auto somewhere = [&] { return std::pair<int, int>(random.bounded(5), 8 + random.bounded(12)); };
+    for (int round = 0; round < 200; ++round) {
+        QMap<int, std::pair<int, int>> before;
+        for (int k = 0; k < 12; ++k)
+            if (random.bounded(3) != 0) before.insert(k, somewhere());
+        QMap<int, std::pair<int, int>> after;
+        for (auto item = before.begin(); item != before.end(); ++item) {
+            if (random.bounded(4) == 0) continue;
+            after.insert(item.key(), random.bounded(2) == 0 ? somewhere() : *item);
+        }
+        for (int k = 12; k < 16; ++k)
+            if (random.bounded(2) == 0) after.insert(k, somewhere());
+
+        const QList<AgendaDay> oldDays = daysOf(before);
+        const QList<AgendaDay> newDays = daysOf(after);
+        AgendaListModel model(rowCalendar());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.update(oldDays, now, now);
+        const HeldRows held(model);
+        const Changes changes = record(model, [&] { model.update(newDays, now, now); });
+        ASSERT_EQ(model.rows(), agendaListRows(newDays, now, now, rowCalendar())) << "round " << round;
+        EXPECT_EQ(changes.resets, 0);
+        held.expectKept([&](const QDateTime& date) {
+            for (qsizetype d = 0; d < oldDays.size(); ++d)
+                if (oldDays[d].date == date) return oldDays[d] == newDays[d];
+            return false;
+        });
+    }
 }
 
 TEST(AgendaListRows, FlattenDaysWithTextsAndUniqueKeys) {
