@@ -2,53 +2,118 @@
 
 #include "agenda/DaySectionTexts.h"
 
+#include <algorithm>
+
 namespace quillet::DaySection {
 
 namespace {
 
-DaySectionEntry eventEntry(DaySectionEntry::Kind kind, const AgendaEvent& event) {
-    return {kind, event.id, event, std::nullopt};
-}
+using Kind = DaySectionEntry::Kind;
 
-DaySectionEntry reminderEntry(const AgendaReminder& reminder) {
-    return {DaySectionEntry::Kind::reminder, reminder.id, std::nullopt, reminder};
+const QString& lineID(Kind kind) {
+    static const QString noEvents(kNoEventsRowID);
+    static const QString overdue(kOverdueRowID);
+    static const QString now(kNowRowID);
+    switch (kind) {
+    case Kind::noEvents: return noEvents;
+    case Kind::overdueGroup: return overdue;
+    default: return now;
+    }
 }
 
 // The rows above the timed part: the all-day events, the overdue group and
 // the reminders without a time.
-QList<DaySectionEntry> leadingEntries(const AgendaDay& day) {
-    using Kind = DaySectionEntry::Kind;
-    QList<DaySectionEntry> result;
-    for (const AgendaEvent& event : day.allDay) result.append(eventEntry(Kind::allDayEvent, event));
-    if (day.overdueCount > 0) result.append({Kind::overdueGroup, QString(kOverdueRowID), std::nullopt, std::nullopt});
-    for (const AgendaReminder& reminder : day.untimedReminders()) result.append(reminderEntry(reminder));
-    return result;
+void appendLeadingPlaces(QList<DaySectionPlace>& result, const AgendaDay& day) {
+    for (qsizetype i = 0; i < day.allDay.size(); ++i) result.append({Kind::allDayEvent, i});
+    if (day.overdueCount > 0) result.append({Kind::overdueGroup, -1});
+    for (qsizetype i = 0; i < day.reminders.size(); ++i)
+        if (!day.isTimed(day.reminders[i])) result.append({Kind::reminder, i});
 }
 
 }  // namespace
 
-QList<DaySectionEntry> entries(const AgendaDay& day, const QDateTime& now, const format::CalendarContext& calendar) {
-    using Kind = DaySectionEntry::Kind;
-    QList<DaySectionEntry> result;
-    if (showsNoEvents(day)) result.append({Kind::noEvents, QString(kNoEventsRowID), std::nullopt, std::nullopt});
-    result.append(leadingEntries(day));
-    for (const DaySectionRow& row : rows(day, now, calendar)) {
-        if (row.isNow()) {
-            result.append({Kind::nowLine, QString(kNowRowID), std::nullopt, std::nullopt});
-        } else if (const AgendaEvent* event = row.item->event()) {
-            result.append(eventEntry(Kind::event, *event));
-        } else if (const AgendaReminder* reminder = row.item->reminder()) {
-            result.append(reminderEntry(*reminder));
-        }
+QList<DaySectionPlace> places(const AgendaDay& day, const QList<AgendaDay::TimedPlace>& order, const QDateTime& now,
+                              const format::CalendarContext& calendar) {
+    QList<DaySectionPlace> result;
+    if (showsNoEvents(day)) {
+        result.append({Kind::noEvents, -1});
+        return result;
     }
+    result.reserve(day.allDay.size() + 1 + day.reminders.size() + day.timed.size() + 1);
+    appendLeadingPlaces(result, day);
+    const std::optional<qsizetype> line = nowLinePosition(day, order, now, calendar);
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        if (line == i) result.append({Kind::nowLine, -1});
+        const AgendaDay::TimedPlace& place = order[i];
+        result.append({place.isReminder ? Kind::reminder : Kind::event, place.index});
+    }
+    if (line == order.size()) result.append({Kind::nowLine, -1});
+    return result;
+}
+
+QList<DaySectionPlace> places(const AgendaDay& day, const QDateTime& now, const format::CalendarContext& calendar) {
+    return places(day, day.timedOrder(), now, calendar);
+}
+
+qsizetype rowCount(const AgendaDay& day, const QDateTime& now, const format::CalendarContext& calendar) {
+    return rowCount(day, isToday(day.date, now, calendar));
+}
+
+qsizetype rowCount(const AgendaDay& day, bool isToday) {
+    if (showsNoEvents(day)) return 1;
+    const bool hasTimedItems = !day.timed.isEmpty() || std::any_of(day.reminders.begin(), day.reminders.end(),
+                                                                   [&](const AgendaReminder& r) { return day.isTimed(r); });
+    // Every reminder is listed once, timed or not; the line only on today
+    // and only among timed items.
+    const bool hasLine = hasTimedItems && isToday;
+    return day.allDay.size() + (day.overdueCount > 0 ? 1 : 0) + day.reminders.size() + day.timed.size() +
+           (hasLine ? 1 : 0);
+}
+
+DaySectionEntry entryAt(const AgendaDay& day, const DaySectionPlace& place) {
+    switch (place.kind) {
+    case Kind::allDayEvent: return {place.kind, day.allDay[place.index].id, day.allDay[place.index], std::nullopt};
+    case Kind::event: return {place.kind, day.timed[place.index].id, day.timed[place.index], std::nullopt};
+    case Kind::reminder:
+        return {place.kind, day.reminders[place.index].id, std::nullopt, day.reminders[place.index]};
+    default: return {place.kind, lineID(place.kind), std::nullopt, std::nullopt};
+    }
+}
+
+const QString& idAt(const AgendaDay& day, const DaySectionPlace& place) {
+    switch (place.kind) {
+    case Kind::allDayEvent: return day.allDay[place.index].id;
+    case Kind::event: return day.timed[place.index].id;
+    case Kind::reminder: return day.reminders[place.index].id;
+    default: return lineID(place.kind);
+    }
+}
+
+QList<DaySectionEntry> entries(const AgendaDay& day, const QDateTime& now, const format::CalendarContext& calendar) {
+    QList<DaySectionEntry> result;
+    const QList<DaySectionPlace> rows = places(day, now, calendar);
+    result.reserve(rows.size());
+    for (const DaySectionPlace& place : rows) result.append(entryAt(day, place));
     return result;
 }
 
 QStringList itemIDs(const AgendaDay& day) {
     QStringList ids;
-    for (const DaySectionEntry& entry : leadingEntries(day)) ids << entry.id;
-    for (const AgendaItem& item : day.timedItems()) ids << item.id();
+    QList<DaySectionPlace> leading;
+    appendLeadingPlaces(leading, day);
+    for (const DaySectionPlace& place : leading) ids << idAt(day, place);
+    for (const AgendaDay::TimedPlace& place : day.timedOrder())
+        ids << (place.isReminder ? day.reminders[place.index].id : day.timed[place.index].id);
     return ids;
+}
+
+bool hasItem(const AgendaDay& day, const QString& id) {
+    // Every reminder is listed, timed or not.
+    const auto holds = [&id](const auto& list) {
+        return std::any_of(list.begin(), list.end(), [&id](const auto& item) { return item.id == id; });
+    };
+    return holds(day.allDay) || holds(day.timed) || holds(day.reminders) ||
+           (day.overdueCount > 0 && id == kOverdueRowID);
 }
 
 }  // namespace quillet::DaySection

@@ -41,13 +41,40 @@ struct DaySectionEntry {
     bool operator==(const DaySectionEntry&) const = default;
 };
 
+// A row of a day section by its place: its kind and, for an item, its index
+// in the day's list of that kind (`allDay`, `timed` or `reminders`; -1 for
+// the lines and the overdue group).
+struct DaySectionPlace {
+    DaySectionEntry::Kind kind = DaySectionEntry::Kind::noEvents;
+    qsizetype index = -1;
+
+    bool operator==(const DaySectionPlace&) const = default;
+};
+
 namespace DaySection {
 
 QList<DaySectionEntry> entries(const AgendaDay& day, const QDateTime& now, const format::CalendarContext& calendar);
 
+// The rows of `entries` by place, without copying an item.
+QList<DaySectionPlace> places(const AgendaDay& day, const QDateTime& now, const format::CalendarContext& calendar);
+// The same, with the day's timed order already known (`order` is
+// day.timedOrder()).
+QList<DaySectionPlace> places(const AgendaDay& day, const QList<AgendaDay::TimedPlace>& order,
+                              const QDateTime& now, const format::CalendarContext& calendar);
+// How many rows `entries` lists, without putting them in order.
+qsizetype rowCount(const AgendaDay& day, const QDateTime& now, const format::CalendarContext& calendar);
+// The same for a day known to be, or not to be, the day of `now`.
+qsizetype rowCount(const AgendaDay& day, bool isToday);
+// The entry at a place of `day` (its item copied).
+DaySectionEntry entryAt(const AgendaDay& day, const DaySectionPlace& place);
+// The identifier of the row at a place.
+const QString& idAt(const AgendaDay& day, const DaySectionPlace& place);
+
 // The identifiers of the rows a highlight can land on, in the order of
 // `entries`: every entry but the "No events" line and the now line.
 QStringList itemIDs(const AgendaDay& day);
+// Whether itemIDs(day) holds `id`, without building the list.
+bool hasItem(const AgendaDay& day, const QString& id);
 
 }  // namespace DaySection
 

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 
 namespace quillet {
 
@@ -79,6 +80,14 @@ QString EventRow::labelText(const AgendaEvent& event, const format::CalendarCont
     const QString times = event.end < event.start ? AgendaTexts::timeOfDay(event.start, calendar)
                                                   : AgendaTexts::timeRange(event.start, event.end, calendar);
     return times + QStringLiteral(", ") + event.title();
+}
+
+std::pair<qint64, qint64> EventRow::clockSpan(const AgendaEvent& event) {
+    const qint64 start = event.start.toMSecsSinceEpoch();
+    const qint64 end = event.end.toMSecsSinceEpoch();
+    // The countdown begins an hour before the start; the running and ended
+    // states turn at the start and the end.
+    return {std::min(start - kCountdownSeconds * 1000, end), std::max(start, end)};
 }
 
 bool EventRow::isStruckThrough(const AgendaEvent& event) { return event.isCancelled() || event.isDeclinedByMe(); }

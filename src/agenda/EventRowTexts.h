@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <utility>
 
 namespace quillet {
 
@@ -63,6 +64,11 @@ QString labelText(const AgendaEvent& event, const format::CalendarContext& calen
 bool isStruckThrough(const AgendaEvent& event);
 // The content's opacity: 0.5 once the event has ended, else 1.
 double contentOpacity(const AgendaEvent& event, const QDateTime& now);
+
+// The moments, in milliseconds since the epoch, between which the values
+// above that take `now` can change: they are the same for every `now`
+// before the first and for every `now` at or after the second.
+std::pair<qint64, qint64> clockSpan(const AgendaEvent& event);
 
 // The row shows a join button: it has a meeting link and has not ended.
 bool showsJoinButton(const AgendaEvent& event, const QDateTime& now);

@@ -39,6 +39,14 @@ namespace DaySection {
 // none is. Items at exactly `now` (and events that have started) stay above
 // it. None for no items: a day without timed items has no line.
 std::optional<qsizetype> nowLineIndex(const QList<AgendaItem>& items, const QDateTime& now);
+// The same rule for the timed items of `day` given by place (`order` is
+// day.timedOrder()).
+std::optional<qsizetype> nowLineIndex(const AgendaDay& day, const QList<AgendaDay::TimedPlace>& order,
+                                      const QDateTime& now);
+// Where the line stands in `day`'s timed part: nowLineIndex on the day of
+// `now`, none on every other day.
+std::optional<qsizetype> nowLinePosition(const AgendaDay& day, const QList<AgendaDay::TimedPlace>& order,
+                                         const QDateTime& now, const format::CalendarContext& calendar);
 
 // The timed items of `day` as rows; for the day of `now` with the now marker
 // at `nowLineIndex`, for every other day without it.

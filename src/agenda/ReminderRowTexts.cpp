@@ -14,6 +14,12 @@ bool isOverdue(const AgendaReminder& reminder, bool isCompleted, const QDateTime
     return reminder.due < calendar.startOfDay(now);
 }
 
+std::pair<qint64, qint64> clockSpan(const AgendaReminder& reminder) {
+    constexpr qint64 kDayAndMarginMSecs = 26LL * 3600 * 1000;
+    const qint64 due = reminder.due.toMSecsSinceEpoch();
+    return {due, due + kDayAndMarginMSecs};
+}
+
 bool isDueBeforeDay(const AgendaReminder& reminder, const QDateTime& day) { return reminder.due < day; }
 
 std::optional<QString> timeText(const AgendaReminder& reminder, const QDateTime& day,

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
 
 namespace quillet::ReminderRow {
 
@@ -19,6 +20,12 @@ namespace quillet::ReminderRow {
 // that holds `now` (without one). A reminder due exactly now is not overdue.
 bool isOverdue(const AgendaReminder& reminder, bool isCompleted, const QDateTime& now,
                const format::CalendarContext& calendar);
+
+// The moments, in milliseconds since the epoch, between which isOverdue
+// can turn: it is the same for every `now` before the first and for every
+// `now` at or after the second (the due moment, and a day and two hours
+// after it, past the start of the next day however long the day is).
+std::pair<qint64, qint64> clockSpan(const AgendaReminder& reminder);
 
 // The due time ("9:05 AM"); none without a due time and none when the
 // reminder is due before `day` (the start of the section's day).

@@ -4,37 +4,48 @@
 
 namespace quillet {
 
-namespace {
-
-bool isTimedOnDay(const AgendaReminder& reminder, const QDateTime& dayStart) {
-    return reminder.hasDueTime && reminder.due >= dayStart;
+bool AgendaDay::isTimed(const AgendaReminder& reminder) const {
+    return reminder.hasDueTime && reminder.due >= date;
 }
-
-}  // namespace
 
 QList<AgendaReminder> AgendaDay::untimedReminders() const {
     QList<AgendaReminder> result;
     for (const AgendaReminder& reminder : reminders) {
-        if (!isTimedOnDay(reminder, date)) {
+        if (!isTimed(reminder)) {
             result.append(reminder);
         }
     }
     return result;
 }
 
-QList<AgendaItem> AgendaDay::timedItems() const {
-    QList<AgendaItem> result;
+QList<AgendaDay::TimedPlace> AgendaDay::timedOrder() const {
+    QList<TimedPlace> result;
     result.reserve(timed.size() + reminders.size());
-    for (const AgendaEvent& event : timed) {
-        result.append(AgendaItem::ofEvent(event));
+    for (qsizetype i = 0; i < timed.size(); ++i) {
+        result.append({false, i});
     }
-    for (const AgendaReminder& reminder : reminders) {
-        if (isTimedOnDay(reminder, date)) {
-            result.append(AgendaItem::ofReminder(reminder));
+    for (qsizetype i = 0; i < reminders.size(); ++i) {
+        if (isTimed(reminders[i])) {
+            result.append({true, i});
         }
     }
     std::stable_sort(result.begin(), result.end(),
-                     [](const AgendaItem& a, const AgendaItem& b) { return a.time() < b.time(); });
+                     [this](const TimedPlace& a, const TimedPlace& b) { return timeAt(a) < timeAt(b); });
+    return result;
+}
+
+const QDateTime& AgendaDay::timeAt(const TimedPlace& place) const {
+    return place.isReminder ? reminders[place.index].due : timed[place.index].start;
+}
+
+QList<AgendaItem> AgendaDay::timedItems() const {
+    QList<AgendaItem> result;
+    const QList<TimedPlace> order = timedOrder();
+    result.reserve(order.size());
+    for (const TimedPlace& place : order) {
+        result.append(place.isReminder ? AgendaItem::ofReminder(reminders[place.index])
+                                       : AgendaItem::ofEvent(timed[place.index]));
+    }
     return result;
 }
 

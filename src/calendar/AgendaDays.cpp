@@ -1,5 +1,6 @@
 #include "calendar/AgendaDays.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -17,6 +18,25 @@ bool isUpcomingTimed(const AgendaEvent& event, const QDateTime& now) {
     return !event.isAllDay() && !event.isCancelled() && !event.isDeclinedByMe() && event.end > now;
 }
 
+// A day of one kind shares the map's list; a mixed one gets two lists of
+// their exact sizes.
+void splitByKind(const QList<AgendaEvent>& events, AgendaDay& day) {
+    const auto allDay = std::count_if(events.begin(), events.end(), [](const AgendaEvent& e) { return e.isAllDay(); });
+    if (allDay == 0) {
+        day.timed = events;
+        return;
+    }
+    if (allDay == events.size()) {
+        day.allDay = events;
+        return;
+    }
+    day.allDay.reserve(allDay);
+    day.timed.reserve(events.size() - allDay);
+    for (const AgendaEvent& event : events) {
+        (event.isAllDay() ? day.allDay : day.timed).append(event);
+    }
+}
+
 QDateTime dayAfter(const QDateTime& today, qint64 days, const format::CalendarContext& calendar) {
     return calendar.adding(format::Unit::Day, days, today).value_or(QDateTime());
 }
@@ -26,6 +46,13 @@ QDateTime dayAfter(const QDateTime& today, qint64 days, const format::CalendarCo
 QList<AgendaDay> agendaDays(const EventsByDay& events, const RemindersByDay& reminders,
                             const format::DateInterval& interval, const QList<QDateTime>& extraDays,
                             const format::CalendarContext& calendar) {
+    return agendaDays(events, reminders, interval, extraDays, calendar, {}, {});
+}
+
+QList<AgendaDay> agendaDays(const EventsByDay& events, const RemindersByDay& reminders,
+                            const format::DateInterval& interval, const QList<QDateTime>& extraDays,
+                            const format::CalendarContext& calendar, const EventsByDay& previousEvents,
+                            const QList<AgendaDay>& previous) {
     QList<QDateTime> keys;
     QSet<QDateTime> seen;
     const auto add = [&](const QDateTime& key) {
@@ -45,13 +72,26 @@ QList<AgendaDay> agendaDays(const EventsByDay& events, const RemindersByDay& rem
     }
     std::sort(keys.begin(), keys.end());
 
+    QHash<qint64, const AgendaDay*> before;
+    before.reserve(previous.size());
+    for (const AgendaDay& day : previous) before.insert(day.date.toMSecsSinceEpoch(), &day);
+
     QList<AgendaDay> days;
     days.reserve(keys.size());
     for (const QDateTime& key : keys) {
         AgendaDay day;
         day.date = key;
-        for (const AgendaEvent& event : events.value(key)) {
-            (event.isAllDay() ? day.allDay : day.timed).append(event);
+        const auto list = events.constFind(key);
+        if (list != events.constEnd()) {
+            const auto then = previousEvents.constFind(key);
+            const AgendaDay* built = before.value(key.toMSecsSinceEpoch());
+            if (built && then != previousEvents.constEnd() && then->constData() == list->constData() &&
+                then->size() == list->size()) {
+                day.allDay = built->allDay;
+                day.timed = built->timed;
+            } else {
+                splitByKind(*list, day);
+            }
         }
         day.reminders = reminders.value(key);
         days.append(std::move(day));

@@ -31,6 +31,14 @@ inline constexpr int kNextEventSearchDays = 14;
 QList<AgendaDay> agendaDays(const EventsByDay& events, const RemindersByDay& reminders,
                             const format::DateInterval& interval, const QList<QDateTime>& extraDays,
                             const format::CalendarContext& calendar);
+// The same, taking a day's all-day and timed events from `previous` (days
+// built before from the map `previousEvents`) wherever the map still holds
+// the very list it held then (shared, not merely equal): the days that did
+// not change keep their lists, which then compare at once.
+QList<AgendaDay> agendaDays(const EventsByDay& events, const RemindersByDay& reminders,
+                            const format::DateInterval& interval, const QList<QDateTime>& extraDays,
+                            const format::CalendarContext& calendar, const EventsByDay& previousEvents,
+                            const QList<AgendaDay>& previous);
 
 // The events filed under the day that holds `date`, or none.
 QList<AgendaEvent> eventsOn(const EventsByDay& events, const QDateTime& date, const format::CalendarContext& calendar);

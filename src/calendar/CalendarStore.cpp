@@ -54,9 +54,10 @@ CalendarStore::CalendarStore(Services services, QObject* parent)
       calendar_(std::move(services.calendar)) {
     reader_ = std::make_unique<EventReader>(readerOptionsFor(services));
     EventReader* reader = reader_.get();
+    // A load starts while the feed still holds the map it will replace.
     feed_ = std::make_unique<EventFeed>(
-        [reader](const AgendaQuery& query, const CancelFlag& cancel, EventFeed::Deliver deliver) {
-            reader->events(query, cancel, std::move(deliver));
+        [this, reader](const AgendaQuery& query, const CancelFlag& cancel, EventFeed::Deliver deliver) {
+            reader->events(query, cancel, std::move(deliver), feed_->eventsByDay());
         });
     access_ = accessFromStatus(eventStore_.authorizationStatus(store::EntityType::Event));
     const QStringList hidden = defaults_.stringListValue(prefs::hiddenCalendarIDs).value_or(QStringList());

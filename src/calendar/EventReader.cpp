@@ -3,6 +3,7 @@
 #include "calendar/AgendaEventConverter.h"
 #include "calendar/MeetingLink.h"
 #include "platform/format/TitleCollator.h"
+#include "platform/store/HeapTrim.h"
 
 #include <QHash>
 #include <algorithm>
@@ -79,11 +80,26 @@ EventReader::StepHook EventReader::stepHook() const {
 }
 
 void EventReader::events(const AgendaQuery& query, const CancelFlag& cancel,
-                         std::function<void(std::optional<EventsByDay>)> done) {
-    post([this, query, cancel, done = std::move(done)](store::EventStore& store) {
+                         std::function<void(std::optional<EventsByDay>)> done, EventsByDay previous) {
+    post([this, query, cancel, done = std::move(done), previous = std::move(previous)](store::EventStore& store) {
         auto result = std::make_shared<std::optional<EventsByDay>>(readEvents(store, query, cancel, stepHook()));
+        // Compared here rather than on the main thread, which then finds
+        // the unchanged days by their storage alone.
+        if (*result) shareUnchangedDays(**result, previous);
+        // The read's own values for unchanged days went just now, with its
+        // temporaries; the previous values of changed days go on the main
+        // thread later and are handed back after the next read.
+        store::trimHeap();
         deliver([done, result] { done(std::move(*result)); });
     });
+}
+
+void EventReader::shareUnchangedDays(EventsByDay& fresh, const EventsByDay& previous) {
+    if (previous.isEmpty()) return;
+    for (auto day = fresh.begin(); day != fresh.end(); ++day) {
+        const auto before = previous.constFind(day.key());
+        if (before != previous.constEnd() && AgendaEvent::sameLists(*day, *before)) *day = *before;
+    }
 }
 
 std::optional<EventsByDay> EventReader::readEvents(store::EventStore& store, const AgendaQuery& query,

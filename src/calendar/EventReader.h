@@ -58,9 +58,12 @@ public:
     // Reads the query's events on the reader's thread and calls `done` on
     // this object's thread with the day map, or with none when `cancel` was
     // set at one of the read's two checks (before it starts, and after the
-    // store was queried). Returns at once.
+    // store was queried). Returns at once. `previous` is the map the result
+    // will replace: its days that did not change come back as the very
+    // lists of `previous` (see shareUnchangedDays), so that the main thread
+    // compares them at once.
     void events(const AgendaQuery& query, const CancelFlag& cancel,
-                std::function<void(std::optional<EventsByDay>)> done);
+                std::function<void(std::optional<EventsByDay>)> done, EventsByDay previous = {});
 
     // Searches the last occurrence of a counted series (see SeriesEndSearch.h)
     // on the reader's thread with its connection, after every job asked for
@@ -100,6 +103,11 @@ public:
     // instead of being copied.
     static EventsByDay groupByDay(QList<AgendaEvent> events, const format::DateInterval& range,
                                   const format::CalendarContext& calendar);
+
+    // Every day of `fresh` whose events equal those `previous` lists for it
+    // (AgendaEvent::sameLists) takes previous's list instead, and its own
+    // values are let go where this runs.
+    static void shareUnchangedDays(EventsByDay& fresh, const EventsByDay& previous);
 
     // The user's own calendar addresses for the reader's connection (see
     // StoreOptions); applies to the reads asked for after this call.

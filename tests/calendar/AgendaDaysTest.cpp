@@ -91,6 +91,26 @@ TEST(AgendaDaysBuild, MergesBothMapsAndTheExtraDaysOnceEach) {
     }
 }
 
+// Built again from a map that holds the same list for a day as before, the
+// day keeps the lists built before; a list that is new (even if equal) is
+// split again.
+TEST(AgendaDaysBuild, AgainFromTheSameListsKeepsTheBuiltLists) {
+    const EventsByDay first = mapOf({{"Trip", berlin(2026, 3, 10), berlin(2026, 3, 11), true},
+                                     {"Sync", berlin(2026, 3, 10, 9), berlin(2026, 3, 10, 10)},
+                                     {"Review", berlin(2026, 3, 11, 15), berlin(2026, 3, 11, 16)}});
+    const format::DateInterval range{berlin(2026, 3, 1), berlin(2026, 3, 31)};
+    const QList<AgendaDay> built = agendaDays(first, {}, range, {}, calendar());
+    EventsByDay second = first;
+    second[berlin(2026, 3, 11)] = mapOf({{"Review", berlin(2026, 3, 11, 15), berlin(2026, 3, 11, 16)}})
+                                      .value(berlin(2026, 3, 11));
+    const QList<AgendaDay> again = agendaDays(second, {}, range, {}, calendar(), first, built);
+    EXPECT_EQ(again, built);
+    ASSERT_EQ(again.size(), 2);
+    EXPECT_EQ(again[0].allDay.constData(), built[0].allDay.constData());
+    EXPECT_EQ(again[0].timed.constData(), built[0].timed.constData());
+    EXPECT_NE(again[1].timed.constData(), built[1].timed.constData()) << "an equal list of its own";
+}
+
 TEST(AgendaDaysBuild, TheIntervalIncludesBothEnds) {
     const RemindersByDay reminders{
         {berlin(2026, 3, 1).addSecs(-1), {reminder(QStringLiteral("before"), berlin(2026, 2, 28, 9))}},

@@ -148,6 +148,34 @@ TEST(EventReaderGroupByDay, AListHandedOverGivesTheSameDaysAsACopiedOne) {
     EXPECT_EQ(moved.value(berlin(2026, 3, 11)).first().title(), u"Trip");
 }
 
+// A new read hands back the previous read's list for every day whose events
+// are the same, so that the main thread needs no value to tell; a day that
+// changed, or that is new, keeps its own.
+TEST(EventReaderShareUnchangedDays, UnchangedDaysTakeThePreviousLists) {
+    const QList<AgendaEvent> events{
+        makeEvent(QStringLiteral("Sync"), berlin(2026, 3, 10, 9), berlin(2026, 3, 10, 10)),
+        makeEvent(QStringLiteral("Review"), berlin(2026, 3, 11, 15), berlin(2026, 3, 11, 16)),
+        makeEvent(QStringLiteral("Lunch"), berlin(2026, 3, 12, 12), berlin(2026, 3, 12, 13)),
+    };
+    const EventsByDay previous = EventReader::groupByDay(events, kMarch, berlinCalendar());
+    QList<AgendaEvent> changed = events;
+    changed[1].mutableDetails().title = QStringLiteral("Design review");
+    changed.append(makeEvent(QStringLiteral("Dinner"), berlin(2026, 3, 13, 19), berlin(2026, 3, 13, 21)));
+    EventsByDay fresh = EventReader::groupByDay(changed, kMarch, berlinCalendar());
+    const EventsByDay expected = fresh;
+    EventReader::shareUnchangedDays(fresh, previous);
+
+    EXPECT_EQ(fresh, expected) << "the same values";
+    const auto shares = [&](int day) {
+        return fresh.value(berlin(2026, 3, day)).constData() == previous.value(berlin(2026, 3, day)).constData();
+    };
+    EXPECT_TRUE(shares(10));
+    EXPECT_FALSE(shares(11)) << "a changed title";
+    EXPECT_TRUE(shares(12));
+    EXPECT_FALSE(previous.contains(berlin(2026, 3, 13)));
+    EXPECT_EQ(fresh.value(berlin(2026, 3, 13)).size(), 1);
+}
+
 // ---- reading a folder ----------------------------------------------------------------------
 
 class EventReaderStore : public testing::Test {

@@ -56,7 +56,11 @@ void AgendaFeed::attach() {
     connections_ << connect(&reminders, &ReminderStore::completedIDsChanged, this, [this] {
         if (model_ && list_) list_->setCompletedIDs(model_->store().reminders().completedIDs());
     });
-    update();
+    if (active_) {
+        update();
+    } else {
+        updatePending_ = true;
+    }
 
     auto forward = [this](auto signal, auto slot) { connections_ << connect(model_.data(), signal, this, slot); };
     forward(&AppModel::agendaChanged, [this] { scheduleUpdate(); });
@@ -92,12 +96,30 @@ void AgendaFeed::shown() {
     coordinator_->shown(model_->selectedDate(), listRequest(model_->scrollRequest()), model_->highlightedRowID());
 }
 
+void AgendaFeed::setActive(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    emit activeChanged();
+    queueFlush();
+}
+
 void AgendaFeed::scheduleUpdate() {
-    if (updatePending_) return;
     updatePending_ = true;
+    queueFlush();
+}
+
+void AgendaFeed::queueFlush() {
+    if (!active_ || !updatePending_ || flushQueued_) return;
+    flushQueued_ = true;
     // Several inputs of the days often change in one turn (opening the
     // panel sets the time, the selection and the month): build once.
-    QMetaObject::invokeMethod(this, &AgendaFeed::flush, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            flushQueued_ = false;
+            if (active_) flush();
+        },
+        Qt::QueuedConnection);
 }
 
 void AgendaFeed::flush() {
@@ -121,7 +143,7 @@ void AgendaFeed::update() {
     pickedDayChanged_ = false;
     // The rows follow the model's minute clock; the day titles ("Today",
     // "Tomorrow") the clock's present moment.
-    list_->update(model_->agendaDays(), model_->now(), model_->scheduler().clock().now());
+    list_->update(model_->agendaDays(), model_->now(), model_->scheduler().clock().now(), model_->calendar());
     if (before >= 0) {
         const int after = list_->indexOfDay(anchor->day);
         if (after >= 0 && after != before) coordinator_->keep(*anchor);

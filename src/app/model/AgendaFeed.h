@@ -6,6 +6,11 @@
 // the model's scroll requests and highlight and the list's reports. The list
 // draws the reminder store's completed reminders as completed.
 //
+// While the feed is not active (the panel is closed), a change of the days
+// (a clock tick, a store change) only marks the list out of date; it is
+// brought up to date once when the feed becomes active again, or at once
+// when a scroll or a highlight needs its rows.
+//
 //   AgendaFeed { id: feed; appModel: root.appModel }
 //   AgendaListView { listModel: feed.listModel; coordinator: feed.coordinator }
 
@@ -31,6 +36,8 @@ class AgendaFeed : public QObject {
     Q_PROPERTY(QObject* listModel READ listModelObject NOTIFY appModelChanged)
     // An AgendaScrollCoordinator, null without an app model.
     Q_PROPERTY(QObject* coordinator READ coordinatorObject NOTIFY appModelChanged)
+    // Whether the list is on screen; true unless told otherwise.
+    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
 
 public:
     explicit AgendaFeed(QObject* parent = nullptr);
@@ -45,6 +52,8 @@ public:
     AgendaScrollCoordinator* coordinator() const { return coordinator_.get(); }
     QObject* listModelObject() const;
     QObject* coordinatorObject() const;
+    bool isActive() const { return active_; }
+    void setActive(bool active);
 
     // The list came on screen (or the panel opened): it opens on the
     // selected day and brings the highlighted row into view.
@@ -54,10 +63,13 @@ public:
 
 signals:
     void appModelChanged();
+    void activeChanged();
 
 private:
     void attach();
     void scheduleUpdate();
+    // Asks for a flush in the next turn, once, while active and pending.
+    void queueFlush();
     void update();
     // Brings the highlighted row into view.
     void followHighlight();
@@ -66,7 +78,9 @@ private:
     std::unique_ptr<AgendaListModel> list_;
     std::unique_ptr<AgendaScrollCoordinator> coordinator_;
     QList<QMetaObject::Connection> connections_;
+    bool active_ = true;
     bool updatePending_ = false;
+    bool flushQueued_ = false;
     // The app model picked a day since the last update: the list shows the
     // update's changes without animation.
     bool pickedDayChanged_ = false;

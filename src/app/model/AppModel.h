@@ -29,6 +29,7 @@
 #include "calendar/AgendaEvent.h"
 #include "calendar/AgendaReminder.h"
 #include "calendar/CalendarSource.h"
+#include "calendar/DayMaps.h"
 #include "editing/EditQuestion.h"
 #include "editing/EventEditSession.h"
 #include "editing/ReminderEditSession.h"
@@ -230,9 +231,11 @@ public:
     void show(const AgendaEvent& event, bool asDetail);
 
     // ---- agenda days and rows (AppModelAgenda.cpp) ----
-    // Computed afresh on every read; `agendaChanged` tells when any of its
-    // inputs changed (the model's now, selected and picked days, the overdue
-    // group, the loaded range, the events and the reminders).
+    // Built again only when one of its inputs changed since the last read
+    // (the day of the model's now, the selected and picked days, the overdue
+    // group, the loaded range, the calendar, the events and the reminders),
+    // and then only for the days whose events changed; `agendaChanged` tells
+    // when an input may have changed.
     QList<AgendaDay> agendaDays() const;
     static QStringList rowIDs(const AgendaDay& day);
     std::optional<QString> highlightedRowID() const;
@@ -330,6 +333,23 @@ private:
     QDateTime currentTime() const;
     QDateTime today() const;  // start of the current day by the system clock
 
+    // The last agendaDays() and what it was built from.
+    struct AgendaDaysMemo {
+        QDateTime today;
+        QDateTime selectedDate;
+        std::optional<QDateTime> pickedDay;
+        bool showsOverdueReminders = false;
+        format::DateInterval range;
+        std::optional<format::CalendarContext> calendar;
+        EventsByDay events;
+        RemindersByDay reminders;
+        QList<AgendaDay> days;
+        // highlightedRowDay's answer for the highlight it was asked for.
+        std::optional<QString> highlightAsked;
+        std::optional<QDateTime> highlightDay;
+    };
+    const AgendaDaysMemo& agendaMemo() const;
+
     Services services_;
     CalendarSource calendar_;
     std::unique_ptr<CalendarStore> store_;
@@ -358,6 +378,7 @@ private:
     std::optional<QDateTime> closedAt_;
     bool showsOverdueReminders_ = false;
     std::optional<PendingDeletion> pendingDeletion_;
+    mutable AgendaDaysMemo agendaMemo_;
 };
 
 }  // namespace quillet

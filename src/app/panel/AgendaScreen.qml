@@ -35,10 +35,13 @@ Item {
         appModel: screen.panelState ? null : screen.appModel
     }
 
+    // The rows follow the days while the panel is open; a closed panel's
+    // list is brought up to date when it opens.
     AgendaFeed {
         id: feed
         objectName: "agendaFeed"
         appModel: screen.appModel
+        active: screen.appModel ? screen.appModel.isPanelOpen : false
     }
 
     // Each time the agenda comes back (from a detail or editor screen, or

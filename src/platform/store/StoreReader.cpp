@@ -2,6 +2,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/store/OccurrenceExpander.h"
+#include "platform/store/HeapTrim.h"
 #include "platform/store/ParallelFor.h"
 #include "platform/store/StoreZones.h"
 
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -413,7 +413,7 @@ void StoreReader::load() {
     // Parsing thousands of files on every core leaves freed memory behind in
     // each thread's malloc arena; hand it back (a few milliseconds), or the
     // process grows with every large load.
-    if (jobs.size() >= 256) malloc_trim(0);
+    if (jobs.size() >= 256) trimHeap();
 
     // Kinds and duplicates, one collection per thread.
     std::vector<std::vector<const FileEntry*>> duplicates(collections.size());

@@ -119,6 +119,59 @@ TEST_F(AgendaFeedTest, TheListDrawsTheStoresCompletedReminders) {
     EXPECT_TRUE(list.completedIDs().isEmpty());
 }
 
+// While the feed is not active (the panel is closed) a clock tick and a
+// store change only mark the list out of date: its rows stay as they were
+// drawn and no row is built; once active it is brought up to date once.
+TEST_F(AgendaFeedTest, AnInactiveListWaitsUntilItIsActive) {
+    AgendaListModel& list = *feed.listModel();
+    const auto lunchSubtitle = [&] {
+        for (const AgendaListRow& row : list.rows())
+            if (row.title == QStringLiteral("Lunch")) return row.subtitle;
+        return QStringLiteral("missing");
+    };
+    EXPECT_EQ(lunchSubtitle(), QString());  // 10:00, lunch at 12:00
+
+    QSignalSpy activeChanges(&feed, &AgendaFeed::activeChanged);
+    feed.setActive(false);
+    EXPECT_EQ(activeChanges.count(), 1);
+    QSignalSpy changes(&list, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserts(&list, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removals(&list, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moves(&list, &QAbstractItemModel::rowsMoved);
+    QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+    const auto signalled = [&] {
+        return changes.count() + inserts.count() + removals.count() + moves.count() + resets.count();
+    };
+
+    time.advance(70min);  // the minute clock ticks: lunch is in 50 minutes
+    settle();
+    ASSERT_EQ(model->now(), berlin(2026, 3, 10, 11, 10));
+    folder.writeEvent(work, {"coffee", "Coffee", berlin(2026, 3, 10, 15), berlin(2026, 3, 10, 15, 30)});
+    reload();
+    settle();
+    EXPECT_EQ(signalled(), 0);
+    EXPECT_EQ(lunchSubtitle(), QString()) << "drawn as it was";
+    EXPECT_FALSE(titles().contains(QStringLiteral("Coffee")));
+
+    feed.setActive(true);
+    settle();
+    EXPECT_EQ(lunchSubtitle(), QStringLiteral("In 50 min"));
+    EXPECT_TRUE(titles().contains(QStringLiteral("Coffee")));
+    EXPECT_EQ(inserts.count(), 1) << "one insert, for the coffee";
+    EXPECT_EQ(resets.count(), 0);
+}
+
+// A scroll request needs the rows of its day even while the list waits.
+TEST_F(AgendaFeedTest, AScrollBringsAnInactiveListUpToDate) {
+    feed.setActive(false);
+    folder.writeEvent(work, {"coffee", "Coffee", berlin(2026, 3, 12, 15), berlin(2026, 3, 12, 15, 30)});
+    reload();
+    settle();
+    EXPECT_FALSE(titles().contains(QStringLiteral("Coffee")));
+    model->scrollTo(berlin(2026, 3, 12), false);
+    EXPECT_TRUE(titles().contains(QStringLiteral("Coffee")));
+}
+
 TEST_F(AgendaFeedTest, TheCoordinatorAndTheModelTalkBothWays) {
     AgendaScrollCoordinator& scroller = *feed.coordinator();
     QSignalSpy jumps(&scroller, &AgendaScrollCoordinator::positionAtDay);

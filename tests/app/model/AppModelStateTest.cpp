@@ -340,6 +340,32 @@ TEST_F(AppModelStateTest, TheAgendaTellsWhenItsInputsChange) {
     settleStore();
 }
 
+// The days are built again only when an input changed, and then only the
+// days whose events changed get new lists: a clock tick within the day and
+// a reload that finds the files as they were keep the very lists, and a new
+// event leaves the other days' lists alone.
+TEST_F(AppModelStateTest, TheDaysAreBuiltAgainOnlyForWhatChanged) {
+    folder.writeEvent(work, {"standup", "Standup", berlin(2026, 3, 10, 9, 30), berlin(2026, 3, 10, 9, 45)});
+    folder.writeEvent(work, {"review", "Review", berlin(2026, 3, 12, 15), berlin(2026, 3, 12, 16)});
+    makeModel();
+    const auto storageOf = [&](const QDateTime& date) { return dayOf(date).timed.constData(); };
+    const AgendaEvent* today = storageOf(berlin(2026, 3, 10));
+    const AgendaEvent* later = storageOf(berlin(2026, 3, 12));
+    ASSERT_EQ(dayOf(berlin(2026, 3, 10)).timed.size(), 1);
+
+    time.advance(60s);
+    EXPECT_EQ(storageOf(berlin(2026, 3, 10)), today) << "a tick within the day";
+    reload();
+    EXPECT_EQ(storageOf(berlin(2026, 3, 10)), today) << "a reload of unchanged files";
+    EXPECT_EQ(storageOf(berlin(2026, 3, 12)), later);
+
+    folder.writeEvent(work, {"lunch", "Lunch", berlin(2026, 3, 12, 12), berlin(2026, 3, 12, 13)});
+    reload();
+    EXPECT_EQ(storageOf(berlin(2026, 3, 10)), today) << "a day the change did not touch";
+    EXPECT_EQ(dayOf(berlin(2026, 3, 12)).timed.size(), 2);
+    EXPECT_NE(storageOf(berlin(2026, 3, 12)), later);
+}
+
 // ---- scrolling and months ------------------------------------------------------------------
 
 TEST_F(AppModelStateTest, ScrollReportsWaitForTheRequestedScroll) {
