@@ -1,5 +1,7 @@
 #include "ProcessSample.h"
 
+#include "e2e/DesktopProbe.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -27,17 +29,7 @@ std::int64_t statusValue(const QByteArray& status, const QByteArray& key) {
 
 }  // namespace
 
-double ProcessSample::cpuSecondsOf(qint64 pid) {
-    const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid));
-    // The name may hold spaces and parentheses: fields count from the last ')'.
-    const qsizetype close = stat.lastIndexOf(')');
-    if (close < 0) return 0;
-    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-    // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
-    if (fields.size() < 13) return 0;
-    const double ticks = double(fields[11].toLongLong() + fields[12].toLongLong());
-    return ticks / double(sysconf(_SC_CLK_TCK));
-}
+double ProcessSample::cpuSecondsOf(qint64 pid) { return test::cpuSecondsOf(pid); }
 
 ProcessSample ProcessSample::read(qint64 pid) {
     ProcessSample sample;

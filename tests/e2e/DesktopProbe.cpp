@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <cstdlib>
+#include <unistd.h>
 #include <memory>
 
 #include "e2e/QuilletProcess.h"
@@ -115,6 +116,40 @@ bool openPanelWithHotKey(QuilletProcess& app, const QString& panelTitlePattern) 
         },
         20000);
     return shown && eventually([&] { return windowMapped(env, panelTitlePattern); });
+}
+
+void prepareXdotool(const QProcessEnvironment& env) {
+    xdotool(env, {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"), QStringLiteral("shift")});
+}
+
+bool pressHotKeyOnce(QuilletProcess& app) {
+    if (!app.waitForLog("Global shortcut togglePanel")) return false;
+    return xdotool(app.environment(), {QStringLiteral("key"), QStringLiteral("ctrl+alt+k")}) == 0;
+}
+
+double cpuSecondsOf(qint64 pid) {
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    const QByteArray stat = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    // The name may hold spaces and parentheses: fields count from the last ')'.
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0) return 0;
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
+    if (fields.size() < 13) return 0;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+bool waitUntilIdle(QuilletProcess& app, int timeoutMs) {
+    const qint64 pid = app.processId();
+    double before = cpuSecondsOf(pid);
+    for (int waited = 0; waited < timeoutMs && app.isRunning(); waited += 300) {
+        QThread::msleep(300);
+        app.logCount({});  // keeps the program's output flowing
+        const double after = cpuSecondsOf(pid);
+        if ((after - before) / 0.3 < 0.05) return true;
+        before = after;
+    }
+    return false;
 }
 
 bool saveScreen(const QString& display, const QString& path) {
@@ -228,6 +263,14 @@ bool TrayMenuProbe::click(const QString& label) {
         return bus.call(event).type() == QDBusMessage::ReplyMessage;
     }
     return false;
+}
+
+bool TrayMenuProbe::activate(const QPoint& at) {
+    QDBusMessage call = QDBusMessage::createMethodCall(service_, QStringLiteral("/StatusNotifierItem"),
+                                                       QStringLiteral("org.kde.StatusNotifierItem"),
+                                                       QStringLiteral("Activate"));
+    call << at.x() << at.y();
+    return QDBusConnection(connectionName_).call(call).type() == QDBusMessage::ReplyMessage;
 }
 
 QList<QImage> TrayMenuProbe::iconImages() {

@@ -81,6 +81,23 @@ class QuilletProcess;
 // hide it again. True once the panel is shown and its window mapped.
 bool openPanelWithHotKey(QuilletProcess& app, const QString& panelTitlePattern = QStringLiteral("^Quillet$"));
 
+// xdotool's first key on a fresh X server changes the keyboard mapping, and
+// the program takes its grabs again after such a change, losing a hot key
+// pressed meanwhile: this presses a harmless key first, before the program
+// starts.
+void prepareXdotool(const QProcessEnvironment& env);
+
+// Presses the toggle hot key of `app` once, as soon as it is grabbed, and
+// returns at once, as a user who goes straight on typing (after
+// prepareXdotool, the press lands). False when it was never grabbed.
+bool pressHotKeyOnce(QuilletProcess& app);
+
+// The CPU time that the process `pid` has used so far, in seconds.
+double cpuSecondsOf(qint64 pid);
+// Waits until `app` uses less than 5 % of a core over 300 ms (it has read its
+// store, say), for at most `timeoutMs`.
+bool waitUntilIdle(QuilletProcess& app, int timeoutMs);
+
 // The tray item's menu as a tray host sees it over the session bus of `env`.
 class TrayMenuProbe {
 public:
@@ -93,6 +110,9 @@ public:
     QStringList labels();
     // Clicks the item labelled `label` as a host does; false when there is none.
     bool click(const QString& label);
+    // Clicks the tray item itself as a host does (its Activate method, at
+    // `at` on the screen); false when the call failed.
+    bool activate(const QPoint& at);
     // The item's icon as a host reads it (its IconPixmap property), one
     // image per size offered; empty when it cannot be read.
     QList<QImage> iconImages();

@@ -1,5 +1,6 @@
 #include "app/panel/CalendarPanel.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainterPath>
 #include <QQmlEngine>
@@ -48,7 +49,9 @@ CalendarPanel::CalendarPanel(AppModel& model, QQmlEngine* engine, QWindow* paren
     setSource(QUrl(QStringLiteral("qrc:/Quillet/App/Panel/PanelRoot.qml")));
     connect(this, &QWindow::activeChanged, this, [this] {
         if (!isActive() && ordered_ && isVisible()) emit resignedActive();
+        emit typingTargetChanged();
     });
+    connect(this, &QQuickWindow::activeFocusItemChanged, this, &CalendarPanel::typingTargetChanged);
     refreshContent();
 }
 
@@ -154,8 +157,25 @@ void CalendarPanel::orderOutPanel() {
     hide();
 }
 
+bool CalendarPanel::takesTyping() const { return isActive() && activeFocusItem(); }
+
+QQuickItem* CalendarPanel::focusedItem() const {
+    QQuickItem* item = contentItem();
+    while (item && item->isFocusScope() && item->scopedFocusItem()) item = item->scopedFocusItem();
+    return item == contentItem() ? nullptr : item;
+}
+
 bool CalendarPanel::event(QEvent* event) {
     if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event))) return true;
+    // Keys typed before the panel opened reach it while the window manager
+    // withholds the focus from it: they go to the item that has the focus
+    // inside, which an inactive window otherwise leaves without keys.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && !isActive()) {
+        if (QQuickItem* item = focusedItem()) {
+            QCoreApplication::sendEvent(item, event);
+            return true;
+        }
+    }
     const bool handled = QQuickView::event(event);
     if (event->type() == QEvent::Resize && !composited_) updateShape();
     if (event->type() == QEvent::Expose && isExposed() && waitingForExposure_) {

@@ -48,6 +48,11 @@ public:
     // Ctrl+Z while no text field takes the key.
     UndoManager& undoManager() { return undoManager_; }
 
+    // The panel is the active window and an item in it has the keyboard
+    // focus (the quick-entry field, on the agenda screen): typed keys reach
+    // that item.
+    bool takesTyping() const;
+
     // How many upcoming events the content lists.
     static constexpr int kListedEvents = 5;
     // The radius of the panel's corners (the content draws the same).
@@ -57,12 +62,16 @@ public:
 signals:
     // The window was active and stopped being so while shown.
     void resignedActive();
+    // `takesTyping` may have changed.
+    void typingTargetChanged();
 
 protected:
     bool event(QEvent* event) override;
 
 private:
     bool handleKey(QKeyEvent* key);
+    // The item that has the focus inside the window, active or not.
+    QQuickItem* focusedItem() const;
     // Without a compositing manager the window's clear pixels show black
     // and its opacity is ignored: the window is cut to the panel's outline
     // and fades move the content's opacity instead.

@@ -77,6 +77,13 @@ StatusItemController::StatusItemController(Services services, QObject* parent)
     });
 
     if (GlobalShortcuts* keys = services_.shortcuts) {
+        PanelTypeAhead::Keyboard keyboard;
+        keyboard.hold = [keys](std::chrono::milliseconds limit) { return keys->holdKeys(limit); };
+        keyboard.replay = [this, keys] {
+            return panel_ ? keys->replayHeldKeys(quint32(panel_->winId())) : keys->dropHeldKeys();
+        };
+        keyboard.drop = [keys] { return keys->dropHeldKeys(); };
+        typeAhead_ = std::make_unique<PanelTypeAhead>(std::move(keyboard), services_.scheduler);
         keys->declare(ShortcutName::togglePanel());
         keys->declare(ShortcutName::joinMeeting());
         keys->setKeyUpHandler(ShortcutName::togglePanel().name, [this] { handleClick(StatusClick{}); });
@@ -102,6 +109,7 @@ StatusItemController::StatusItemController(Services services, QObject* parent)
 }
 
 StatusItemController::~StatusItemController() {
+    typeAhead_.reset();
     services_.model.setDismissPanel([] {});
 }
 
@@ -138,6 +146,9 @@ void StatusItemController::togglePanel() {
 
 void StatusItemController::showPanel() {
     if (isPanelShown()) return;
+    // First of all, before the window is even made: nothing typed from here
+    // on may reach another window.
+    if (typeAhead_) typeAhead_->panelShown(panel_ && panel_->takesTyping());
     CalendarPanel& panel = ensurePanel();
     const PanelAnchor anchor = this->anchor();
     const ScreenArea screen = screenForAnchor(anchor, screenAreas());
@@ -158,6 +169,7 @@ void StatusItemController::hidePanel() {
     if (!isPanelShown()) return;
     panelLog().debug("Hiding panel");
     presentation_->hide();
+    if (typeAhead_) typeAhead_->panelHidden();
     services_.model.panelDidClose();
 }
 
@@ -180,6 +192,9 @@ CalendarPanel& StatusItemController::ensurePanel() {
         services_.model.setUndoManager(&panel_->undoManager());
         presentation_ = std::make_unique<CalendarPanelPresentation>(*panel_, services_.scheduler);
         connect(panel_.get(), &CalendarPanel::resignedActive, this, &StatusItemController::panelResignedActive);
+        connect(panel_.get(), &CalendarPanel::typingTargetChanged, this, [this] {
+            if (typeAhead_ && isPanelShown() && panel_->takesTyping()) typeAhead_->panelTakesTyping();
+        });
         // A drag on the panel's edges ends with its size stored for the
         // next opening.
         resizeHandles_ = new PanelResizeHandles(*panel_);

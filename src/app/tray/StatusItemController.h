@@ -3,10 +3,12 @@
 // The tray item and everything it opens: it keeps the icon, title, tooltip
 // and menu in step with the app model and the preferences, turns clicks and
 // the global hot keys into panel toggles, menus and joins, and creates the
-// panel window on first use.
+// panel window on first use. What is typed right after an opening waits for
+// the panel (PanelTypeAhead).
 
 #include "app/panel/CalendarPanelPresentation.h"
 #include "app/panel/PanelPlacement.h"
+#include "app/tray/PanelTypeAhead.h"
 #include "app/tray/ReopenGuard.h"
 #include "app/tray/StatusClick.h"
 #include "app/tray/StatusMenu.h"
@@ -59,6 +61,8 @@ public:
     PanelResizeHandles* resizeHandles() const { return resizeHandles_; }  // with the panel
     bool isPanelShown() const;
     const ReopenGuard& reopenGuard() const { return guard_; }
+    // None without global hot keys (their X connection holds the keyboard).
+    const PanelTypeAhead* typeAhead() const { return typeAhead_.get(); }
 
     void handleClick(const StatusClick& click);
     // Hides a shown panel; shows a hidden one unless it closed by losing the
@@ -90,6 +94,7 @@ private:
     std::unique_ptr<CalendarPanelPresentation> presentation_;
     PanelResizeHandles* resizeHandles_ = nullptr;  // owned by the panel
     ReopenGuard guard_;
+    std::unique_ptr<PanelTypeAhead> typeAhead_;
 };
 
 }  // namespace quillet

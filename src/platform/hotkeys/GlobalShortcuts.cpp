@@ -5,13 +5,17 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/hotkeys/HotkeysLog.h"
 #include "platform/hotkeys/KeyChord.h"
+#include "platform/hotkeys/KeyboardHold.h"
 #include "platform/hotkeys/ShortcutPreference.h"
 #include "platform/hotkeys/X11Keyboard.h"
 
 namespace quillet {
 
 GlobalShortcuts::GlobalShortcuts(Defaults* defaults, const QString& display, QObject* parent)
-    : QObject(parent), defaults_(defaults), keyboard_(std::make_unique<X11Keyboard>(display)) {
+    : QObject(parent),
+      defaults_(defaults),
+      keyboard_(std::make_unique<X11Keyboard>(display)),
+      hold_(std::make_unique<KeyboardHold>(*keyboard_)) {
     connect(keyboard_.get(), &X11Keyboard::keyPressed, this, &GlobalShortcuts::onKeyPressed);
     connect(keyboard_.get(), &X11Keyboard::keyReleased, this, &GlobalShortcuts::onKeyReleased);
     connect(keyboard_.get(), &X11Keyboard::keymapChanged, this, [this] {
@@ -24,7 +28,10 @@ GlobalShortcuts::GlobalShortcuts(Defaults* defaults, const QString& display, QOb
     if (defaults) connect(defaults, &Defaults::changed, this, &GlobalShortcuts::onPreferenceChanged);
 }
 
-GlobalShortcuts::~GlobalShortcuts() { releaseAll(); }
+GlobalShortcuts::~GlobalShortcuts() {
+    hold_.reset();
+    releaseAll();
+}
 
 bool GlobalShortcuts::isConnected() const { return keyboard_->isConnected(); }
 
@@ -150,6 +157,16 @@ void GlobalShortcuts::resume() {
 
 Qt::KeyboardModifiers GlobalShortcuts::queryModifiers() const { return keyboard_->queryModifiers(); }
 
+bool GlobalShortcuts::holdKeys(std::chrono::milliseconds limit) { return hold_->begin(limit); }
+
+bool GlobalShortcuts::isHoldingKeys() const { return hold_->isHolding(); }
+
+int GlobalShortcuts::heldKeyCount() const { return hold_->heldCount(); }
+
+int GlobalShortcuts::replayHeldKeys(quint32 window) { return hold_->replayInto(window); }
+
+int GlobalShortcuts::dropHeldKeys() { return hold_->drop(); }
+
 void GlobalShortcuts::releaseAll() {
     for (auto& entry : entries_) {
         for (const Grab& grab : entry->grabs) keyboard_->ungrab(grab.keycode, grab.masks);
@@ -219,12 +236,11 @@ void GlobalShortcuts::setError(Entry& entry, std::optional<ShortcutError> error)
     emit errorChanged(entry.declaration.name);
 }
 
-void GlobalShortcuts::onKeyPressed(quint8 keycode, quint16 state) {
-    if (isSuspended()) return;
+void GlobalShortcuts::onKeyPressed(quint8 keycode, quint16 state, quint32 time) {
     const quint16 held = state & keyboard_->masks().significant();
     Entry* match = nullptr;
     for (auto& entry : entries_) {
-        if (!entry->enabled) continue;
+        if (!entry->enabled || isSuspended()) continue;
         const bool grabbed = std::any_of(entry->grabs.begin(), entry->grabs.end(),
                                          [&](const Grab& g) { return g.keycode == keycode && g.modifiers == held; });
         if (grabbed) {
@@ -232,7 +248,10 @@ void GlobalShortcuts::onKeyPressed(quint8 keycode, quint16 state) {
             break;
         }
     }
-    if (!match) return;
+    if (!match) {
+        hold_->add(X11KeyEvent{true, keycode, state, time});
+        return;
+    }
     if (!repeats_.press(keycode)) {
         hotkeysLog().debug("Ignoring a repeated press of %s", log::pub(match->declaration.name));
         return;
@@ -243,7 +262,11 @@ void GlobalShortcuts::onKeyPressed(quint8 keycode, quint16 state) {
     emit pressed(name);
 }
 
-void GlobalShortcuts::onKeyReleased(quint8 keycode, quint16, bool repeatFollows) {
+void GlobalShortcuts::onKeyReleased(quint8 keycode, quint16 state, bool repeatFollows, quint32 time) {
+    if (!repeats_.isDown(keycode)) {
+        hold_->add(X11KeyEvent{false, keycode, state, time});
+        return;
+    }
     if (!repeats_.release(keycode, repeatFollows)) return;
     const auto it = downKeys_.find(keycode);
     if (it == downKeys_.end()) return;

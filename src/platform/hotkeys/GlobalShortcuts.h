@@ -13,6 +13,10 @@
 // that shows the same shortcut is open) and every grab while a recorder
 // records (`suspend`), so that the keys reach the window that has the focus.
 //
+// The keyboard can be held for a window of the program that is on its way
+// (`holdKeys`): what is typed until the window can take it is kept and then
+// handed to it (KeyboardHold); the shortcuts work meanwhile.
+//
 // Main thread only.
 
 #include <QKeySequence>
@@ -20,6 +24,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,6 +38,7 @@
 namespace quillet {
 
 class Defaults;
+class KeyboardHold;
 class X11Keyboard;
 
 class GlobalShortcuts : public QObject {
@@ -87,6 +93,19 @@ public:
     // not connected.
     Qt::KeyboardModifiers queryModifiers() const;
 
+    // Takes the keyboard for at most `limit` and keeps the keys typed
+    // meanwhile that are no shortcut of this object; false when it cannot be
+    // taken (no display, another program holds it).
+    bool holdKeys(std::chrono::milliseconds limit);
+    bool isHoldingKeys() const;
+    // How many key events are kept so far.
+    int heldKeyCount() const;
+    // Hands the kept keys to the X window `window` of this program in the
+    // order typed and lets the keyboard go; returns how many were handed.
+    int replayHeldKeys(quint32 window);
+    // Lets the keyboard go and forgets the kept keys; returns how many.
+    int dropHeldKeys();
+
 signals:
     void pressed(const QString& name);
     void released(const QString& name);
@@ -119,11 +138,12 @@ private:
     void releaseAll();
     std::optional<ShortcutError> grabEntry(Entry& entry);
     void setError(Entry& entry, std::optional<ShortcutError> error);
-    void onKeyPressed(quint8 keycode, quint16 state);
-    void onKeyReleased(quint8 keycode, quint16 state, bool repeatFollows);
+    void onKeyPressed(quint8 keycode, quint16 state, quint32 time);
+    void onKeyReleased(quint8 keycode, quint16 state, bool repeatFollows, quint32 time);
 
     QPointer<Defaults> defaults_;
     std::unique_ptr<X11Keyboard> keyboard_;
+    std::unique_ptr<KeyboardHold> hold_;
     std::vector<std::unique_ptr<Entry>> entries_;
     int suspensions_ = 0;
     KeyRepeatFilter repeats_;

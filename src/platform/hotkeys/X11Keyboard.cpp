@@ -165,6 +165,51 @@ Qt::KeyboardModifiers X11Keyboard::queryModifiers() const {
     return reply ? masks_.modifiersOf(reply->mask) : Qt::NoModifier;
 }
 
+X11Keyboard::KeyboardGrab X11Keyboard::grabKeyboard(bool freeze) {
+    if (!isConnected()) return KeyboardGrab::Failed;
+    const auto reply = freed(xcb_grab_keyboard_reply(
+        connection_,
+        xcb_grab_keyboard(connection_, 0, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                          freeze ? XCB_GRAB_MODE_SYNC : XCB_GRAB_MODE_ASYNC),
+        nullptr));
+    if (!reply) return KeyboardGrab::Failed;
+    switch (reply->status) {
+    case XCB_GRAB_STATUS_SUCCESS:
+        return KeyboardGrab::Taken;
+    case XCB_GRAB_STATUS_ALREADY_GRABBED:
+    case XCB_GRAB_STATUS_FROZEN:
+        return KeyboardGrab::Busy;
+    default:
+        return KeyboardGrab::Failed;
+    }
+}
+
+void X11Keyboard::ungrabKeyboard() {
+    if (!isConnected()) return;
+    xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
+    xcb_flush(connection_);
+}
+
+void X11Keyboard::sendKeys(quint32 window, const std::vector<X11KeyEvent>& events) {
+    if (!isConnected() || events.empty()) return;
+    for (const X11KeyEvent& key : events) {
+        // Press and release events share one layout.
+        xcb_key_press_event_t event{};
+        event.response_type = key.press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+        event.detail = key.keycode;
+        event.time = key.time;
+        event.root = root_;
+        event.event = window;
+        event.child = XCB_NONE;
+        event.state = key.state;
+        event.same_screen = 1;
+        static_assert(sizeof event == 32, "X events are 32 bytes");
+        // No event mask: the event goes to the client that made the window.
+        xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    }
+    xcb_flush(connection_);
+}
+
 void X11Keyboard::process(bool fromSocket) {
     if (!connection_) return;
     // Read all that is there first, so that a release can be paired with
@@ -201,7 +246,7 @@ void X11Keyboard::handle(const void* raw, const void* rawNext) {
     }
     if (type == XCB_KEY_PRESS) {
         const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-        emit keyPressed(key->detail, key->state);
+        emit keyPressed(key->detail, key->state, key->time);
         return;
     }
     if (type == XCB_KEY_RELEASE) {
@@ -211,7 +256,7 @@ void X11Keyboard::handle(const void* raw, const void* rawNext) {
             const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(next);
             repeatFollows = press->detail == key->detail && press->time == key->time;
         }
-        emit keyReleased(key->detail, key->state, repeatFollows);
+        emit keyReleased(key->detail, key->state, repeatFollows, key->time);
         return;
     }
     if (type == XCB_MAPPING_NOTIFY) {

@@ -21,6 +21,16 @@ struct xcb_connection_t;
 
 namespace quillet {
 
+// One key going down or up, as the X server reported it.
+struct X11KeyEvent {
+    bool press = true;
+    quint8 keycode = 0;
+    quint16 state = 0;  // the X modifier bits before the event
+    quint32 time = 0;   // the server's time stamp
+
+    bool operator==(const X11KeyEvent&) const = default;
+};
+
 class X11Keyboard : public QObject {
     Q_OBJECT
 public:
@@ -49,13 +59,33 @@ public:
     // The modifiers held right now, asked of the server.
     Qt::KeyboardModifiers queryModifiers() const;
 
+    enum class KeyboardGrab {
+        Taken,
+        Busy,    // another client holds the keyboard
+        Failed,  // no connection, or another error
+    };
+    // Takes the whole keyboard (an active grab on the root window): every
+    // key comes here, whichever window has the focus, until ungrabKeyboard.
+    // `freeze`: the server also holds back the keys typed from now on until
+    // the grab ends; taking the grab again only changes that.
+    KeyboardGrab grabKeyboard(bool freeze = false);
+    // Ends the grab; the keys the server held back go to the window with the
+    // focus. May be called from any thread (libxcb serialises its requests).
+    void ungrabKeyboard();
+    // Hands `events` to `window` in order, as events sent by a client: the
+    // program that made the window gets them (X marks them as sent).
+    void sendKeys(quint32 window, const std::vector<X11KeyEvent>& events);
+    // Reads and reports what the server has sent so far.
+    void readPending() { process(true); }
+
 signals:
-    // A grabbed key went down or up; `state` holds the X modifier bits.
-    // `repeatFollows` marks the release half of an auto-repeat where the
-    // server cannot report repeats as presses only: a press of the same key
-    // with the same time stamp comes right after it.
-    void keyPressed(quint8 keycode, quint16 state);
-    void keyReleased(quint8 keycode, quint16 state, bool repeatFollows);
+    // A key went down or up: a grabbed one, or any while the keyboard is
+    // taken; `state` holds the X modifier bits, `time` the server's time
+    // stamp. `repeatFollows` marks the release half of an auto-repeat where
+    // the server cannot report repeats as presses only: a press of the same
+    // key with the same time stamp comes right after it.
+    void keyPressed(quint8 keycode, quint16 state, quint32 time);
+    void keyReleased(quint8 keycode, quint16 state, bool repeatFollows, quint32 time);
     // The keyboard or modifier mapping changed (and was read again).
     void keymapChanged();
     void connectionLost();

@@ -2,12 +2,15 @@
 
 #include "platform/log/Log.h"
 #include "platform/store/EventStorePrivate.h"
+#include "platform/store/OccurrenceLimit.h"
 #include "platform/store/SimpleRecurrence.h"
+#include "platform/store/StepRecurrence.h"
 #include "platform/store/StoreZones.h"
 
 #include <QSet>
 #include <algorithm>
 #include <limits>
+#include <mutex>
 #include <unordered_set>
 
 namespace quillet::store {
@@ -56,6 +59,25 @@ public:
             hi_ = next == tr.end() ? std::numeric_limits<qint64>::max() / 2 : *next - day;
         }
         return exact;
+    }
+
+    // The wall time of the instant `ms` in the zone and value type of
+    // `like` (a floating time in the user's zone), to the second.
+    icaltimetype wallAt(qint64 ms, const icaltimetype& like) {
+        const qint64 seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+        icaltimetype wall;
+        if (known_ && zone_ && zone_->knowsTransitions && ms >= lo_ && ms <= hi_) {
+            // A day or more from any change: the offset of the last instance.
+            const qint64 offsetSeconds = offset_ >= 0 ? offset_ / 1000 : -((-offset_ + 999) / 1000);
+            wall = icaltime_from_timet_with_zone(time_t(seconds + offsetSeconds), 0, nullptr);
+        } else {
+            icaltimezone* zone = like.zone ? const_cast<icaltimezone*>(like.zone) : zones_.localZone();
+            wall = icaltime_from_timet_with_zone(time_t(seconds), 0, zone);
+        }
+        wall.zone = like.zone;
+        wall.is_date = like.is_date;
+        if (like.is_date) wall.hour = wall.minute = wall.second = 0;
+        return wall;
     }
 
     // A zoned wall time inside a gap of its zone (02:30 on the day clocks go
@@ -123,6 +145,18 @@ struct Produced {
     StoreEvent event;
 };
 
+// Whether this is the first cut of the series `key` in this process: a
+// series is read again at every change and every new window, and its cut
+// is told once.
+bool firstCutOf(const QString& key) {
+    static std::mutex mutex;
+    static QSet<QString> told;
+    std::lock_guard lock(mutex);
+    if (told.contains(key)) return false;
+    told.insert(key);
+    return true;
+}
+
 void expandSeries(const ParsedEvent& master, const std::vector<const ParsedEvent*>& overrides, qint64 ws,
                   qint64 we, StoreZones& zones, std::vector<Produced>& out, int maxPerSeries,
                   const QString& fileName, RuleExpansion rules) {
@@ -137,20 +171,27 @@ void expandSeries(const ParsedEvent& master, const std::vector<const ParsedEvent
     for (const ParsedEvent* o : overrides) excluded.insert(o->recurrenceIdMs);
 
     WallClock clock(master, zones);
+    const ResolvedZone* local = zones.localResolved();
+    OccurrenceLimit limit(master.startMs, local ? local->qt : QTimeZone::systemTimeZone());
     std::unordered_set<qint64> seen;
-    auto consider = [&](const icaltimetype& t, qint64 durationMs) {
-        const Interval s = spanOf(master, t, durationMs, clock);
-        if (!seen.insert(s.start).second) return;
-        if (excluded.count(s.start)) return;
+    enum class Taken { kept, left, sameMinute, dayFull };
+    // `fromRule`: an instance of the rule being walked (the minute limit
+    // applies to rules only: DTSTART and RDATEs are listed one by one).
+    auto consider = [&](const Interval& s, bool fromRule) {
+        if (!seen.insert(s.start).second) return Taken::left;
+        if (fromRule && !limit.takesMinute(s.start)) return Taken::sameMinute;
+        if (excluded.count(s.start)) return Taken::left;
         if (!excludedDates.isEmpty() &&
             excludedDates.contains(QDateTime::fromMSecsSinceEpoch(s.start, Qt::UTC).toLocalTime().date()))
-            return;
+            return Taken::left;
+        if (!limit.takesDay(s.start)) return Taken::dayFull;
         if (overlaps(s, ws, we)) out.push_back({s.start, s.start, makeEvent(master, s, s.start)});
+        return Taken::kept;
     };
 
     // DTSTART is always the first instance, whether or not the rule
     // produces it.
-    consider(master.dtstart, -1);
+    consider(spanOf(master, master.dtstart, -1, clock), false);
 
     const qint64 longest = master.body->allDay ? qint64(master.days) * kDayMs : master.durationMs;
     const qint64 lowerMs = ws - longest - kDayMs;
@@ -158,36 +199,54 @@ void expandSeries(const ParsedEvent& master, const std::vector<const ParsedEvent
         struct icalrecurrencetype rule = icalrecurrencetype_from_string(text.constData());
         icalerror_clear_errno();
         if (rule.freq == ICAL_NO_RECURRENCE) continue;
+        std::optional<StepRecurrence> stepped;
         std::optional<SimpleRecurrence> simple;
-        if (rules == RuleExpansion::Fast) simple = SimpleRecurrence::of(rule, master.dtstart);
-        icalrecur_iterator* it = simple ? nullptr : icalrecur_iterator_new(rule, master.dtstart);
+        if (rules == RuleExpansion::Fast) {
+            stepped = StepRecurrence::of(rule, master.dtstart, master.startMs, zones);
+            if (!stepped) simple = SimpleRecurrence::of(rule, master.dtstart);
+        }
+        icalrecur_iterator* it = stepped || simple ? nullptr : icalrecur_iterator_new(rule, master.dtstart);
         if (rule.rscale) free(rule.rscale);
-        if (!simple && !it) {
+        if (!stepped && !simple && !it) {
             icalerror_clear_errno();
+            continue;
+        }
+        limit.startRule();
+        if (stepped) {
+            // Jump close to the window, to the start of a day (where the
+            // count of a day's occurrences begins), and past what the limit
+            // leaves out rather than through it.
+            if (lowerMs > master.startMs) stepped->skipTo(limit.dayStart(lowerMs));
+            for (std::optional<qint64> ms = stepped->next(); ms && *ms < we; ms = stepped->next()) {
+                if (consider({*ms, *ms + master.durationMs}, true) == Taken::dayFull)
+                    stepped->skipTo(limit.nextDay(*ms));
+                else if (stepped->stepMs() < OccurrenceLimit::kMinuteMs && stepped->skipTo(limit.nextMinute(*ms)) > 0)
+                    limit.noteCut();
+            }
             continue;
         }
         if (rule.count == 0 && lowerMs > master.startMs) {
             // Jump close to the window instead of walking from DTSTART.
-            icaltimezone* zone = master.dtstart.zone ? const_cast<icaltimezone*>(master.dtstart.zone)
-                                                     : zones.localZone();
-            icaltimetype from = icaltime_from_timet_with_zone(time_t(lowerMs / 1000), master.dtstart.is_date, zone);
-            if (!master.dtstart.zone) from.zone = nullptr;
+            const icaltimetype from = clock.wallAt(limit.dayStart(lowerMs), master.dtstart);
             if (simple)
                 simple->skipTo(from);
             else
                 icalrecur_iterator_set_start(it, from);
         }
         auto next = [&] { return simple ? simple->next() : icalrecur_iterator_next(it); };
-        int produced = 0;
+        int walked = 0;
         for (icaltimetype t = next(); !icaltime_is_null_time(t); t = next()) {
             t.zone = master.dtstart.zone;
             t.is_date = master.dtstart.is_date;
             if (simple) t = clock.outOfGap(t);
-            if (clock.toMs(t) >= we) break;
-            consider(t, -1);
-            if (++produced >= maxPerSeries) {
+            const Interval s = spanOf(master, t, -1, clock);
+            if (s.start >= we) break;
+            consider(s, true);
+            // The rules SimpleRecurrence takes give one instance a day at
+            // most; libical's may give any number.
+            if (it && ++walked >= maxPerSeries) {
                 EventStorePrivate::logger().notice("Stopped expanding a repetition of %s after %d instances",
-                                                   fileName, produced);
+                                                   fileName, walked);
                 break;
             }
         }
@@ -197,7 +256,16 @@ void expandSeries(const ParsedEvent& master, const std::vector<const ParsedEvent
     for (const ParsedEvent::RDate& r : master.rdates) {
         icaltimetype t = r.start;
         if (master.dtstart.is_date) t.is_date = 1;
-        consider(t, r.durationMs);
+        consider(spanOf(master, t, r.durationMs, clock), false);
+    }
+
+    if (limit.isCut()) {
+        const ItemLocation& where = master.body->location;
+        if (firstCutOf(where.collectionId + QLatin1Char('/') + fileName + QLatin1Char('/') + where.uid)) {
+            EventStorePrivate::logger().notice(
+                "The repetition of %s is read with at most one occurrence a minute and %d a day", fileName,
+                OccurrenceLimit::kMostPerDay);
+        }
     }
 }
 

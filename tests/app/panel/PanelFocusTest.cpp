@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <functional>
 #include <vector>
 #include <QtQml/qqmlextensionplugin.h>
@@ -129,6 +130,40 @@ TEST_F(PanelFocusTest, EveryRightClickOpensTheMenuAndClosingItReturnsTheKeyboard
         EXPECT_TRUE(fieldHasKeyboard()) << title.toStdString();
     }
     EXPECT_EQ(typed(QStringLiteral("z")), QStringLiteral("z"));
+}
+
+TEST_F(PanelFocusTest, KeysHandedToAPanelThatIsNotTheActiveWindowReachTheField) {
+    makeModel();
+    showPanel();
+    field()->forceActiveFocus();
+    advance(50);
+    EXPECT_TRUE(panel->takesTyping());
+    QSignalSpy changes(panel.get(), &CalendarPanel::typingTargetChanged);
+
+    // The window manager gives the focus elsewhere (or never to the panel).
+    QWindow other;
+    other.resize(100, 100);
+    other.show();
+    other.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FALSE(panel->isActive());
+    EXPECT_FALSE(panel->takesTyping());
+    EXPECT_GE(changes.count(), 1);
+
+    for (const char c : QByteArray("Dentist")) QTest::keyClick(panel.get(), c);
+    advance(50);
+    EXPECT_EQ(field()->property("text").toString(), QStringLiteral("Dentist"));
+    // Keys that are no text too.
+    QTest::keyClick(panel.get(), Qt::Key_Backspace);
+    advance(50);
+    EXPECT_EQ(field()->property("text").toString(), QStringLiteral("Dentis"));
+    for (int i = 0; i < 6; ++i) QTest::keyClick(panel.get(), Qt::Key_Backspace);
+    advance(50);
+
+    panel->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+    EXPECT_TRUE(panel->takesTyping());
+    EXPECT_EQ(typed(QStringLiteral("w")), QStringLiteral("w"));
 }
 
 }  // namespace

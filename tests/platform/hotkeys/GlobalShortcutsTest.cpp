@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
+#include <cstdlib>
 
 #include "platform/defaults/Defaults.h"
 #include "platform/hotkeys/GlobalShortcuts.h"
@@ -26,6 +28,68 @@ namespace {
 const ShortcutName kToggle = ShortcutName::togglePanel();
 const ShortcutName kJoin = ShortcutName::joinMeeting();
 
+// A window of the test's own that has the keyboard focus and records the
+// keys it gets: the window that keys are held for.
+class KeyWindow {
+public:
+    struct Key {
+        bool press;
+        quint8 keycode;
+        bool sent;  // handed over by a client rather than typed
+
+        bool operator==(const Key&) const = default;
+    };
+
+    explicit KeyWindow(const QString& display)
+        : connection_(xcb_connect(display.toLocal8Bit().constData(), nullptr)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        window_ = xcb_generate_id(connection_);
+        const uint32_t events =
+            XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 200, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, &events);
+        xcb_map_window(connection_, window_);
+        xcb_flush(connection_);
+        // The focus goes only to a window that is shown.
+        for (bool mapped = false; !mapped;) {
+            xcb_generic_event_t* event = xcb_wait_for_event(connection_);
+            if (!event) break;
+            mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+            std::free(event);
+        }
+        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
+        xcb_flush(connection_);
+    }
+    ~KeyWindow() { xcb_disconnect(connection_); }
+
+    quint32 id() const { return window_; }
+
+    // The keys that came so far.
+    const std::vector<Key>& keys() {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            const quint8 type = event->response_type & 0x7f;
+            if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+                const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
+                keys_.push_back({type == XCB_KEY_PRESS, key->detail, (event->response_type & 0x80) != 0});
+            }
+            std::free(event);
+        }
+        return keys_;
+    }
+    // The keycodes of the presses that came so far.
+    std::vector<quint8> pressed() {
+        std::vector<quint8> codes;
+        for (const Key& key : keys())
+            if (key.press) codes.push_back(key.keycode);
+        return codes;
+    }
+
+private:
+    xcb_connection_t* connection_;
+    xcb_window_t window_ = 0;
+    std::vector<Key> keys_;
+};
+
 class GlobalShortcutsTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -35,20 +99,28 @@ protected:
         defaults_ = std::make_unique<Defaults>(test::configHome() + QStringLiteral("/quillet/preferences.json"));
     }
 
-    // Runs xdotool against the private display, letting events in meanwhile.
-    void xdotool(const QStringList& arguments) {
-        QProcess process;
+    // Starts xdotool against the private display.
+    std::unique_ptr<QProcess> startXdotool(const QStringList& arguments) {
+        auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         display_.apply(env);
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(xdotool_, arguments);
-        ASSERT_TRUE(process.waitForStarted(5000));
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(xdotool_, arguments);
+        EXPECT_TRUE(process->waitForStarted(5000));
+        return process;
+    }
+
+    // Waits for a started xdotool to end, letting events in meanwhile.
+    void finish(QProcess& process) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000));
-        ASSERT_EQ(process.exitCode(), 0) << arguments.join(u' ').toStdString();
+        ASSERT_EQ(process.exitCode(), 0) << process.arguments().join(u' ').toStdString();
         // What the server sent last is read too.
         QTest::qWait(50);
     }
+
+    // Runs xdotool against the private display, letting events in meanwhile.
+    void xdotool(const QStringList& arguments) { finish(*startXdotool(arguments)); }
 
     void tap(const QString& keys) { xdotool({QStringLiteral("key"), keys}); }
 
@@ -60,6 +132,14 @@ protected:
     void count(GlobalShortcuts& shortcuts, const QString& name, Counts& counts) {
         shortcuts.setKeyDownHandler(name, [&counts] { ++counts.down; });
         shortcuts.setKeyUpHandler(name, [&counts] { ++counts.up; });
+    }
+
+    // The keycodes of the lower-case letters of `text`, in this layout.
+    std::vector<quint8> keycodesOf(const char* text) {
+        X11Keyboard probe(display_.display());
+        std::vector<quint8> codes;
+        for (const char* c = text; *c; ++c) codes.push_back(probe.keyboardMapping().positionsOf(quint32(*c)).front().keycode);
+        return codes;
     }
 
     test::PrivateDisplay display_;
@@ -308,6 +388,109 @@ TEST_F(GlobalShortcutsTest, ModifiersHeldAreReadFromTheServer) {
     EXPECT_EQ(shortcuts.queryModifiers(), Qt::NoModifier);
 }
 
+TEST_F(GlobalShortcutsTest, HeldKeysAreHandedToTheWindowInTheOrderTyped) {
+    GlobalShortcuts shortcuts(defaults_.get(), display_.display());
+    KeyWindow window(display_.display());
+    ASSERT_TRUE(shortcuts.holdKeys(std::chrono::seconds(10)));
+    EXPECT_TRUE(shortcuts.isHoldingKeys());
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("quick")});
+    // The window with the focus got none of them.
+    EXPECT_TRUE(window.keys().empty());
+    ASSERT_EQ(shortcuts.heldKeyCount(), 10);
+
+    EXPECT_EQ(shortcuts.replayHeldKeys(window.id()), 10);
+    EXPECT_FALSE(shortcuts.isHoldingKeys());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.keys().size() == 10; }, 5000));
+    EXPECT_EQ(window.pressed(), keycodesOf("quick"));
+    for (const KeyWindow::Key& key : window.keys()) EXPECT_TRUE(key.sent);
+    // The keyboard is the window's again.
+    xdotool({QStringLiteral("type"), QStringLiteral("ab")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.keys().size() == 14; }, 5000));
+    EXPECT_EQ(window.pressed(), keycodesOf("quickab"));
+    EXPECT_FALSE(window.keys().back().sent);
+}
+
+TEST_F(GlobalShortcutsTest, KeysTypedWhileTheHeldOnesAreHandedOverFollowThem) {
+    GlobalShortcuts shortcuts(defaults_.get(), display_.display());
+    KeyWindow window(display_.display());
+    ASSERT_TRUE(shortcuts.holdKeys(std::chrono::seconds(10)));
+    const char* const text = "abcdefghijklmnopqrstuvwxyz";
+    const std::unique_ptr<QProcess> typing =
+        startXdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("25"), QString::fromLatin1(text)});
+    // Hand over in the middle of the typing.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shortcuts.heldKeyCount() >= 6; }, 10000));
+    const int handed = shortcuts.replayHeldKeys(window.id());
+    finish(*typing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.pressed().size() == 26; }, 5000));
+    EXPECT_EQ(window.pressed(), keycodesOf(text));
+    int sent = 0;
+    for (const KeyWindow::Key& key : window.keys()) sent += key.sent;
+    EXPECT_EQ(sent, handed);
+    EXPECT_LT(handed, 52) << "the typing ended before the keys were handed over";
+}
+
+TEST_F(GlobalShortcutsTest, TheKeyboardComesBackAtTheLimitWhileTheThreadIsBusy) {
+    GlobalShortcuts shortcuts(defaults_.get(), display_.display());
+    KeyWindow window(display_.display());
+    ASSERT_TRUE(shortcuts.holdKeys(std::chrono::milliseconds(400)));
+    xdotool({QStringLiteral("type"), QStringLiteral("abc")});
+    // This thread reads nothing for a while: the limit still ends the grab.
+    QThread::msleep(800);
+    X11Keyboard other(display_.display());
+    EXPECT_EQ(other.grabKeyboard(), X11Keyboard::KeyboardGrab::Taken);
+    other.ungrabKeyboard();
+    other.queryModifiers();  // a round trip: the server has let go
+    // Typed after the limit: the window gets it directly. Typed before:
+    // still held, handed over later.
+    xdotool({QStringLiteral("type"), QStringLiteral("d")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.pressed().size() == 1; }, 5000));
+    EXPECT_TRUE(shortcuts.isHoldingKeys());
+    EXPECT_EQ(shortcuts.replayHeldKeys(window.id()), 6);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.pressed().size() == 4; }, 5000));
+    EXPECT_EQ(window.pressed(), keycodesOf("dabc"));
+}
+
+TEST_F(GlobalShortcutsTest, ShortcutsWorkWhileKeysAreHeld) {
+    GlobalShortcuts shortcuts(defaults_.get(), display_.display());
+    shortcuts.declare(kToggle);
+    Counts toggle;
+    count(shortcuts, kToggle.name, toggle);
+    KeyWindow window(display_.display());
+    ASSERT_TRUE(shortcuts.holdKeys(std::chrono::seconds(10)));
+    tap(QStringLiteral("ctrl+alt+k"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.up == 1; }, 5000));
+    EXPECT_EQ(toggle.down, 1);
+    // Its modifiers are held, its key is not.
+    shortcuts.replayHeldKeys(window.id());
+    QTest::qWait(100);
+    const quint8 k = keycodesOf("k").front();
+    for (const KeyWindow::Key& key : window.keys()) EXPECT_NE(key.keycode, k);
+}
+
+TEST_F(GlobalShortcutsTest, DroppedKeysAreForgottenAndTheKeyboardIsFree) {
+    GlobalShortcuts shortcuts(defaults_.get(), display_.display());
+    KeyWindow window(display_.display());
+    X11Keyboard other(display_.display());
+    // Another program holds the keyboard: it cannot be held.
+    ASSERT_EQ(other.grabKeyboard(), X11Keyboard::KeyboardGrab::Taken);
+    EXPECT_FALSE(shortcuts.holdKeys(std::chrono::seconds(10)));
+    EXPECT_FALSE(shortcuts.isHoldingKeys());
+    other.ungrabKeyboard();
+    other.queryModifiers();  // a round trip: the server has let go
+
+    ASSERT_TRUE(shortcuts.holdKeys(std::chrono::seconds(10)));
+    xdotool({QStringLiteral("type"), QStringLiteral("ab")});
+    EXPECT_EQ(other.grabKeyboard(), X11Keyboard::KeyboardGrab::Busy);
+    EXPECT_EQ(shortcuts.dropHeldKeys(), 4);
+    EXPECT_FALSE(shortcuts.isHoldingKeys());
+    EXPECT_EQ(shortcuts.replayHeldKeys(window.id()), 0);
+    EXPECT_EQ(other.grabKeyboard(), X11Keyboard::KeyboardGrab::Taken);
+    other.ungrabKeyboard();
+    other.queryModifiers();  // a round trip: the server has let go
+    QTest::qWait(100);
+    EXPECT_TRUE(window.keys().empty());
+}
+
 TEST(GlobalShortcutsWithoutDisplayTest, EveryShortcutSaysThereIsNoDisplay) {
     log::LogCapture logs;
     // The test environment has no DISPLAY.
@@ -323,6 +506,9 @@ TEST(GlobalShortcutsWithoutDisplayTest, EveryShortcutSaysThereIsNoDisplay) {
     EXPECT_EQ(shortcuts.setShortcut(kJoin.name, QKeySequence(QStringLiteral("Ctrl+Alt+J"))), ShortcutError::NoDisplay);
     EXPECT_EQ(shortcuts.shortcut(kJoin.name), QKeySequence(QStringLiteral("Ctrl+Alt+J")));
     EXPECT_EQ(shortcuts.setShortcut(QStringLiteral("noSuchName"), std::nullopt), ShortcutError::Unsupported);
+    // No keyboard to hold either.
+    EXPECT_FALSE(shortcuts.holdKeys(std::chrono::seconds(1)));
+    EXPECT_EQ(shortcuts.dropHeldKeys(), 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/store/SimpleRecurrence.h"
 #include "platform/store/StoreEvent.h"
 #include "platform/store/StoreZones.h"
+#include "platform/store/support/ParsedItem.h"
 
 using namespace quillet::store;
 
@@ -244,16 +245,12 @@ std::vector<std::string> occurrences(const ParsedFile& file, qint64 ws, qint64 w
 
 TEST(SimpleRecurrence, ExpanderGivesTheSameOccurrencesEitherWay) {
     StoreZones zones;
-    ReadContext ctx;
-    ctx.collectionId = QStringLiteral("calendar");
-    ctx.collectionFolderName = QStringLiteral("calendar");
-    ctx.localZoneId = zones.localZoneId();
     RuleGenerator gen(424242);
     int compared = 0;
     for (int i = 0; i < 1500; ++i) {
         const GeneratedRule g = gen.next();
         const QByteArray bytes = seriesFile(gen, g, i);
-        const ParsedFile file = parseIcsFile(bytes, QStringLiteral("item.ics"), FileKey{}, 0, ctx, zones);
+        const ParsedFile file = quillet::test::parseItem(bytes, zones);
         ASSERT_EQ(file.status, ParsedFile::Status::Ok) << bytes.constData();
         // Windows around and after the start, some far ahead (the fast path
         // jumps there directly).
@@ -270,16 +267,12 @@ TEST(SimpleRecurrence, ExpanderGivesTheSameOccurrencesEitherWay) {
 
 TEST(SimpleRecurrence, ExpanderPlacesTheInstanceAfterASpringGapAtItsTime) {
     StoreZones zones;
-    ReadContext ctx;
-    ctx.collectionId = QStringLiteral("calendar");
-    ctx.collectionFolderName = QStringLiteral("calendar");
-    ctx.localZoneId = zones.localZoneId();
     const QByteArray bytes =
         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Quillet//test//EN\r\nBEGIN:VEVENT\r\nUID:gap\r\n"
         "DTSTAMP:20250101T000000Z\r\nDTSTART;TZID=Europe/Berlin:20250329T023000\r\n"
         "DTEND;TZID=Europe/Berlin:20250329T030000\r\nRRULE:FREQ=DAILY;COUNT=4\r\nSUMMARY:Night job\r\n"
         "END:VEVENT\r\nEND:VCALENDAR\r\n";
-    const ParsedFile file = parseIcsFile(bytes, QStringLiteral("gap.ics"), FileKey{}, 0, ctx, zones);
+    const ParsedFile file = quillet::test::parseItem(bytes, zones, QStringLiteral("gap.ics"));
     ASSERT_EQ(file.status, ParsedFile::Status::Ok);
     const qint64 ws = QDateTime(QDate(2025, 3, 28), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
     const qint64 we = QDateTime(QDate(2025, 4, 5), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
