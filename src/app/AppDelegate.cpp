@@ -1,7 +1,6 @@
 #include "app/AppDelegate.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTimer>
 
@@ -102,11 +101,8 @@ void AppDelegate::launch(const QStringList& arguments) {
     engine_ = std::make_unique<QQmlEngine>();
     // The app's and the kit's QML modules are compiled into the program.
     engine_->addImportPath(QStringLiteral("qrc:/"));
-    // The onboarding screens draw their symbols with the program's Glyph.
-    glyph_ = std::make_unique<QQmlComponent>(engine_.get(), QUrl(QStringLiteral("qrc:/Quillet/Kit/Glyph.qml")));
-    if (glyph_->isError()) appLog().error("The drawn symbols are missing: %s", log::pub(glyph_->errorString()));
     onboardingWindow_ = std::make_unique<OnboardingWindow>(
-        OnboardingWindow::Services{*engine_, *scheduler_, appearance_.get(), glyph_.get()});
+        OnboardingWindow::Services{*engine_, *scheduler_, appearance_.get()});
     if (whatsNew) {
         whatsNewShown_ = onboardingWindow_->showWhatsNew(
             AppInfo::name(), HeroIcon::appIcon(), QuilletWelcome::tint(),

@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <memory>
 
-class QQmlComponent;
 class QQmlEngine;
 
 namespace quillet {
@@ -85,7 +84,6 @@ private:
     std::unique_ptr<AppMeetingAlertModel> meetingAlertModel_;
     std::unique_ptr<AlertFeedback> alertFeedback_;
     std::unique_ptr<MeetingAlertController> meetingAlertController_;
-    std::unique_ptr<QQmlComponent> glyph_;
     std::unique_ptr<OnboardingWindow> onboardingWindow_;
     bool whatsNewShown_ = false;
     bool welcomeDue_ = false;

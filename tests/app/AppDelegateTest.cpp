@@ -95,7 +95,8 @@ TEST(AppDelegateTest, OutsideTheHarnessALaunchAfterAnUpdateShowsWhatsNew) {
     settle();
     QQuickItem* chevron = findItem(window->contentItem(), QStringLiteral("notesChevron"));
     ASSERT_NE(chevron, nullptr);
-    EXPECT_NE(chevron->property("item").value<QQuickItem*>(), nullptr);
+    EXPECT_TRUE(chevron->inherits("QQuickCanvasItem"));
+    EXPECT_EQ(chevron->property("name").toString(), QStringLiteral("chevron.down"));
     qputenv(SingleInstance::kTestHarnessVariable, "quillet-tests");
 }
 

@@ -21,7 +21,6 @@ TEST_F(SettingsComponents, TheIconAt20PointsHas52PointCornersAnd11PointSymbol) {
             SettingsIcon {
                 objectName: "icon"; x: 40; y: 40
                 systemImage: "wand.and.stars"; tint: "#007aff"; size: 20
-                glyph: Component { Glyph {} }
             }
         })"));
     auto* icon = find("icon");
@@ -29,18 +28,15 @@ TEST_F(SettingsComponents, TheIconAt20PointsHas52PointCornersAnd11PointSymbol) {
     EXPECT_EQ(icon->width(), 20);
     EXPECT_EQ(icon->height(), 20);
     EXPECT_DOUBLE_EQ(number("settingsIconTile", "radius"), 5.2);
-    QQuickItem* symbol = nullptr;
+    QQuickItem* glyph = nullptr;
     for (QQuickItem* child : icon->childItems()) {
-        if (child->inherits("QQuickLoader")) symbol = child;
+        if (child->inherits("QQuickCanvasItem")) glyph = child;
     }
-    ASSERT_TRUE(symbol);
-    EXPECT_DOUBLE_EQ(symbol->width(), 11);
-    EXPECT_DOUBLE_EQ(symbol->height(), 11);
-    auto* glyph = symbol->property("item").value<QQuickItem*>();
     ASSERT_TRUE(glyph);
+    EXPECT_DOUBLE_EQ(glyph->width(), 11);
+    EXPECT_DOUBLE_EQ(glyph->height(), 11);
     EXPECT_EQ(glyph->property("name").toString(), QStringLiteral("wand.and.stars"));
     EXPECT_EQ(glyph->property("color").value<QColor>(), QColor(Qt::white));
-    EXPECT_EQ(glyph->width(), 11);
     // The tile is drawn in the tint, the symbol in white over it.
     const QImage image = screenshot(QStringLiteral("settings-icon"));
     const QColor corner = image.pixelColor(41, 50);
