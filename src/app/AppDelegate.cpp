@@ -1,7 +1,9 @@
 #include "app/AppDelegate.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QTimer>
 
 #include "agenda/CopyTexts.h"
@@ -19,6 +21,7 @@
 #include "calendar/CalendarStore.h"
 #include "calendar/PreferenceDefaults.h"
 #include "kit/Feedback.h"
+#include "kit/LoginItem.h"
 #include "kit/ReducedMotion.h"
 #include "kit/SingleInstance.h"
 #include "kit/onboarding/OnboardingWindow.h"
@@ -50,6 +53,7 @@ AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
 AppDelegate::~AppDelegate() {
     // The controllers and the model refer to everything below them.
     onboardingWindow_.reset();
+    loginItem_.reset();
     meetingAlertController_.reset();
     meetingAlertModel_.reset();
     statusItemController_.reset();
@@ -141,6 +145,8 @@ void AppDelegate::launch(const QStringList& arguments) {
     connect(&statusItemController_->trayItem(), &TrayItem::activated, meetingAlertController_.get(),
             [this] { meetingAlertController_->anchorMoved(); });
 
+    if (welcomeDue_ && !whatsNewShown_) showWelcome();
+
     connect(&SingleInstance::shared(), &SingleInstance::reopenRequested, this, [this] {
         appLog().notice("Re-opened by a second launch");
         handleReopen();
@@ -150,6 +156,35 @@ void AppDelegate::launch(const QStringList& arguments) {
             if (statusItemController_) statusItemController_->showPanel();
         });
     }
+}
+
+void AppDelegate::showWelcome() {
+    if (!loginItem_) loginItem_ = std::make_unique<LoginItem>();
+    appLog().notice("Showing the welcome");
+    QPointer<AppDelegate> self(this);
+    // However its window closes, the welcome is done.
+    const auto onClose = [self] {
+        if (self && self->defaults_) WelcomeLaunch::finish(*self->defaults_);
+    };
+    onboardingWindow_->show(false, onClose, [this, self](const OnboardingWindow::Close& close) -> QQuickItem* {
+        const auto finish = [close, self] {
+            close();
+            if (self && self->statusItemController_) self->statusItemController_->showPanel();
+        };
+        auto* welcome = new QuilletWelcome(
+            QuilletWelcome::Services{model_->store(), *defaults_, *scheduler_, *loginItem_, shortcuts_.get(),
+                                     appearance_.get()},
+            finish);
+        QQuickItem* item = onboardingWindow_->createItem(QUrl(QStringLiteral("qrc:/Quillet/Onboarding/WelcomeView.qml")),
+                                                         {{QStringLiteral("model"),
+                                                           QVariant::fromValue<QObject*>(welcome->model())}});
+        if (!item) {
+            delete welcome;
+            return nullptr;
+        }
+        welcome->setParent(item);
+        return item;
+    });
 }
 
 bool AppDelegate::handleReopen() {

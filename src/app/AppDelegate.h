@@ -20,6 +20,7 @@ class OnboardingWindow;
 class Appearance;
 class Defaults;
 class GlobalShortcuts;
+class LoginItem;
 class SettingsPage;
 class SettingsWindowController;
 class StatusItemController;
@@ -67,6 +68,8 @@ public:
 
 private:
     SettingsWindowController& settingsWindow();
+    // The welcome in the onboarding window, without taking the focus.
+    void showWelcome();
 
     std::unique_ptr<Defaults> defaults_;
     std::unique_ptr<Appearance> appearance_;
@@ -84,6 +87,7 @@ private:
     std::unique_ptr<AppMeetingAlertModel> meetingAlertModel_;
     std::unique_ptr<AlertFeedback> alertFeedback_;
     std::unique_ptr<MeetingAlertController> meetingAlertController_;
+    std::unique_ptr<LoginItem> loginItem_;
     std::unique_ptr<OnboardingWindow> onboardingWindow_;
     bool whatsNewShown_ = false;
     bool welcomeDue_ = false;
