@@ -294,8 +294,10 @@ TEST_F(WelcomeViewTest, TheRowsLineUpAndTheCurrentOneOffersItsButton) {
     EXPECT_EQ(item("finishButton")->isVisible(), false);
     shot(QStringLiteral("welcome-steps"));
 
-    // Allow: the store is made, the two access steps tick off.
-    QMetaObject::invokeMethod(button, "clicked");
+    // Allow, clicked: the store is made, the two access steps tick off.
+    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    QTest::mouseClick(onboarding->window(), Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_TRUE(welcome->model()->working() || QFileInfo(root).isDir());
     ASSERT_TRUE(test::waitFor([&] { return !welcome->model()->working(); }));
     advanceBoth(1100);
     EXPECT_EQ(findItem(first, QStringLiteral("stepIndicator"))->property("name").toString(),
