@@ -24,6 +24,7 @@
 #include "kit/LoginItem.h"
 #include "kit/ReducedMotion.h"
 #include "kit/SingleInstance.h"
+#include "kit/onboarding/AboutPaneModel.h"
 #include "kit/onboarding/OnboardingWindow.h"
 #include "kit/onboarding/WelcomeLaunch.h"
 #include "kit/onboarding/WhatsNewLaunch.h"
@@ -59,6 +60,7 @@ AppDelegate::~AppDelegate() {
     statusItemController_.reset();
     settingsWindow_.reset();
     settingsPage_.reset();
+    aboutPane_.reset();
     commands_.reset();
     model_.reset();
 }
@@ -197,9 +199,14 @@ bool AppDelegate::handleReopen() {
 SettingsWindowController& AppDelegate::settingsWindow() {
     if (!settingsWindow_) {
         settingsPage_ = std::make_unique<SettingsPage>(*defaults_, shortcuts_.get(), &model_->store().reminders());
+        aboutPane_ = std::make_unique<AboutPaneModel>(
+            AboutPaneModel::Info{AppInfo::displayName(), AppInfo::name(), AppInfo::shortVersion(),
+                                 AppInfo::buildVersion(), AppInfo::rightsNotice()},
+            QList<AboutLink>{}, Acknowledgement::loadAll(), AboutPaneModel::Services{*scheduler_});
         settingsWindow_ = std::make_unique<SettingsWindowController>(
             *engine_, SettingsWindowController::settingsOptions(
-                          {{QStringLiteral("page"), QVariant::fromValue<QObject*>(settingsPage_.get())}}));
+                          {{QStringLiteral("page"), QVariant::fromValue<QObject*>(settingsPage_.get())},
+                           {QStringLiteral("about"), QVariant::fromValue<QObject*>(aboutPane_.get())}}));
     }
     return *settingsWindow_;
 }

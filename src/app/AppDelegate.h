@@ -11,6 +11,7 @@ class QQmlEngine;
 
 namespace quillet {
 
+class AboutPaneModel;
 class AlertFeedback;
 class AppCommands;
 class AppMeetingAlertModel;
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<AppCommands> commands_;
     std::unique_ptr<SettingsPage> settingsPage_;
+    std::unique_ptr<AboutPaneModel> aboutPane_;
     std::unique_ptr<SettingsWindowController> settingsWindow_;
     std::unique_ptr<StatusItemController> statusItemController_;
     std::unique_ptr<AppMeetingAlertModel> meetingAlertModel_;
