@@ -35,7 +35,10 @@ Pane {
             objectName: "settingsTabs"
             Layout.fillWidth: true
             currentIndex: root.page.tab === "about" ? 1 : 0
-            onCurrentIndexChanged: root.page.tab = currentIndex === 1 ? "about" : "general"
+            onCurrentIndexChanged: {
+                root.page.tab = currentIndex === 1 ? "about" : "general"
+                if (currentIndex !== 1) root.about.leave()
+            }
 
             TabButton {
                 id: generalTab

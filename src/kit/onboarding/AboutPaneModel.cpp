@@ -104,6 +104,14 @@ void AboutPaneModel::copyVersion() {
     });
 }
 
+void AboutPaneModel::leave() {
+    services_.scheduler.cancel(reset_);
+    reset_ = 0;
+    if (!copied_) return;
+    copied_ = false;
+    emit copiedChanged();
+}
+
 void AboutPaneModel::openLink(int index) const {
     if (index < 0 || index >= links_.size()) return;
     const QUrl& url = links_[index].url;

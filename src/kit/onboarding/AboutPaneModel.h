@@ -98,6 +98,8 @@ public:
     const QList<Acknowledgement>& acknowledgements() const { return acknowledgements_; }
 
     Q_INVOKABLE void copyVersion();
+    // The pane left the window: it shows the version line again when it is back.
+    Q_INVOKABLE void leave();
     Q_INVOKABLE void openLink(int index) const;
     Q_INVOKABLE QString acknowledgementText(int index) const;
 

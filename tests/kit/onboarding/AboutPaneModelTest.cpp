@@ -73,6 +73,12 @@ TEST_F(AboutPaneModelTest, ACopyPutsTheWholeLineOnTheClipboardAndShowsCopiedUnti
     time.advance(1ms);
     EXPECT_FALSE(model->copied());
     EXPECT_EQ(model->versionLabel(), QStringLiteral("Version 1.0 (—)"));
+    // Leaving the pane while "Copied" shows brings the version line back.
+    model->copyVersion();
+    model->leave();
+    EXPECT_FALSE(model->copied());
+    time.advance(2s);
+    EXPECT_FALSE(model->copied());
 }
 
 TEST_F(AboutPaneModelTest, TheLinksSectionShowsForLinksWorksOrARightsNotice) {
