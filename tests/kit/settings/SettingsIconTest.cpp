@@ -45,6 +45,30 @@ TEST_F(SettingsComponents, TheIconAt20PointsHas52PointCornersAnd11PointSymbol) {
     EXPECT_EQ(image.pixelColor(40, 40), QColor(Qt::white));  // outside the rounded corner
 }
 
+TEST_F(SettingsComponents, TheOnboardingSymbolsAreDrawn) {
+    const QStringList names{"checkmark.circle.fill", "1.circle", "3.circle.fill", "12.circle", "calendar",
+                            "checklist", "power", "arrow.up.right"};
+    ASSERT_TRUE(show(R"(import QtQuick
+        import Quillet.Kit
+        Window {
+            width: 8 * 32; height: 32; color: "white"
+            property var names: []
+            Row {
+                Repeater {
+                    model: names
+                    Glyph { width: 32; height: 32; name: modelData; color: "black" }
+                }
+            }
+        })",
+                     {{QStringLiteral("names"), names}}));
+    const QImage image = screenshot(QStringLiteral("onboarding-symbols"));
+    for (int i = 0; i < names.size(); ++i) {
+        EXPECT_GT(quillet::test::ink(image, QRect(i * 32, 0, 32, 32)), 20) << names[i].toStdString();
+    }
+    // A filled circle is mostly ink; its outlined twin is mostly not.
+    EXPECT_GT(quillet::test::ink(image, QRect(2 * 32, 0, 32, 32)), 2 * quillet::test::ink(image, QRect(32, 0, 32, 32)));
+}
+
 TEST_F(SettingsComponents, ThePaneStyleAddsEightPointsAboveTheSections) {
     ASSERT_TRUE(show(R"(import QtQuick
         import Quillet.Kit.Settings
