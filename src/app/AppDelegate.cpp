@@ -1,8 +1,9 @@
 #include "app/AppDelegate.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
+#include <QPointer>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QTimer>
 
 #include "agenda/CopyTexts.h"
@@ -20,8 +21,10 @@
 #include "calendar/CalendarStore.h"
 #include "calendar/PreferenceDefaults.h"
 #include "kit/Feedback.h"
+#include "kit/LoginItem.h"
 #include "kit/ReducedMotion.h"
 #include "kit/SingleInstance.h"
+#include "kit/onboarding/AboutPaneModel.h"
 #include "kit/onboarding/OnboardingWindow.h"
 #include "kit/onboarding/WelcomeLaunch.h"
 #include "kit/onboarding/WhatsNewLaunch.h"
@@ -51,11 +54,13 @@ AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
 AppDelegate::~AppDelegate() {
     // The controllers and the model refer to everything below them.
     onboardingWindow_.reset();
+    loginItem_.reset();
     meetingAlertController_.reset();
     meetingAlertModel_.reset();
     statusItemController_.reset();
     settingsWindow_.reset();
     settingsPage_.reset();
+    aboutPane_.reset();
     commands_.reset();
     model_.reset();
 }
@@ -102,11 +107,8 @@ void AppDelegate::launch(const QStringList& arguments) {
     engine_ = std::make_unique<QQmlEngine>();
     // The app's and the kit's QML modules are compiled into the program.
     engine_->addImportPath(QStringLiteral("qrc:/"));
-    // The onboarding screens draw their symbols with the program's Glyph.
-    glyph_ = std::make_unique<QQmlComponent>(engine_.get(), QUrl(QStringLiteral("qrc:/Quillet/Kit/Glyph.qml")));
-    if (glyph_->isError()) appLog().error("The drawn symbols are missing: %s", log::pub(glyph_->errorString()));
     onboardingWindow_ = std::make_unique<OnboardingWindow>(
-        OnboardingWindow::Services{*engine_, *scheduler_, appearance_.get(), glyph_.get()});
+        OnboardingWindow::Services{*engine_, *scheduler_, appearance_.get()});
     if (whatsNew) {
         whatsNewShown_ = onboardingWindow_->showWhatsNew(
             AppInfo::name(), HeroIcon::appIcon(), QuilletWelcome::tint(),
@@ -145,6 +147,8 @@ void AppDelegate::launch(const QStringList& arguments) {
     connect(&statusItemController_->trayItem(), &TrayItem::activated, meetingAlertController_.get(),
             [this] { meetingAlertController_->anchorMoved(); });
 
+    if (welcomeDue_ && !whatsNewShown_) showWelcome();
+
     connect(&SingleInstance::shared(), &SingleInstance::reopenRequested, this, [this] {
         appLog().notice("Re-opened by a second launch");
         handleReopen();
@@ -154,6 +158,35 @@ void AppDelegate::launch(const QStringList& arguments) {
             if (statusItemController_) statusItemController_->showPanel();
         });
     }
+}
+
+void AppDelegate::showWelcome() {
+    if (!loginItem_) loginItem_ = std::make_unique<LoginItem>();
+    appLog().notice("Showing the welcome");
+    QPointer<AppDelegate> self(this);
+    // However its window closes, the welcome is done.
+    const auto onClose = [self] {
+        if (self && self->defaults_) WelcomeLaunch::finish(*self->defaults_);
+    };
+    onboardingWindow_->show(false, onClose, [this, self](const OnboardingWindow::Close& close) -> QQuickItem* {
+        const auto finish = [close, self] {
+            close();
+            if (self && self->statusItemController_) self->statusItemController_->showPanel();
+        };
+        auto* welcome = new QuilletWelcome(
+            QuilletWelcome::Services{model_->store(), *defaults_, *scheduler_, *loginItem_, shortcuts_.get(),
+                                     appearance_.get()},
+            finish);
+        QQuickItem* item = onboardingWindow_->createItem(QUrl(QStringLiteral("qrc:/Quillet/Onboarding/WelcomeView.qml")),
+                                                         {{QStringLiteral("model"),
+                                                           QVariant::fromValue<QObject*>(welcome->model())}});
+        if (!item) {
+            delete welcome;
+            return nullptr;
+        }
+        welcome->setParent(item);
+        return item;
+    });
 }
 
 bool AppDelegate::handleReopen() {
@@ -166,9 +199,14 @@ bool AppDelegate::handleReopen() {
 SettingsWindowController& AppDelegate::settingsWindow() {
     if (!settingsWindow_) {
         settingsPage_ = std::make_unique<SettingsPage>(*defaults_, shortcuts_.get(), &model_->store().reminders());
+        aboutPane_ = std::make_unique<AboutPaneModel>(
+            AboutPaneModel::Info{AppInfo::displayName(), AppInfo::name(), AppInfo::shortVersion(),
+                                 AppInfo::buildVersion(), AppInfo::rightsNotice()},
+            QList<AboutLink>{}, Acknowledgement::loadAll(), AboutPaneModel::Services{*scheduler_});
         settingsWindow_ = std::make_unique<SettingsWindowController>(
             *engine_, SettingsWindowController::settingsOptions(
-                          {{QStringLiteral("page"), QVariant::fromValue<QObject*>(settingsPage_.get())}}));
+                          {{QStringLiteral("page"), QVariant::fromValue<QObject*>(settingsPage_.get())},
+                           {QStringLiteral("about"), QVariant::fromValue<QObject*>(aboutPane_.get())}}));
     }
     return *settingsWindow_;
 }

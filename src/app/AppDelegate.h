@@ -7,11 +7,11 @@
 #include <QStringList>
 #include <memory>
 
-class QQmlComponent;
 class QQmlEngine;
 
 namespace quillet {
 
+class AboutPaneModel;
 class AlertFeedback;
 class AppCommands;
 class AppMeetingAlertModel;
@@ -21,6 +21,7 @@ class OnboardingWindow;
 class Appearance;
 class Defaults;
 class GlobalShortcuts;
+class LoginItem;
 class SettingsPage;
 class SettingsWindowController;
 class StatusItemController;
@@ -68,6 +69,8 @@ public:
 
 private:
     SettingsWindowController& settingsWindow();
+    // The welcome in the onboarding window, without taking the focus.
+    void showWelcome();
 
     std::unique_ptr<Defaults> defaults_;
     std::unique_ptr<Appearance> appearance_;
@@ -80,12 +83,13 @@ private:
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<AppCommands> commands_;
     std::unique_ptr<SettingsPage> settingsPage_;
+    std::unique_ptr<AboutPaneModel> aboutPane_;
     std::unique_ptr<SettingsWindowController> settingsWindow_;
     std::unique_ptr<StatusItemController> statusItemController_;
     std::unique_ptr<AppMeetingAlertModel> meetingAlertModel_;
     std::unique_ptr<AlertFeedback> alertFeedback_;
     std::unique_ptr<MeetingAlertController> meetingAlertController_;
-    std::unique_ptr<QQmlComponent> glyph_;
+    std::unique_ptr<LoginItem> loginItem_;
     std::unique_ptr<OnboardingWindow> onboardingWindow_;
     bool whatsNewShown_ = false;
     bool welcomeDue_ = false;

@@ -3,15 +3,18 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Quillet.Kit
 import Quillet.App
+import Quillet.Onboarding
 
 // The settings window's content: a General page with what the tray item
 // shows, the on/off preferences and the global shortcuts, and an About page
-// with the program's name, version and rights notice. The page shown follows
+// with the kit's about pane: the program's icon, name and copyable version,
+// its acknowledgements and rights notice. The page shown follows
 // the page model's tab, so the About command can switch to it.
 Pane {
     id: root
 
     required property SettingsPage page
+    required property AboutPaneModel about
 
     padding: 0
 
@@ -32,7 +35,10 @@ Pane {
             objectName: "settingsTabs"
             Layout.fillWidth: true
             currentIndex: root.page.tab === "about" ? 1 : 0
-            onCurrentIndexChanged: root.page.tab = currentIndex === 1 ? "about" : "general"
+            onCurrentIndexChanged: {
+                root.page.tab = currentIndex === 1 ? "about" : "general"
+                if (currentIndex !== 1) root.about.leave()
+            }
 
             TabButton {
                 id: generalTab
@@ -140,38 +146,10 @@ Pane {
                 }
             }
 
-            Item {
+            // The kit's about pane; the Updates section will go in its content.
+            AboutPane {
                 objectName: "aboutPage"
-
-                ColumnLayout {
-                    anchors.centerIn: parent
-                    spacing: 8
-
-                    Label {
-                        objectName: "aboutName"
-                        Layout.alignment: Qt.AlignHCenter
-                        text: root.page.appName
-                        textFormat: Text.PlainText
-                        font.pixelSize: 26
-                        font.weight: Font.DemiBold
-                    }
-                    Label {
-                        objectName: "aboutVersion"
-                        Layout.alignment: Qt.AlignHCenter
-                        text: root.page.versionText
-                        textFormat: Text.PlainText
-                        opacity: 0.7
-                    }
-                    Label {
-                        objectName: "aboutRights"
-                        Layout.alignment: Qt.AlignHCenter
-                        Layout.topMargin: 12
-                        text: root.page.rightsNotice
-                        textFormat: Text.PlainText
-                        font.pixelSize: 11
-                        opacity: 0.6
-                    }
-                }
+                model: root.about
             }
         }
     }

@@ -11,7 +11,7 @@ Canvas {
 
     property string name: "plus"
     property color color: "black"
-    // For "xmark.circle.fill": the colour of the cross cut out of the disc.
+    // For the filled circles: the colour of the mark cut out of the disc.
     property color cutColor: "white"
     // Stroke width relative to the smaller side.
     property real weight: 0.12
@@ -244,6 +244,88 @@ Canvas {
         case "sparkle":
             star(cx, cy, s * 0.5)
             break
+        // The welcome's symbols: its steps' "calendar", "checklist" and
+        // "power", a done step's "checkmark.circle.fill", and the numbered
+        // circles "<n>.circle" and "<n>.circle.fill" below; the about
+        // pane's "arrow.up.right".
+        case "checkmark.circle.fill":
+            circle(cx, cy, s * 0.5)
+            ctx.fill()
+            ctx.strokeStyle = cutColor
+            ctx.lineWidth = Math.max(1, s * 0.1)
+            ctx.beginPath()
+            ctx.moveTo(cx - s * 0.22, cy + s * 0.01)
+            ctx.lineTo(cx - s * 0.06, cy + s * 0.17)
+            ctx.lineTo(cx + s * 0.23, cy - s * 0.15)
+            ctx.stroke()
+            break
+        case "calendar": {
+            // A page with rings at the top and a band across it.
+            const r = s * 0.1
+            ctx.lineWidth = Math.max(1, s * 0.08)
+            ctx.beginPath()
+            ctx.roundedRect(cx - s * 0.42, cy - s * 0.34, s * 0.84, s * 0.76, r, r)
+            ctx.stroke()
+            ctx.fillRect(cx - s * 0.42, cy - s * 0.34, s * 0.84, s * 0.2)
+            ctx.beginPath()
+            ctx.moveTo(cx - s * 0.2, cy - s * 0.46); ctx.lineTo(cx - s * 0.2, cy - s * 0.26)
+            ctx.moveTo(cx + s * 0.2, cy - s * 0.46); ctx.lineTo(cx + s * 0.2, cy - s * 0.26)
+            ctx.stroke()
+            for (let row = 0; row < 2; ++row) {
+                for (let col = 0; col < 3; ++col) {
+                    ctx.fillRect(cx - s * 0.26 + col * s * 0.2, cy + row * s * 0.16, s * 0.12, s * 0.1)
+                }
+            }
+            break
+        }
+        case "checklist":
+            // Three lines, the first two ticked.
+            ctx.lineWidth = Math.max(1, s * 0.09)
+            for (let i = 0; i < 3; ++i) {
+                const y = cy - s * 0.3 + i * s * 0.3
+                ctx.beginPath()
+                if (i < 2) {
+                    ctx.moveTo(cx - s * 0.44, y); ctx.lineTo(cx - s * 0.34, y + s * 0.09); ctx.lineTo(cx - s * 0.16, y - s * 0.1)
+                } else {
+                    ctx.arc(cx - s * 0.3, y, s * 0.07, 0, 2 * Math.PI)
+                }
+                ctx.moveTo(cx - s * 0.02, y); ctx.lineTo(cx + s * 0.44, y)
+                ctx.stroke()
+            }
+            break
+        case "power":
+            ctx.beginPath()
+            ctx.arc(cx, cy + s * 0.04, s * 0.4, -Math.PI / 2 + 0.75, 3 * Math.PI / 2 - 0.75)
+            ctx.stroke()
+            ctx.beginPath()
+            ctx.moveTo(cx, cy - s * 0.46); ctx.lineTo(cx, cy - s * 0.02)
+            ctx.stroke()
+            break
+        case "arrow.up.right":
+            ctx.beginPath()
+            ctx.moveTo(cx - s * 0.34, cy + s * 0.34); ctx.lineTo(cx + s * 0.34, cy - s * 0.34)
+            ctx.moveTo(cx - s * 0.18, cy - s * 0.36); ctx.lineTo(cx + s * 0.36, cy - s * 0.36); ctx.lineTo(cx + s * 0.36, cy + s * 0.18)
+            ctx.stroke()
+            break
+        default: {
+            // A number in a circle: outlined, or a filled disc with the
+            // number cut out of it.
+            const numbered = /^([0-9]+)[.]circle([.]fill)?$/.exec(name)
+            if (!numbered) break
+            const filled = numbered[2] !== undefined
+            const digits = numbered[1]
+            ctx.lineWidth = Math.max(1, s * 0.07)
+            circle(cx, cy, s * 0.5 - (filled ? 0 : ctx.lineWidth / 2))
+            if (filled) ctx.fill()
+            else ctx.stroke()
+            ctx.fillStyle = filled ? cutColor : color
+            const size = s * (digits.length > 1 ? 0.44 : 0.56)
+            ctx.font = "bold " + Math.max(1, Math.round(size)) + "px sans-serif"
+            ctx.textAlign = "center"
+            ctx.textBaseline = "middle"
+            ctx.fillText(digits, cx, cy + s * 0.02)
+            break
+        }
         }
     }
 }

@@ -14,6 +14,10 @@
 
 #include "app/SettingsPage.h"
 #include "app/SettingsWindowController.h"
+#include "kit/onboarding/AboutPaneModel.h"
+#include "platform/workspace/Clipboard.h"
+#include "platform/app/FakeTime.h"
+#include <QTimeZone>
 #include "app/alerts/AppMeetingAlertModel.h"
 #include "app/alerts/MeetingAlertController.h"
 #include "app/alerts/MeetingAlertFakes.h"
@@ -45,9 +49,20 @@ Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_AlertsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_Kit_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_OnboardingPlugin)
 
 namespace quillet::test {
 namespace {
+
+// The about pane's model the settings window shows.
+quillet::AboutPaneModel& aboutPane() {
+    static quillet::FakeTime time{QDateTime(QDate(2026, 3, 4), QTime(9, 0), QTimeZone::utc())};
+    static quillet::AboutPaneModel model{{QStringLiteral("Quillet"), {}, QStringLiteral("1.0"), QStringLiteral("1"), {}},
+                                         {}, quillet::Acknowledgement::loadAll(), {time}};
+    return model;
+}
+
 
 // Roles of the elements that a user presses.
 bool isPressable(QAccessible::Role role) {
@@ -211,6 +226,7 @@ protected:
         maps.clear();
         beeps = 0;
         copied.clear();
+        workspace::Clipboard::setText(QString());
         commandCalls.clear();
         dismissed = 0;
     }
@@ -371,7 +387,8 @@ protected:
         settingsPage = std::make_unique<SettingsPage>(defaults, nullptr);
         settings = std::make_unique<SettingsWindowController>(
             engine, SettingsWindowController::settingsOptions(
-                        {{QStringLiteral("page"), QVariant::fromValue<QObject*>(settingsPage.get())}}));
+                        {{QStringLiteral("page"), QVariant::fromValue<QObject*>(settingsPage.get())},
+                         {QStringLiteral("about"), QVariant::fromValue<QObject*>(&aboutPane())}}));
         settings->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(settings->window()));
         advanceWindow(driver, settings->window(), 200);
@@ -425,7 +442,8 @@ protected:
         }
         for (const QString& key : defaults.storedKeys())
             lines << QStringLiteral("pref ") + key + QLatin1Char('=') + defaults.value(key).toString();
-        lines << QStringLiteral("beeps %1").arg(beeps)
+        lines << QStringLiteral("clipboard ") + workspace::Clipboard::text()
+              << QStringLiteral("beeps %1").arg(beeps)
               << QStringLiteral("opened ") + opened.join(QLatin1Char(','))
               << QStringLiteral("commands ") + commandCalls.join(QLatin1Char(','))
               << QStringLiteral("dismissed %1").arg(dismissed)

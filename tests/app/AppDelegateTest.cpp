@@ -95,18 +95,30 @@ TEST(AppDelegateTest, OutsideTheHarnessALaunchAfterAnUpdateShowsWhatsNew) {
     settle();
     QQuickItem* chevron = findItem(window->contentItem(), QStringLiteral("notesChevron"));
     ASSERT_NE(chevron, nullptr);
-    EXPECT_NE(chevron->property("item").value<QQuickItem*>(), nullptr);
+    EXPECT_TRUE(chevron->inherits("QQuickCanvasItem"));
+    EXPECT_EQ(chevron->property("name").toString(), QStringLiteral("chevron.down"));
     qputenv(SingleInstance::kTestHarnessVariable, "quillet-tests");
 }
 
-TEST(AppDelegateTest, OutsideTheHarnessAFirstLaunchMakesTheWelcomeDue) {
+TEST(AppDelegateTest, OutsideTheHarnessAFirstLaunchShowsTheWelcomeUntilItCloses) {
     qunsetenv(SingleInstance::kTestHarnessVariable);
     AppDelegate delegate;
     delegate.launch({});
     EXPECT_FALSE(delegate.whatsNewShown());
     EXPECT_TRUE(delegate.welcomeDue());
-    EXPECT_EQ(delegate.onboardingWindow()->window(), nullptr);
     EXPECT_EQ(storedPreferences().value(QStringLiteral("welcomePending")), QJsonValue(true));
+    QQuickWindow* window = delegate.onboardingWindow()->window();
+    ASSERT_NE(window, nullptr);
+    settle();
+    QQuickItem* finish = findItem(window->contentItem(), QStringLiteral("finishButton"));
+    ASSERT_NE(finish, nullptr);
+    EXPECT_NE(findItem(window->contentItem(), QStringLiteral("stepRow1")), nullptr);
+    // The finish button closes the window and drops the panel down.
+    QMetaObject::invokeMethod(finish, "clicked");
+    settle();
+    EXPECT_EQ(delegate.onboardingWindow()->window(), nullptr);
+    EXPECT_EQ(storedPreferences().value(QStringLiteral("welcomePending")), QJsonValue(false));
+    EXPECT_TRUE(delegate.statusItemController()->isPanelShown());
     qputenv(SingleInstance::kTestHarnessVariable, "quillet-tests");
 }
 

@@ -5,6 +5,9 @@
 
 #include "app/SettingsPage.h"
 #include "app/SettingsWindowController.h"
+#include "kit/onboarding/AboutPaneModel.h"
+#include "platform/app/FakeTime.h"
+#include <QTimeZone>
 #include "app/model/AppModelFixture.h"
 #include "calendar/PreferenceDefaults.h"
 
@@ -20,9 +23,20 @@ Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_AlertsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_Kit_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_OnboardingPlugin)
 
 namespace quillet::test {
 namespace {
+
+// The about pane's model the settings window shows.
+quillet::AboutPaneModel& aboutPane() {
+    static quillet::FakeTime time{QDateTime(QDate(2026, 3, 4), QTime(9, 0), QTimeZone::utc())};
+    static quillet::AboutPaneModel model{{QStringLiteral("Quillet"), {}, QStringLiteral("1.0"), QStringLiteral("1"), {}},
+                                         {}, quillet::Acknowledgement::loadAll(), {time}};
+    return model;
+}
+
 
 const QString kShowReminders = QString(prefs::showReminders);
 
@@ -61,7 +75,8 @@ protected:
         page = std::make_unique<SettingsPage>(defaults, nullptr, &model->store().reminders());
         controller = std::make_unique<SettingsWindowController>(
             engine, SettingsWindowController::settingsOptions(
-                        {{QStringLiteral("page"), QVariant::fromValue<QObject*>(page.get())}}));
+                        {{QStringLiteral("page"), QVariant::fromValue<QObject*>(page.get())},
+                         {QStringLiteral("about"), QVariant::fromValue<QObject*>(&aboutPane())}}));
         controller->show();
         QQuickView* view = controller->window();
         if (!view || !view->rootObject() || !QTest::qWaitForWindowExposed(view)) return nullptr;

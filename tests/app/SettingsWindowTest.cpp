@@ -15,7 +15,12 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "app/SettingsPage.h"
+#include "app/AppIcon.h"
 #include "app/SettingsWindowController.h"
+#include "kit/onboarding/AboutPaneModel.h"
+#include "platform/app/FakeTime.h"
+#include <QGuiApplication>
+#include <QTimeZone>
 #include "calendar/PreferenceDefaults.h"
 #include "platform/app/AppInfo.h"
 #include "platform/defaults/Defaults.h"
@@ -25,6 +30,8 @@ Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_AlertsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_Kit_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_OnboardingPlugin)
 
 namespace {
 
@@ -125,7 +132,8 @@ protected:
         engine.addImportPath(QStringLiteral("qrc:/"));
         controller = std::make_unique<SettingsWindowController>(
             engine, SettingsWindowController::settingsOptions(
-                        {{QStringLiteral("page"), QVariant::fromValue<QObject*>(&page)}}));
+                        {{QStringLiteral("page"), QVariant::fromValue<QObject*>(&page)},
+                         {QStringLiteral("about"), QVariant::fromValue<QObject*>(&about)}}));
     }
 
     QQuickItem* item(const char* name) const {
@@ -141,6 +149,10 @@ protected:
         EXPECT_TRUE(image.save(shots + QLatin1Char('/') + name + QStringLiteral(".png")));
     }
 
+    FakeTime time{QDateTime(QDate(2026, 3, 4), QTime(9, 0), QTimeZone::utc())};
+    AboutPaneModel about{AboutPaneModel::Info{AppInfo::displayName(), AppInfo::name(), AppInfo::shortVersion(),
+                                              AppInfo::buildVersion(), AppInfo::rightsNotice()},
+                         {}, Acknowledgement::loadAll(), AboutPaneModel::Services{time}};
     QQmlEngine engine;
     std::unique_ptr<SettingsWindowController> controller;
 };
@@ -166,6 +178,7 @@ TEST_F(SettingsWindowTest, OneWindowOfTheKeptSize) {
 }
 
 TEST_F(SettingsWindowTest, AboutPageFollowsTheStoredTab) {
+    QGuiApplication::setWindowIcon(AppIcon::icon());
     controller->show();
     ASSERT_NE(item("settingsTabs"), nullptr);
     EXPECT_EQ(item("settingsTabs")->property("currentIndex").toInt(), 0);
@@ -181,6 +194,23 @@ TEST_F(SettingsWindowTest, AboutPageFollowsTheStoredTab) {
     EXPECT_EQ(item("aboutVersion")->property("text").toString(), page.versionText());
     EXPECT_EQ(item("aboutRights")->property("text").toString(), AppInfo::rightsNotice());
     screenshot(QStringLiteral("settings-about"));
+
+    // Acknowledgements: the sheet's list, one work's page, and Done.
+    QMetaObject::invokeMethod(item("acknowledgementsButton"), "clicked");
+    settle();
+    QObject* sheet = controller->window()->rootObject()->findChild<QObject*>(QStringLiteral("acknowledgementsSheet"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->property("visible").toBool());
+    EXPECT_EQ(sheet->property("width").toDouble(), 620);
+    EXPECT_EQ(sheet->property("height").toDouble(), 480);
+    screenshot(QStringLiteral("settings-acknowledgements"));
+    sheet->setProperty("page", 4);
+    settle();
+    screenshot(QStringLiteral("settings-acknowledgement-qt"));
+    sheet->setProperty("page", -1);
+    QMetaObject::invokeMethod(sheet, "close");
+    settle();
+    EXPECT_FALSE(sheet->property("visible").toBool());
 
     // Choosing a tab in the window is remembered.
     item("settingsTabs")->setProperty("currentIndex", 0);

@@ -1,12 +1,15 @@
 // What's new at launch in the running program, on a private desktop: a
 // start after an update shows the window without taking the focus and
 // records the version; the next start shows nothing; a first start shows
-// nothing and makes the welcome due. Screenshots go to /tmp/e2e-shots/.
+// the welcome, whose Allow creates the calendar store; once closed, it is
+// not shown again. Screenshots go to /tmp/e2e-shots/.
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
@@ -104,17 +107,52 @@ TEST_F(OnboardingE2E, WhatsNewInTheDarkLook) {
     EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/whats-new-dark.png")));
 }
 
-TEST_F(OnboardingE2E, AFirstStartShowsNothingAndMakesTheWelcomeDue) {
+TEST_F(OnboardingE2E, AFirstStartShowsTheWelcomeWhoseAllowCreatesTheStoreAndTheNextShowsNothing) {
     QFile::remove(app.preferencesPath());
+    const QString store = env.value(QStringLiteral("QUILLET_CALENDARS"));
+    QDir(store).removeRecursively();
     app.start();
-    ASSERT_TRUE(app.waitForLog("Launching Quillet")) << app.log().constData();
-    QThread::msleep(2000);
+    ASSERT_TRUE(app.waitForLog("Showing the welcome")) << app.log().constData();
+    ASSERT_TRUE(eventually([&] { return !visibleWindows(env).isEmpty(); })) << app.log().constData();
     EXPECT_EQ(app.logCount("Showing what's new"), 0) << app.log().constData();
-    EXPECT_TRUE(visibleWindows(env).isEmpty());
     const QJsonObject stored = storedPreferences(app);
     EXPECT_EQ(stored.value(QStringLiteral("lastOpenedVersion")).toString(), kVersion);
     EXPECT_EQ(stored.value(QStringLiteral("welcomePending")), QJsonValue(true));
     EXPECT_EQ(stored.value(QStringLiteral("welcomeVersion")).toString(), kVersion);
+    // The rows have come in by 0.44 s; the first frames take a while.
+    QThread::msleep(3000);
+    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/welcome.png")));
+    const std::optional<QRect> frame = windowFrame(env, kWindowTitle);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->width(), 480);
+    EXPECT_FALSE(QFileInfo::exists(store));
+
+    // "Allow": the first step's button, at the trailing edge of its row
+    // (in the window's own coordinates).
+    const QByteArray window = visibleWindows(env);
+    ASSERT_EQ(xdotool(env, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(window)}), 0);
+    xdotool(env, {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::fromLatin1(window),
+                  QStringLiteral("416"), QStringLiteral("296"), QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(eventually([&] { return QFileInfo(store).isDir(); })) << app.log().constData();
+    QThread::msleep(1500);
+    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/welcome-allowed.png")));
+
+    // Closing the window, however it closes, finishes the welcome.
+    ASSERT_EQ(xdotool(env, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(window)}), 0);
+    ASSERT_EQ(xdotool(env, {QStringLiteral("key"), QStringLiteral("alt+F4")}), 0);
+    EXPECT_TRUE(eventually([&] { return visibleWindows(env).isEmpty(); })) << app.log().constData();
+    EXPECT_TRUE(eventually([&] {
+        return storedPreferences(app).value(QStringLiteral("welcomePending")) == QJsonValue(false);
+    }));
+    EXPECT_TRUE(app.isRunning());
+    app.stop();
+
+    const qsizetype launches = app.logCount("Launching Quillet");
+    app.start();
+    ASSERT_TRUE(app.waitForLogCount("Launching Quillet", launches + 1)) << app.log().constData();
+    QThread::msleep(2000);
+    EXPECT_EQ(app.logCount("Showing the welcome"), 1) << app.log().constData();
+    EXPECT_TRUE(visibleWindows(env).isEmpty());
 }
 
 }  // namespace

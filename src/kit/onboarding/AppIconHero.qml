@@ -14,7 +14,6 @@ Item {
     property HeroArtwork artwork
     property int celebration: 0
     property real size: 96
-    property Component glyph
     readonly property bool isSymbol: artwork !== null && artwork.iconKind === "symbol"
 
     implicitWidth: size + 80
@@ -72,11 +71,11 @@ Item {
                 }
                 MotionBehavior on tint { motion: Motion.standard }
             }
-            DrawnSymbol {
+            Glyph {
+                Accessible.ignored: true
                 anchors.centerIn: parent
                 width: 0.46 * root.size
                 height: width
-                glyph: root.glyph
                 name: root.artwork ? root.artwork.symbol : ""
                 color: "white"
             }

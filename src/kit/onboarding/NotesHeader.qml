@@ -15,7 +15,6 @@ T.AbstractButton {
     property color tint: "gray"
     property bool expanded: true
     property string stateText
-    property Component glyph
     property bool dark: false
 
     implicitWidth: row.implicitWidth + 20
@@ -37,7 +36,6 @@ T.AbstractButton {
             systemImage: root.symbol
             tint: root.tint
             size: 22
-            glyph: root.glyph
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
@@ -49,12 +47,12 @@ T.AbstractButton {
             font.pixelSize: 13
             font.weight: Font.DemiBold
         }
-        DrawnSymbol {
+        Glyph {
+            Accessible.ignored: true
             objectName: "notesChevron"
             anchors.verticalCenter: parent.verticalCenter
             width: 12
             height: 12
-            glyph: root.glyph
             name: "chevron.down"
             color: root.dark ? Qt.rgba(1, 1, 1, 0.3) : Qt.rgba(0, 0, 0, 0.28)
             rotation: root.expanded ? 180 : 0

@@ -81,7 +81,6 @@ QQuickItem* OnboardingWindow::createItem(const QUrl& source, QVariantMap propert
         for (const QQmlError& error : component.errors()) onboardingLog().error("%s", log::pub(error.toString()));
         return nullptr;
     }
-    properties.insert(QStringLiteral("glyph"), QVariant::fromValue<QObject*>(services_.glyph));
     QObject* object = component.createWithInitialProperties(properties);
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {

@@ -55,8 +55,6 @@ public:
         QQmlEngine& engine;
         Scheduler& scheduler;
         Appearance* appearance = nullptr;  // may be null: the light look
-        // The drawn symbols the views use (a `Glyph` component); may be null.
-        QQmlComponent* glyph = nullptr;
     };
 
     using Close = std::function<void()>;
@@ -92,9 +90,8 @@ public:
     bool showWhatsNew(const QString& appName, const HeroIcon& icon, const QColor& tint, const HeroBackdrop& backdrop,
                       const WhatsNewLaunch::ReleasesToShow& shown);
 
-    // A view made from a QML file with the given initial properties (and the
-    // symbols as "glyph" when the file has that property); null on errors,
-    // which are logged.
+    // A view made from a QML file with the given initial properties; null on
+    // errors, which are logged.
     QQuickItem* createItem(const QUrl& source, QVariantMap properties) const;
 
     // The size a window takes for content of `implicit` size: capped at

@@ -12,7 +12,6 @@ Item {
     id: root
 
     property ReleaseNotesModel notes
-    property Component glyph
     property bool dark: false
     readonly property color primaryText: dark ? "#f2f2f7" : "#1c1c1e"
     readonly property color secondaryText: dark ? Qt.rgba(1, 1, 1, 0.55) : Qt.rgba(0, 0, 0, 0.5)
@@ -59,7 +58,6 @@ Item {
                         tint: section.tint
                         expanded: section.expanded
                         stateText: section.stateText
-                        glyph: root.glyph
                         dark: root.dark
                         onClicked: root.notes.toggle(section.index)
                     }
@@ -86,11 +84,11 @@ Item {
                                         width: parent.width
                                         spacing: 10
 
-                                        DrawnSymbol {
+                                        Glyph {
+                                            Accessible.ignored: true
                                             width: 22
                                             height: 11
                                             y: 3
-                                            glyph: root.glyph
                                             name: "sparkle"
                                             color: root.secondaryText
                                         }

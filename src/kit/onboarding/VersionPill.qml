@@ -10,7 +10,6 @@ Rectangle {
     id: root
 
     property VersionPillModel model
-    property Component glyph
     property bool dark: false
     readonly property color primaryText: dark ? "#f2f2f7" : "#1c1c1e"
     readonly property color secondaryText: dark ? Qt.rgba(1, 1, 1, 0.55) : Qt.rgba(0, 0, 0, 0.5)
@@ -43,10 +42,10 @@ Rectangle {
             objectName: "pillArrow"
             anchors.verticalCenter: parent.verticalCenter
             shown: root.model !== null && root.model.showsArrow && root.model.showsNew
-            DrawnSymbol {
+            Glyph {
+                Accessible.ignored: true
                 width: 11
                 height: 11
-                glyph: root.glyph
                 name: "arrow.right"
                 color: root.tertiaryText
             }

@@ -13,8 +13,6 @@ Item {
     id: root
 
     required property WhatsNewModel model
-    // The drawn symbols (a `Glyph` component).
-    property Component glyph
     readonly property bool dark: model.darkMode
     readonly property color primaryText: dark ? "#f2f2f7" : "#1c1c1e"
 
@@ -51,7 +49,6 @@ Item {
                 AppIconHero {
                     artwork: root.model.hero
                     size: 96
-                    glyph: root.glyph
                 }
             }
         }
@@ -82,7 +79,6 @@ Item {
                         objectName: "versionPill"
                         anchors.horizontalCenter: parent.horizontalCenter
                         model: root.model.pill
-                        glyph: root.glyph
                         dark: root.dark
                     }
                 }
@@ -96,7 +92,6 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             notes: root.model.notes
-            glyph: root.glyph
             dark: root.dark
         }
 

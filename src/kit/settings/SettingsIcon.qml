@@ -1,19 +1,18 @@
 import QtQuick
+import Quillet.Kit
 
 // The coloured rounded square with a white symbol that stands for a
 // settings tab or a kind of release note: corners of 0.26 × the size, the
 // tint's gradient, the symbol at 0.55 × the size. Hidden from assistive
 // technologies.
 //
-//   SettingsIcon { systemImage: "wand.and.stars"; tint: "#007aff"; size: 22; glyph: glyphComponent }
+//   SettingsIcon { systemImage: "wand.and.stars"; tint: "#007aff"; size: 22 }
 Item {
     id: root
 
     property string systemImage
     property color tint: "gray"
     property real size: 20
-    // The drawn symbols (a `Glyph` component with `name` and `color`).
-    property Component glyph
 
     implicitWidth: size
     implicitHeight: size
@@ -30,11 +29,11 @@ Item {
         }
     }
 
-    DrawnSymbol {
+    Glyph {
+        Accessible.ignored: true
         anchors.centerIn: parent
         width: 0.55 * root.size
         height: width
-        glyph: root.glyph
         name: root.systemImage
         color: "white"
     }

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     const bool activate = argc > 1 && qstrcmp(argv[1], "on") == 0;
     QQmlEngine engine;
     FakeTime time(QDateTime(QDate(2026, 3, 4), QTime(9, 0), QTimeZone::utc()));
-    OnboardingWindow onboarding(OnboardingWindow::Services{engine, time, nullptr, nullptr});
+    OnboardingWindow onboarding(OnboardingWindow::Services{engine, time, nullptr});
     onboarding.show(activate, {}, [&](const OnboardingWindow::Close&) {
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nRectangle { implicitWidth: 320; implicitHeight: 240; color: \"teal\" }", QUrl());

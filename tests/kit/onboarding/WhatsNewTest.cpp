@@ -215,13 +215,12 @@ class WhatsNewView : public test::QuickViewTest {
 protected:
     WhatsNewView() {
         engine.setNetworkAccessManagerFactory(&network);
-        glyph = std::make_unique<QQmlComponent>(&engine, QUrl(QStringLiteral("qrc:/Quillet/Kit/Glyph.qml")));
     }
     ~WhatsNewView() override { onboarding.reset(); }
 
     OnboardingWindow& window() {
         if (!onboarding) {
-            onboarding = std::make_unique<OnboardingWindow>(OnboardingWindow::Services{engine, time, nullptr, glyph.get()});
+            onboarding = std::make_unique<OnboardingWindow>(OnboardingWindow::Services{engine, time, nullptr});
         }
         return *onboarding;
     }
@@ -243,7 +242,6 @@ protected:
 
     CountingFactory network;
     FakeTime time{kStart};
-    std::unique_ptr<QQmlComponent> glyph;
     std::unique_ptr<OnboardingWindow> onboarding;
 };
 

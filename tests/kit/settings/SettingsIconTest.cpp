@@ -21,7 +21,6 @@ TEST_F(SettingsComponents, TheIconAt20PointsHas52PointCornersAnd11PointSymbol) {
             SettingsIcon {
                 objectName: "icon"; x: 40; y: 40
                 systemImage: "wand.and.stars"; tint: "#007aff"; size: 20
-                glyph: Component { Glyph {} }
             }
         })"));
     auto* icon = find("icon");
@@ -29,24 +28,45 @@ TEST_F(SettingsComponents, TheIconAt20PointsHas52PointCornersAnd11PointSymbol) {
     EXPECT_EQ(icon->width(), 20);
     EXPECT_EQ(icon->height(), 20);
     EXPECT_DOUBLE_EQ(number("settingsIconTile", "radius"), 5.2);
-    QQuickItem* symbol = nullptr;
+    QQuickItem* glyph = nullptr;
     for (QQuickItem* child : icon->childItems()) {
-        if (child->inherits("QQuickLoader")) symbol = child;
+        if (child->inherits("QQuickCanvasItem")) glyph = child;
     }
-    ASSERT_TRUE(symbol);
-    EXPECT_DOUBLE_EQ(symbol->width(), 11);
-    EXPECT_DOUBLE_EQ(symbol->height(), 11);
-    auto* glyph = symbol->property("item").value<QQuickItem*>();
     ASSERT_TRUE(glyph);
+    EXPECT_DOUBLE_EQ(glyph->width(), 11);
+    EXPECT_DOUBLE_EQ(glyph->height(), 11);
     EXPECT_EQ(glyph->property("name").toString(), QStringLiteral("wand.and.stars"));
     EXPECT_EQ(glyph->property("color").value<QColor>(), QColor(Qt::white));
-    EXPECT_EQ(glyph->width(), 11);
     // The tile is drawn in the tint, the symbol in white over it.
     const QImage image = screenshot(QStringLiteral("settings-icon"));
     const QColor corner = image.pixelColor(41, 50);
     EXPECT_GT(corner.blue(), 200);
     EXPECT_LT(corner.red(), 60);
     EXPECT_EQ(image.pixelColor(40, 40), QColor(Qt::white));  // outside the rounded corner
+}
+
+TEST_F(SettingsComponents, TheOnboardingSymbolsAreDrawn) {
+    const QStringList names{"checkmark.circle.fill", "1.circle", "3.circle.fill", "12.circle", "calendar",
+                            "checklist", "power", "arrow.up.right"};
+    ASSERT_TRUE(show(R"(import QtQuick
+        import Quillet.Kit
+        Window {
+            width: 8 * 32; height: 32; color: "white"
+            property var names: []
+            Row {
+                Repeater {
+                    model: names
+                    Glyph { width: 32; height: 32; name: modelData; color: "black" }
+                }
+            }
+        })",
+                     {{QStringLiteral("names"), names}}));
+    const QImage image = screenshot(QStringLiteral("onboarding-symbols"));
+    for (int i = 0; i < names.size(); ++i) {
+        EXPECT_GT(quillet::test::ink(image, QRect(i * 32, 0, 32, 32)), 20) << names[i].toStdString();
+    }
+    // A filled circle is mostly ink; its outlined twin is mostly not.
+    EXPECT_GT(quillet::test::ink(image, QRect(2 * 32, 0, 32, 32)), 2 * quillet::test::ink(image, QRect(32, 0, 32, 32)));
 }
 
 TEST_F(SettingsComponents, ThePaneStyleAddsEightPointsAboveTheSections) {

@@ -1,0 +1,115 @@
+// The update prompt on screen with scripted values, phase by phase: its
+// size, the visible buttons, the download bar; screenshots of every phase
+// in the light and the dark look go to /tmp/kit-shots/.
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QTimeZone>
+
+#include "kit/QuickViewFixture.h"
+#include "kit/onboarding/OnboardingWindow.h"
+#include "kit/onboarding/UpdatePromptState.h"
+#include "platform/app/FakeTime.h"
+#include "platform/appearance/Appearance.h"
+#include "platform/defaults/Defaults.h"
+
+Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_Kit_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_OnboardingPlugin)
+
+namespace quillet {
+namespace {
+
+using Phase = UpdatePromptState::Phase;
+using K = Phase::Kind;
+
+class UpdatePromptView : public test::QuickViewTest {
+protected:
+    ~UpdatePromptView() override { onboarding.reset(); }
+
+    void showPrompt(Phase phase, Appearance* appearance = nullptr) {
+        // The hero draws the program's window icon: a plain tile stands in.
+        QImage icon(128, 128, QImage::Format_ARGB32_Premultiplied);
+        icon.fill(Qt::transparent);
+        QPainter painter(&icon);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(0xe8, 0x59, 0x4f));
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(14, 14, 100, 100), 22, 22);
+        painter.end();
+        QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+        onboarding = std::make_unique<OnboardingWindow>(OnboardingWindow::Services{engine, time, appearance});
+        onboarding->show(false, {}, [&](const OnboardingWindow::Close&) {
+            auto* state = new UpdatePromptState(
+                {QStringLiteral("Quillet"), HeroIcon::appIcon(), QColor(0xe8, 0x59, 0x4f),
+                 HeroBackdrop::wallpaper(std::nullopt, HeroWallpaperLook::wave), QStringLiteral("1.0"),
+                 QStringLiteral("1.1"),
+                 {{QStringLiteral("1.1"),
+                   {{Changelog::Kind::new_, QStringLiteral("Quick entry understands “next Friday”")},
+                    {Changelog::Kind::fixed, QStringLiteral("The panel opens on the right screen")}}}},
+                 {}, std::move(phase), {}},
+                {time, appearance, [](FeedbackEvent) {}, {}});
+            QQuickItem* item = onboarding->createItem(QUrl(QStringLiteral("qrc:/Quillet/Onboarding/UpdatePromptView.qml")),
+                                                      {{QStringLiteral("model"), QVariant::fromValue<QObject*>(state)}});
+            if (item) state->setParent(item);
+            prompt = state;
+            return item;
+        });
+        ASSERT_NE(onboarding->window(), nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(onboarding->window()));
+        for (int done = 0; done < 1200; done += 16) {
+            time.advance(std::chrono::milliseconds(16));
+            test::advanceWindow(driver, onboarding->window(), 16);
+        }
+    }
+    QQuickItem* item(const char* name) const {
+        return findItem(onboarding->window()->contentItem(), QString::fromLatin1(name));
+    }
+    void shot(const QString& name) {
+        QDir().mkpath(QStringLiteral("/tmp/kit-shots"));
+        EXPECT_TRUE(onboarding->window()->grabWindow().save(QStringLiteral("/tmp/kit-shots/") + name + ".png"));
+    }
+
+    FakeTime time{QDateTime(QDate(2026, 3, 4), QTime(9, 0), QTimeZone::utc())};
+    std::unique_ptr<OnboardingWindow> onboarding;
+    UpdatePromptState* prompt = nullptr;
+};
+
+TEST_F(UpdatePromptView, EveryPhaseInBothLooks) {
+    Defaults defaults(test::privateRoot() + QStringLiteral("/prompt-prefs.json"));
+    const struct {
+        const char* name;
+        Phase phase;
+        int height;
+        bool primary, ok;
+    } phases[] = {
+        {"checking", Phase::of(K::checking), 330, false, false},
+        {"available", Phase::of(K::available), 640, true, false},
+        {"downloading", Phase::downloading(0.5), 640, true, false},
+        {"ready", Phase::of(K::ready), 330, true, false},
+        {"installing", Phase::of(K::installing), 330, true, false},
+        {"up-to-date", Phase::of(K::upToDate), 330, false, true},
+        {"failed", Phase::failed(QStringLiteral("The download could not be verified.")), 330, false, true},
+    };
+    for (const char* scheme : {"light", "dark"}) {
+        defaults.setValue(QString::fromLatin1(Appearance::kColorSchemeKey), QString::fromLatin1(scheme));
+        Appearance appearance(&defaults);
+        for (const auto& p : phases) {
+            SCOPED_TRACE(p.name);
+            showPrompt(p.phase, &appearance);
+            EXPECT_EQ(onboarding->window()->width(), 460);
+            EXPECT_EQ(onboarding->window()->height(), p.height);
+            EXPECT_EQ(item("primaryButton")->isVisible(), p.primary);
+            EXPECT_EQ(item("okButton")->isVisible(), p.ok);
+            if (p.phase.kind == K::downloading) EXPECT_EQ(item("primaryProgress")->width(), 48);
+            shot(QStringLiteral("update-prompt-%1-%2").arg(QString::fromLatin1(p.name), QString::fromLatin1(scheme)));
+            onboarding.reset();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quillet
