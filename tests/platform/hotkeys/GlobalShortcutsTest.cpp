@@ -481,6 +481,9 @@ TEST_F(GlobalShortcutsTest, DroppedKeysAreForgottenAndTheKeyboardIsFree) {
     ASSERT_TRUE(shortcuts.holdKeys(std::chrono::seconds(10)));
     xdotool({QStringLiteral("type"), QStringLiteral("ab")});
     EXPECT_EQ(other.grabKeyboard(), X11Keyboard::KeyboardGrab::Busy);
+    // xdotool has sent its keys once it exits, but the server may hand them
+    // to the held keyboard a little later.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shortcuts.heldKeyCount() == 4; }, 5000));
     EXPECT_EQ(shortcuts.dropHeldKeys(), 4);
     EXPECT_FALSE(shortcuts.isHoldingKeys());
     EXPECT_EQ(shortcuts.replayHeldKeys(window.id()), 0);
