@@ -14,6 +14,7 @@
 #include "app/model/QuickEntryModelPort.h"
 #include "app/tray/StatusItemController.h"
 #include "calendar/CalendarStore.h"
+#include "calendar/EventFeed.h"
 #include "calendar/PreferenceDefaults.h"
 #include "kit/Feedback.h"
 #include "kit/ReducedMotion.h"
@@ -121,11 +122,29 @@ void AppDelegate::launch(const QStringList& arguments) {
         appLog().notice("Re-opened by a second launch");
         handleReopen();
     });
+    connect(&statusItemController_->trayItem(), &TrayItem::settled, this, &AppDelegate::preparePanelOnceSettled);
+    connect(&model_->store().feed(), &EventFeed::revisionChanged, this, &AppDelegate::preparePanelOnceSettled);
+    QTimer::singleShot(kPreparePanelLimitMs, this, &AppDelegate::preparePanel);
+    preparePanelOnceSettled();
     if (arguments.contains(QString::fromLatin1(kShowPanelOnLaunch))) {
         QTimer::singleShot(kShowPanelDelayMs, this, [this] {
             if (statusItemController_) statusItemController_->showPanel();
         });
     }
+}
+
+void AppDelegate::preparePanelOnceSettled() {
+    if (!statusItemController_ || !model_) return;
+    if (statusItemController_->trayItem().isSettled() && model_->store().feed().revision() > 0) preparePanel();
+}
+
+void AppDelegate::preparePanel() {
+    if (panelPreparationStarted_) return;
+    panelPreparationStarted_ = true;
+    // At the next moment nothing else waits for the main thread.
+    QTimer::singleShot(0, this, [this] {
+        if (statusItemController_) statusItemController_->preparePanel();
+    });
 }
 
 bool AppDelegate::handleReopen() {

@@ -36,6 +36,11 @@ class AppDelegate : public QObject {
 public:
     static constexpr const char* kShowPanelOnLaunch = "-showPanelOnLaunch";
     static constexpr int kShowPanelDelayMs = 500;
+    // The panel window is built, and drawn once off screen, as soon as the
+    // launch has settled — the tray item has the bus's answer and the
+    // agenda holds the store's first read — and this long after the launch
+    // at the latest, so that the first opening only shows it.
+    static constexpr int kPreparePanelLimitMs = 3000;
 
     explicit AppDelegate(QObject* parent = nullptr);
     ~AppDelegate() override;
@@ -61,6 +66,8 @@ public:
 
 private:
     SettingsWindowController& settingsWindow();
+    void preparePanelOnceSettled();
+    void preparePanel();
 
     std::unique_ptr<Defaults> defaults_;
     std::unique_ptr<Appearance> appearance_;
@@ -78,6 +85,7 @@ private:
     std::unique_ptr<AppMeetingAlertModel> meetingAlertModel_;
     std::unique_ptr<AlertFeedback> alertFeedback_;
     std::unique_ptr<MeetingAlertController> meetingAlertController_;
+    bool panelPreparationStarted_ = false;
 };
 
 }  // namespace quillet

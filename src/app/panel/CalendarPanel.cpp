@@ -1,10 +1,14 @@
 #include "app/panel/CalendarPanel.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainterPath>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QScreen>
+#include <QTimer>
 #include <QVariantAnimation>
+#include <algorithm>
 
 #include "app/model/AppModel.h"
 #include "app/panel/PanelKeys.h"
@@ -46,6 +50,7 @@ CalendarPanel::CalendarPanel(AppModel& model, QQmlEngine* engine, QWindow* paren
     setColor(Qt::transparent);
     setResizeMode(QQuickView::SizeRootObjectToView);
     setSource(QUrl(QStringLiteral("qrc:/Quillet/App/Panel/PanelRoot.qml")));
+    connect(this, &QQuickWindow::frameSwapped, this, &CalendarPanel::preparedFrame, Qt::QueuedConnection);
     connect(this, &QWindow::activeChanged, this, [this] {
         if (!isActive() && ordered_ && isVisible()) emit resignedActive();
     });
@@ -62,6 +67,52 @@ void CalendarPanel::refreshContent() {
     root->setProperty("appModel", QVariant::fromValue<QObject*>(&model_));
 }
 
+void CalendarPanel::prepare(const QSize& size) {
+    if (prepared_ || isVisible() || size.isEmpty()) return;
+    prepared_ = true;
+    preparing_ = true;
+    preparedFrames_ = 0;
+    // The first frame of a window builds its scene graph, its graphics
+    // context and pipelines and its glyphs (with a software renderer a
+    // quarter of a second): drawn here, where no screen shows it, without
+    // the window manager placing, framing or focusing it.
+    shownFlags_ = flags();
+    setFlags(shownFlags_ | Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus);
+    QRect screens;
+    for (const QScreen* screen : QGuiApplication::screens()) screens |= screen->geometry();
+    setGeometry(QRect(screens.topLeft() - QPoint(size.width() + 100, size.height() + 100), size));
+    setOpacity(1.0);
+    if (QQuickItem* root = rootObject()) root->setOpacity(1.0);
+    show();
+    // A platform that never draws a window off its screens leaves nothing
+    // mapped for long.
+    QTimer::singleShot(kPreparationLimit, this, &CalendarPanel::endPreparation);
+}
+
+void CalendarPanel::preparedFrame() {
+    if (!preparing_) return;
+    // Fully opaque content and content faded in part take different
+    // pipelines; what the first frame asked for (the canvases' pictures)
+    // comes with the next.
+    ++preparedFrames_;
+    if (preparedFrames_ == 2) {
+        if (QQuickItem* root = rootObject()) root->setOpacity(0.5);
+    }
+    if (preparedFrames_ < 4) {
+        update();
+        return;
+    }
+    endPreparation();
+}
+
+void CalendarPanel::endPreparation() {
+    if (!preparing_) return;
+    preparing_ = false;
+    hide();
+    setFlags(shownFlags_);
+    if (QQuickItem* root = rootObject()) root->setOpacity(1.0);
+}
+
 void CalendarPanel::setCommands(QObject* commands) {
     if (QQuickItem* root = rootObject()) root->setProperty("commands", QVariant::fromValue<QObject*>(commands));
 }
@@ -71,10 +122,12 @@ void CalendarPanel::setAppearance(QObject* appearance) {
 }
 
 void CalendarPanel::setPanelFrame(const QRectF& frame) {
+    endPreparation();
     setGeometry(frame.toAlignedRect());
 }
 
 void CalendarPanel::setPanelOpacity(qreal opacity) {
+    endPreparation();
     applyOpacity(opacity);
 }
 
@@ -97,6 +150,7 @@ void CalendarPanel::updateShape() {
 }
 
 void CalendarPanel::activatePanel() {
+    endPreparation();
     ordered_ = true;
     refreshContent();
     if (!isVisible()) {
@@ -141,10 +195,14 @@ void CalendarPanel::animatePanel(const PanelAnimation& animation) {
     });
     animation_ = run;
     // Until the window manager has mapped the window, moves are lost to its
-    // own placement: the first opening starts its slide once the window is
-    // on screen.
-    if (isExposed()) run->start(QAbstractAnimation::DeleteWhenStopped);
-    else waitingForExposure_ = run;
+    // own placement: an opening starts its slide once the window is on
+    // screen, from where it would stand by then.
+    if (isExposed()) {
+        run->start(QAbstractAnimation::DeleteWhenStopped);
+    } else {
+        waitingForExposure_ = run;
+        waitingSince_.start();
+    }
 }
 
 void CalendarPanel::orderOutPanel() {
@@ -156,13 +214,17 @@ void CalendarPanel::orderOutPanel() {
 
 bool CalendarPanel::event(QEvent* event) {
     if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event))) return true;
-    const bool handled = QQuickView::event(event);
-    if (event->type() == QEvent::Resize && !composited_) updateShape();
+    // The animation takes its first step before the window draws its first
+    // frame, which then shows the panel as far faded in as the time since
+    // the showing says.
     if (event->type() == QEvent::Expose && isExposed() && waitingForExposure_) {
         QVariantAnimation* run = waitingForExposure_;
         waitingForExposure_ = nullptr;
         run->start(QAbstractAnimation::DeleteWhenStopped);
+        run->setCurrentTime(int(std::min<qint64>(waitingSince_.elapsed(), run->duration())));
     }
+    const bool handled = QQuickView::event(event);
+    if (event->type() == QEvent::Resize && !composited_) updateShape();
     return handled;
 }
 

@@ -92,7 +92,8 @@ StatusItemController::StatusItemController(Services services, QObject* parent)
 
     AppModel& model = services_.model;
     model.setDismissPanel([this] { hidePanel(); });
-    connect(&model, &AppModel::nowChanged, this, &StatusItemController::refresh);
+    // The agenda's change signal comes with every tick of the minute clock
+    // too.
     connect(&model, &AppModel::agendaChanged, this, &StatusItemController::refresh);
     // A handled meeting gives up the title; so does the alert switch, one of
     // the preferences the title and icon read.
@@ -136,12 +137,16 @@ void StatusItemController::togglePanel() {
     showPanel();
 }
 
+PanelPlacement StatusItemController::placement() const {
+    const PanelAnchor anchor = this->anchor();
+    const ScreenArea screen = screenForAnchor(anchor, screenAreas());
+    return placePanel(anchor, screen, storedPanelSize(services_.defaults));
+}
+
 void StatusItemController::showPanel() {
     if (isPanelShown()) return;
     CalendarPanel& panel = ensurePanel();
-    const PanelAnchor anchor = this->anchor();
-    const ScreenArea screen = screenForAnchor(anchor, screenAreas());
-    const PanelPlacement placement = placePanel(anchor, screen, storedPanelSize(services_.defaults));
+    const PanelPlacement placement = this->placement();
     const bool reduceMotion = services_.reduceMotion ? services_.reduceMotion()
                                                      : MotionSingleton::instance()->reducedMotion();
     panelLog().notice("Showing panel");
@@ -158,6 +163,12 @@ void StatusItemController::hidePanel() {
     panelLog().notice("Hiding panel");
     presentation_->hide();
     services_.model.panelDidClose();
+}
+
+void StatusItemController::preparePanel() {
+    if (panel_) return;
+    CalendarPanel& panel = ensurePanel();
+    panel.prepare(placement().frame.toAlignedRect().size());
 }
 
 void StatusItemController::panelResignedActive() {
@@ -219,7 +230,12 @@ void StatusItemController::refresh() {
     spec.halo = true;
     StatusIconSpec dark = spec;
     dark.darkPanel = true;
-    tray_->setIcons(iconFor(spec), iconFor(dark));
+    // The clock and the agenda change far more often than the icon: it is
+    // painted again only when it changes.
+    if (spec != shownIcon_) {
+        tray_->setIcons(iconFor(spec), iconFor(dark));
+        shownIcon_ = spec;
+    }
     const QString description = statusIconDescription(now, model.calendar());
     tray_->setTitle(content.title.value_or(QString()));
     tray_->setToolTip(content.title ? *content.title : description);
@@ -241,8 +257,11 @@ QList<StatusMenuEntry> StatusItemController::menuEntries() const {
 }
 
 void StatusItemController::refreshMenu() {
+    QList<StatusMenuEntry> entries = menuEntries();
+    // Every change goes to the tray host at once: none when nothing changed.
+    if (shownMenu_ && entries == *shownMenu_) return;
     std::vector<TrayMenuItem> items;
-    for (const StatusMenuEntry& entry : menuEntries()) {
+    for (const StatusMenuEntry& entry : entries) {
         if (entry.kind == StatusMenuEntry::Kind::separator) {
             items.push_back(TrayMenuItem::separatorItem());
             continue;
@@ -280,6 +299,7 @@ void StatusItemController::refreshMenu() {
         items.push_back(std::move(item));
     }
     menu_->setItems(std::move(items));
+    shownMenu_ = std::move(entries);
 }
 
 }  // namespace quillet

@@ -3,17 +3,19 @@
 // The tray item and everything it opens: it keeps the icon, title, tooltip
 // and menu in step with the app model and the preferences, turns clicks and
 // the global hot keys into panel toggles, menus and joins, and creates the
-// panel window on first use.
+// panel window when asked to prepare it or on first use.
 
 #include "app/panel/CalendarPanelPresentation.h"
 #include "app/panel/PanelPlacement.h"
 #include "app/tray/ReopenGuard.h"
 #include "app/tray/StatusClick.h"
+#include "app/tray/StatusIcon.h"
 #include "app/tray/StatusMenu.h"
 
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QQmlEngine;
 
@@ -69,6 +71,11 @@ public:
     // and "-showPanelOnLaunch" are no clicks on the item.
     void showPanel();
     void hidePanel();
+    // Builds the panel window while it stays hidden, at the size it will
+    // open at, and has it drawn once off screen (CalendarPanel::prepare), so
+    // that the first opening only shows it. Nothing when it is built
+    // already.
+    void preparePanel();
     // Reads the model and preferences again and updates the tray item.
     void refresh();
 
@@ -78,6 +85,8 @@ public:
     PanelAnchor anchor() const;
 
 private:
+    // Where the panel goes now, and at what size.
+    PanelPlacement placement() const;
     void refreshMenu();
     void panelResignedActive();
     void joinMeeting();
@@ -90,6 +99,8 @@ private:
     std::unique_ptr<CalendarPanelPresentation> presentation_;
     PanelResizeHandles* resizeHandles_ = nullptr;  // owned by the panel
     ReopenGuard guard_;
+    std::optional<StatusIconSpec> shownIcon_;        // what the tray item shows
+    std::optional<QList<StatusMenuEntry>> shownMenu_;  // what its menu holds
 };
 
 }  // namespace quillet

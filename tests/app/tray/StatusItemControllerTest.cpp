@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QScreen>
 #include <QtQml/qqmlextensionplugin.h>
 #include <chrono>
 
@@ -257,6 +259,62 @@ TEST_F(StatusItemControllerPanelTest, AResizeDragStoresThePanelSize) {
     c.showPanel();
     time.advance(300ms);
     EXPECT_EQ(panel.geometry().size(), QSize(start.width(), start.height() + 40));
+}
+
+// Prepared at idle, the panel is built and drawn once where no screen shows
+// it, out of the window manager's hands, and goes again: the first opening
+// only shows it, at its place and as an ordinary panel window.
+TEST_F(StatusItemControllerPanelTest, APreparedPanelIsDrawnOffScreenAndHiddenUntilItOpens) {
+    StatusItemController& c = makeController();
+    c.preparePanel();
+    ASSERT_NE(c.panel(), nullptr);
+    CalendarPanel& panel = *c.panel();
+    const Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    EXPECT_TRUE(panel.isPreparing());
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_TRUE(panel.flags().testFlag(Qt::BypassWindowManagerHint));
+    for (const QScreen* screen : QGuiApplication::screens())
+        EXPECT_FALSE(screen->geometry().intersects(panel.geometry())) << "off every screen";
+    EXPECT_FALSE(model->isPanelOpen());
+
+    ASSERT_TRUE(waitFor([&] { return !panel.isPreparing(); }));
+    EXPECT_TRUE(panel.isSceneGraphInitialized()) << "it has drawn";
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(panel.flags(), flags);
+    EXPECT_FALSE(c.isPanelShown());
+    EXPECT_FALSE(model->isPanelOpen());
+
+    c.preparePanel();  // once only
+    EXPECT_FALSE(panel.isVisible());
+    c.showPanel();
+    EXPECT_EQ(c.panel(), &panel);
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_TRUE(model->isPanelOpen());
+    time.advance(300ms);  // past the slide
+    EXPECT_EQ(panel.flags(), flags);
+    for (const QScreen* screen : QGuiApplication::screens())
+        EXPECT_TRUE(screen->availableGeometry().contains(panel.geometry())) << "on its screen";
+}
+
+// An opening while the panel is being prepared ends the preparation first:
+// the panel shows at its place and stays.
+TEST_F(StatusItemControllerPanelTest, AnOpeningDuringThePreparationShowsThePanel) {
+    StatusItemController& c = makeController();
+    c.preparePanel();
+    ASSERT_NE(c.panel(), nullptr);
+    CalendarPanel& panel = *c.panel();
+    ASSERT_TRUE(panel.isPreparing());
+    c.showPanel();
+    EXPECT_FALSE(panel.isPreparing());
+    EXPECT_FALSE(panel.flags().testFlag(Qt::BypassWindowManagerHint));
+    settle(CalendarPanel::kPreparationLimit.count() + 200);  // every frame drawn and the limit passed
+    time.advance(300ms);
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_TRUE(c.isPanelShown());
+    bool onScreen = false;
+    for (const QScreen* screen : QGuiApplication::screens())
+        onScreen |= screen->availableGeometry().contains(panel.geometry());
+    EXPECT_TRUE(onScreen) << panel.geometry().x() << "," << panel.geometry().y();
 }
 
 // The panel's views get the program's commands as `commands`.
