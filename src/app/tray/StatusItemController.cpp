@@ -257,11 +257,8 @@ QList<StatusMenuEntry> StatusItemController::menuEntries() const {
 }
 
 void StatusItemController::refreshMenu() {
-    QList<StatusMenuEntry> entries = menuEntries();
-    // Every change goes to the tray host at once: none when nothing changed.
-    if (shownMenu_ && entries == *shownMenu_) return;
     std::vector<TrayMenuItem> items;
-    for (const StatusMenuEntry& entry : entries) {
+    for (const StatusMenuEntry& entry : menuEntries()) {
         if (entry.kind == StatusMenuEntry::Kind::separator) {
             items.push_back(TrayMenuItem::separatorItem());
             continue;
@@ -299,7 +296,6 @@ void StatusItemController::refreshMenu() {
         items.push_back(std::move(item));
     }
     menu_->setItems(std::move(items));
-    shownMenu_ = std::move(entries);
 }
 
 }  // namespace quillet

@@ -99,8 +99,7 @@ private:
     std::unique_ptr<CalendarPanelPresentation> presentation_;
     PanelResizeHandles* resizeHandles_ = nullptr;  // owned by the panel
     ReopenGuard guard_;
-    std::optional<StatusIconSpec> shownIcon_;        // what the tray item shows
-    std::optional<QList<StatusMenuEntry>> shownMenu_;  // what its menu holds
+    std::optional<StatusIconSpec> shownIcon_;  // what the tray item shows
 };
 
 }  // namespace quillet

@@ -9,6 +9,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
+#include <QTest>
+#include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
 #include <chrono>
 
@@ -16,6 +18,7 @@
 #include "app/model/AppModelFixture.h"
 #include "app/panel/CalendarPanel.h"
 #include "app/panel/PanelResizeHandles.h"
+#include "kit/QuickViewFixture.h"
 #include "platform/log/Log.h"
 #include "platform/tray/TrayItem.h"
 #include "platform/tray/TrayMenu.h"
@@ -315,6 +318,25 @@ TEST_F(StatusItemControllerPanelTest, AnOpeningDuringThePreparationShowsThePanel
     for (const QScreen* screen : QGuiApplication::screens())
         onScreen |= screen->availableGeometry().contains(panel.geometry());
     EXPECT_TRUE(onScreen) << panel.geometry().x() << "," << panel.geometry().y();
+}
+
+// The fade-in counts from the showing: the window's first frame, however
+// late the window comes on screen, shows the panel as far faded in as the
+// time since the key says, not transparent.
+TEST_F(StatusItemControllerPanelTest, TheFadeInCountsFromTheShowing) {
+    ManualAnimationDriver driver;  // animations move only as the test says
+    driver.install();
+    StatusItemController& c = makeController();
+    c.showPanel();
+    CalendarPanel& panel = *c.panel();
+    ASSERT_FALSE(panel.isExposed()) << "the window comes on screen later";
+    QThread::msleep(80);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    const qreal shown = panel.rootObject()->opacity() * panel.opacity();
+    const qreal atEighty = CalendarPanelPresentation::fadeInEasing().valueForProgress(80.0 / 200);
+    EXPECT_GE(shown, atEighty - 0.01);
+    EXPECT_LT(shown, 1.0);
+    driver.uninstall();
 }
 
 // The panel's views get the program's commands as `commands`.
