@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVariantAnimation>
 #include <algorithm>
+#include <optional>
 
 #include "app/model/AppModel.h"
 #include "app/panel/PanelKeys.h"
@@ -177,20 +178,24 @@ void CalendarPanel::animatePanel(const PanelAnimation& animation) {
     }
     auto* run = new QVariantAnimation(this);
     const qreal fromOpacity = currentOpacity();
-    const QRectF fromFrame = geometry();
+    const QRect fromFrame = geometry();
+    const std::optional<QRect> toFrame =
+        animation.frame ? std::optional<QRect>(animation.frame->toAlignedRect()) : std::nullopt;
     run->setStartValue(0.0);
     run->setEndValue(1.0);
     run->setDuration(int(animation.duration.count()));
     run->setEasingCurve(animation.easing);
-    connect(run, &QVariantAnimation::valueChanged, this, [this, fromOpacity, fromFrame, animation](const QVariant& v) {
+    connect(run, &QVariantAnimation::valueChanged, this, [this, fromOpacity, fromFrame, toFrame, animation](const QVariant& v) {
         const qreal t = v.toReal();
         applyOpacity(fromOpacity + (animation.opacity - fromOpacity) * t);
-        if (animation.frame) {
-            const QRectF& to = *animation.frame;
-            setGeometry(QRectF(fromFrame.x() + (to.x() - fromFrame.x()) * t, fromFrame.y() + (to.y() - fromFrame.y()) * t,
-                               fromFrame.width() + (to.width() - fromFrame.width()) * t,
-                               fromFrame.height() + (to.height() - fromFrame.height()) * t)
-                            .toAlignedRect());
+        if (toFrame) {
+            // The corner and the size are rounded each on its own: a slide
+            // keeps the window's size, where a rectangle aligned outwards
+            // would make it a pixel larger between whole pixels, to be laid
+            // out and drawn at a second size on every opening.
+            const QPointF corner = QPointF(fromFrame.topLeft()) + QPointF(toFrame->topLeft() - fromFrame.topLeft()) * t;
+            const QSizeF size = QSizeF(fromFrame.size()) + QSizeF(toFrame->size() - fromFrame.size()) * t;
+            setGeometry(QRect(corner.toPoint(), size.toSize()));
         }
     });
     animation_ = run;

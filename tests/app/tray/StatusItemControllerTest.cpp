@@ -339,6 +339,35 @@ TEST_F(StatusItemControllerPanelTest, TheFadeInCountsFromTheShowing) {
     driver.uninstall();
 }
 
+// The opening's slide moves the window and leaves its size alone: between
+// whole pixels no frame of it is a pixel taller, to be laid out and drawn
+// at a second size.
+TEST_F(StatusItemControllerPanelTest, TheSlideMovesThePanelWithoutResizingIt) {
+    ManualAnimationDriver driver;
+    driver.install();
+    makeModel();
+    controller = std::make_unique<StatusItemController>(StatusItemController::Services{
+        *model, defaults, time, engine, nullptr, {}, {}, [] {}, [] { return false; }});  // motion on
+    StatusItemController& c = *controller;
+    c.showPanel();
+    CalendarPanel& panel = *c.panel();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QList<QRect> frames{panel.geometry()};
+    for (int i = 0; i < 30; ++i) {
+        driver.step(8);
+        QCoreApplication::processEvents();
+        if (panel.geometry() != frames.last()) frames << panel.geometry();
+    }
+    driver.uninstall();
+    ASSERT_GE(frames.size(), 4) << "it slides";
+    EXPECT_EQ(qAbs(frames.last().y() - frames.first().y()), int(CalendarPanelPresentation::kSlideDistance));
+    for (const QRect& frame : frames) {
+        EXPECT_EQ(frame.width(), frames.last().width()) << "at " << frame.y();
+        EXPECT_EQ(frame.height(), frames.last().height()) << "at " << frame.y();
+        EXPECT_EQ(frame.x(), frames.last().x());
+    }
+}
+
 // The panel's views get the program's commands as `commands`.
 TEST_F(StatusItemControllerPanelTest, ThePanelsRootGetsTheCommands) {
     makeModel();
