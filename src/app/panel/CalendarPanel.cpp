@@ -10,6 +10,7 @@
 #include <QVariantAnimation>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "app/model/AppModel.h"
 #include "app/panel/PanelKeys.h"
@@ -172,10 +173,7 @@ void CalendarPanel::activatePanel() {
 }
 
 void CalendarPanel::animatePanel(const PanelAnimation& animation) {
-    if (animation_) {
-        animation_->stop();
-        if (animation_ == waitingForExposure_) delete animation_;
-    }
+    if (animation_) animation_->stop();  // which deletes it
     auto* run = new QVariantAnimation(this);
     const qreal fromOpacity = currentOpacity();
     const QRect fromFrame = geometry();
@@ -185,7 +183,8 @@ void CalendarPanel::animatePanel(const PanelAnimation& animation) {
     run->setEndValue(1.0);
     run->setDuration(int(animation.duration.count()));
     run->setEasingCurve(animation.easing);
-    connect(run, &QVariantAnimation::valueChanged, this, [this, fromOpacity, fromFrame, toFrame, animation](const QVariant& v) {
+    connect(run, &QVariantAnimation::valueChanged, this,
+            [this, run, fromOpacity, fromFrame, toFrame, animation](const QVariant& v) {
         const qreal t = v.toReal();
         applyOpacity(fromOpacity + (animation.opacity - fromOpacity) * t);
         if (toFrame) {
@@ -195,38 +194,52 @@ void CalendarPanel::animatePanel(const PanelAnimation& animation) {
             // out and drawn at a second size on every opening.
             const QPointF corner = QPointF(fromFrame.topLeft()) + QPointF(toFrame->topLeft() - fromFrame.topLeft()) * t;
             const QSizeF size = QSizeF(fromFrame.size()) + QSizeF(toFrame->size() - fromFrame.size()) * t;
-            setGeometry(QRect(corner.toPoint(), size.toSize()));
+            const QRect frame(corner.toPoint(), size.toSize());
+            if (run == opening_ && slideHeld_) {
+                heldFrame_ = frame;
+            } else {
+                setGeometry(frame);
+            }
         }
     });
     animation_ = run;
     // Until the window manager has mapped the window, moves are lost to its
-    // own placement: an opening starts its slide once the window is on
-    // screen, from where it would stand by then.
-    if (isExposed()) {
-        run->start(QAbstractAnimation::DeleteWhenStopped);
-    } else {
-        waitingForExposure_ = run;
-        waitingSince_.start();
+    // own placement: an opening moves the window once it is on screen, from
+    // where the slide would stand by then. The animation runs from now all
+    // the same, so that its clock is going by the first frame.
+    if (!isExposed()) {
+        opening_ = run;
+        openingSince_.start();
+        slideHeld_ = true;
+        heldFrame_.reset();
     }
+    run->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void CalendarPanel::orderOutPanel() {
     ordered_ = false;
     if (animation_) animation_->stop();
-    delete waitingForExposure_;
+    slideHeld_ = false;
+    heldFrame_.reset();
     hide();
 }
 
 bool CalendarPanel::event(QEvent* event) {
     if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event))) return true;
-    // The animation takes its first step before the window draws its first
-    // frame, which then shows the panel as far faded in as the time since
-    // the showing says.
-    if (event->type() == QEvent::Expose && isExposed() && waitingForExposure_) {
-        QVariantAnimation* run = waitingForExposure_;
-        waitingForExposure_ = nullptr;
-        run->start(QAbstractAnimation::DeleteWhenStopped);
-        run->setCurrentTime(int(std::min<qint64>(waitingSince_.elapsed(), run->duration())));
+    // The first exposure lets the slide move the window, to where it
+    // stands by now (its end, when it is over). A frame drawn for an
+    // exposure does not step the animations: before each, the opening
+    // catches up with the time since the showing, so that every frame shows
+    // the panel as far faded in as that says.
+    if (event->type() == QEvent::Expose && isExposed()) {
+        if (slideHeld_) {
+            slideHeld_ = false;
+            if (heldFrame_) setGeometry(*std::exchange(heldFrame_, std::nullopt));
+        }
+        if (opening_) {
+            const int since = int(std::min<qint64>(openingSince_.elapsed(), opening_->duration()));
+            if (since > opening_->currentTime()) opening_->setCurrentTime(since);
+        }
     }
     const bool handled = QQuickView::event(event);
     if (event->type() == QEvent::Resize && !composited_) updateShape();

@@ -14,6 +14,7 @@
 #include <QRegion>
 #include <QStringList>
 #include <chrono>
+#include <optional>
 
 class QVariantAnimation;
 
@@ -85,8 +86,10 @@ private:
     AppModel& model_;
     UndoManager undoManager_;
     QPointer<QVariantAnimation> animation_;
-    QPointer<QVariantAnimation> waitingForExposure_;  // made before the window was mapped
-    QElapsedTimer waitingSince_;                      // when it was made
+    QPointer<QVariantAnimation> opening_;  // the last one made before the window was mapped
+    QElapsedTimer openingSince_;           // when it was made
+    bool slideHeld_ = false;               // until the opening window is mapped
+    std::optional<QRect> heldFrame_;       // where the held slide stands
     bool ordered_ = false;  // between activatePanel and orderOutPanel
     bool composited_ = true;  // looked up at each opening
     bool prepared_ = false;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QExposeEvent>
 #include <QMouseEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -39,11 +41,11 @@ class StatusItemControllerTest : public AppModelTest {
 protected:
     StatusItemControllerTest() { engine.addImportPath(QStringLiteral("qrc:/")); }
 
-    StatusItemController& makeController(std::function<void()> openSettings = {}) {
+    StatusItemController& makeController(std::function<void()> openSettings = {}, bool reduceMotion = true) {
         makeModel();
         controller = std::make_unique<StatusItemController>(StatusItemController::Services{
             *model, defaults, time, engine, nullptr, std::move(openSettings), {}, [this] { ++quits; },
-            [] { return true; }});
+            [reduceMotion] { return reduceMotion; }});
         return *controller;
     }
 
@@ -339,16 +341,62 @@ TEST_F(StatusItemControllerPanelTest, TheFadeInCountsFromTheShowing) {
     driver.uninstall();
 }
 
+// Frames drawn for an exposure take no step of the animation clock, and the
+// window manager may expose the window more than once as it maps it: each
+// of those frames, too, shows the panel as far faded in as the time since
+// the showing says.
+TEST_F(StatusItemControllerPanelTest, EveryExposureOfTheOpeningShowsTheFadeAsFarAsTheTimeSays) {
+    ManualAnimationDriver driver;  // the animation clock stands still
+    driver.install();
+    StatusItemController& c = makeController();
+    c.showPanel();
+    QElapsedTimer since;  // started after the panel's own count
+    since.start();
+    CalendarPanel& panel = *c.panel();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    const auto shown = [&] { return panel.rootObject()->opacity() * panel.opacity(); };
+    const qreal first = shown();
+    QThread::msleep(60);
+    const double progress =
+        std::min(1.0, double(since.elapsed()) / double(CalendarPanelPresentation::kFadeInDuration.count()));
+    QExposeEvent again{QRegion(QRect(QPoint(), panel.size()))};
+    QCoreApplication::sendEvent(&panel, &again);
+    EXPECT_GE(shown(), CalendarPanelPresentation::fadeInEasing().valueForProgress(progress) - 0.01);
+    if (first < 1) EXPECT_GT(shown(), first);
+    driver.uninstall();
+}
+
+// A window that comes on screen only after its slide is over still stands
+// where the slide ends, fully shown.
+TEST_F(StatusItemControllerPanelTest, AWindowMappedAfterItsSlideStandsWhereTheSlideEnds) {
+    ManualAnimationDriver driver;
+    driver.install();
+    StatusItemController& c = makeController({}, /*reduceMotion=*/false);
+    c.showPanel();
+    CalendarPanel& panel = *c.panel();
+    ASSERT_FALSE(panel.isExposed());
+    const QRect start = panel.geometry();
+    // The animation reaches the clock in a few queued steps; the window
+    // system's events wait.
+    for (int i = 0; i < 5; ++i) QCoreApplication::sendPostedEvents();
+    for (int i = 0; i < 40; ++i) driver.step(10);  // the whole slide, before the mapping
+    ASSERT_FALSE(panel.isExposed());
+    EXPECT_EQ(panel.geometry(), start) << "held until the window is mapped";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QCoreApplication::processEvents();
+    driver.uninstall();
+    EXPECT_EQ(panel.geometry().topLeft(), start.topLeft() + QPoint(0, int(CalendarPanelPresentation::kSlideDistance)));
+    EXPECT_EQ(panel.geometry().size(), start.size());
+    EXPECT_DOUBLE_EQ(panel.rootObject()->opacity() * panel.opacity(), 1.0);
+}
+
 // The opening's slide moves the window and leaves its size alone: between
 // whole pixels no frame of it is a pixel taller, to be laid out and drawn
 // at a second size.
 TEST_F(StatusItemControllerPanelTest, TheSlideMovesThePanelWithoutResizingIt) {
     ManualAnimationDriver driver;
     driver.install();
-    makeModel();
-    controller = std::make_unique<StatusItemController>(StatusItemController::Services{
-        *model, defaults, time, engine, nullptr, {}, {}, [] {}, [] { return false; }});  // motion on
-    StatusItemController& c = *controller;
+    StatusItemController& c = makeController({}, /*reduceMotion=*/false);
     c.showPanel();
     CalendarPanel& panel = *c.panel();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
