@@ -56,6 +56,16 @@ void collectRunning(QQuickItem* item, QString where, QStringList& running) {
 // Counts the timer events that reach objects of the main thread, by the
 // receiver's type: the animation clock (QDefaultAnimationDriver) ticks by
 // such events while any animation of the thread runs.
+// The item named `name` under `item`, through the item tree (delegates have
+// no QObject parent).
+QQuickItem* findItem(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findItem(child, name)) return found;
+    }
+    return nullptr;
+}
+
 class TimerEvents : public QObject {
 public:
     TimerEvents() { QCoreApplication::instance()->installEventFilter(this); }
@@ -237,6 +247,13 @@ TEST_F(PanelAtRestTest, TheListHasNoCurrentRowOrHighlightOfItsOwn) {
     frames(300);
     ASSERT_TRUE(model->highlightedRowID().has_value());
     expectNoCurrentRow("with the app's highlight on a row");
+    // The keyboard's highlight is the rows' own drawing, shown on the row.
+    QQuickItem* row = findItem(list, QStringLiteral("agendaRow-") + *model->highlightedRowID());
+    ASSERT_NE(row, nullptr) << model->highlightedRowID()->toStdString();
+    QQuickItem* fill = findItem(row, QStringLiteral("rowHighlightFill"));
+    ASSERT_NE(fill, nullptr);
+    EXPECT_TRUE(fill->isVisible());
+    EXPECT_GT(fill->opacity(), 0.5);
 }
 
 // The quick entry's icon pulses while the language model thinks and a
