@@ -57,6 +57,16 @@ ListView {
     }
 
     model: listModel
+    // The highlight is the app model's (`highlightedID`), drawn by the rows
+    // themselves, and the keys are the quick-entry field's. The view's own
+    // current item would start on row 0 with a default highlight that
+    // chases it with a velocity animation, ticking every frame for as long
+    // as the way to that row is long, even with the panel hidden.
+    currentIndex: -1
+    highlightFollowsCurrentItem: false
+    keyNavigationEnabled: false
+    // A new model makes the view take its first row as the current one.
+    onModelChanged: currentIndex = -1
     clip: true
     spacing: 0
     boundsBehavior: Flickable.StopAtBounds

@@ -19,6 +19,7 @@
 #include "app/model/QuickEntryModelPort.h"
 #include "app/tray/StatusItemController.h"
 #include "calendar/CalendarStore.h"
+#include "calendar/EventFeed.h"
 #include "calendar/PreferenceDefaults.h"
 #include "kit/Feedback.h"
 #include "kit/LoginItem.h"
@@ -153,6 +154,10 @@ void AppDelegate::launch(const QStringList& arguments) {
         appLog().notice("Re-opened by a second launch");
         handleReopen();
     });
+    connect(&statusItemController_->trayItem(), &TrayItem::settled, this, &AppDelegate::preparePanelOnceSettled);
+    connect(&model_->store().feed(), &EventFeed::revisionChanged, this, &AppDelegate::preparePanelOnceSettled);
+    QTimer::singleShot(kPreparePanelLimitMs, this, &AppDelegate::preparePanel);
+    preparePanelOnceSettled();
     if (arguments.contains(QString::fromLatin1(kShowPanelOnLaunch))) {
         QTimer::singleShot(kShowPanelDelayMs, this, [this] {
             if (statusItemController_) statusItemController_->showPanel();
@@ -186,6 +191,20 @@ void AppDelegate::showWelcome() {
         }
         welcome->setParent(item);
         return item;
+    });
+}
+
+void AppDelegate::preparePanelOnceSettled() {
+    if (!statusItemController_ || !model_) return;
+    if (statusItemController_->trayItem().isSettled() && model_->store().feed().revision() > 0) preparePanel();
+}
+
+void AppDelegate::preparePanel() {
+    if (panelPreparationStarted_) return;
+    panelPreparationStarted_ = true;
+    // At the next moment nothing else waits for the main thread.
+    QTimer::singleShot(0, this, [this] {
+        if (statusItemController_) statusItemController_->preparePanel();
     });
 }
 

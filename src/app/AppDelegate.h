@@ -39,6 +39,11 @@ class AppDelegate : public QObject {
 public:
     static constexpr const char* kShowPanelOnLaunch = "-showPanelOnLaunch";
     static constexpr int kShowPanelDelayMs = 500;
+    // The panel window is built, and drawn once off screen, as soon as the
+    // launch has settled — the tray item has the bus's answer and the
+    // agenda holds the store's first read — and this long after the launch
+    // at the latest, so that the first opening only shows it.
+    static constexpr int kPreparePanelLimitMs = 3000;
 
     explicit AppDelegate(QObject* parent = nullptr);
     ~AppDelegate() override;
@@ -71,6 +76,8 @@ private:
     SettingsWindowController& settingsWindow();
     // The welcome in the onboarding window, without taking the focus.
     void showWelcome();
+    void preparePanelOnceSettled();
+    void preparePanel();
 
     std::unique_ptr<Defaults> defaults_;
     std::unique_ptr<Appearance> appearance_;
@@ -93,6 +100,7 @@ private:
     std::unique_ptr<OnboardingWindow> onboardingWindow_;
     bool whatsNewShown_ = false;
     bool welcomeDue_ = false;
+    bool panelPreparationStarted_ = false;
 };
 
 }  // namespace quillet

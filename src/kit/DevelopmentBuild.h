@@ -29,6 +29,8 @@ public:
 
         // Where the dot goes in an item of `size` (origin top left).
         QRectF frameIn(const QSizeF& size) const;
+
+        bool operator==(const Badge&) const = default;
     };
 
     // This program's identifier ends with ".dev". Computed once.

@@ -14,6 +14,8 @@ Rectangle {
     // The QuickEntryModel.
     property QtObject model
     property bool isCommitting: false
+    // Whether the spinner may turn: not while the window is hidden.
+    property bool spins: true
     property QuickEntryColors colors
     readonly property alias preview: previewModel
 
@@ -157,8 +159,11 @@ Rectangle {
                 width: 11; height: 11
                 name: "spinner"
                 color: card.colors ? card.colors.secondary : "gray"
-                RotationAnimator on rotation {
-                    running: card.isCommitting
+                // An animation, not an animator: an animator stopped while
+                // the window is hidden waits for a frame that never comes,
+                // and the animation clock keeps ticking until it does.
+                RotationAnimation on rotation {
+                    running: card.isCommitting && card.spins
                     from: 0; to: 360
                     duration: 900
                     loops: Animation.Infinite

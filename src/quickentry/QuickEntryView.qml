@@ -30,6 +30,8 @@ Item {
     readonly property QtObject model: field.model
     readonly property bool hasDraft: preview.preview.hasDraft
     readonly property bool isThinking: model ? model.isThinking : false
+    // Whether the window shows: the endless animations stop with it.
+    readonly property bool onScreen: Window.visibility !== Window.Hidden
     readonly property string errorMessage: model ? model.errorMessage : ""
 
     implicitWidth: 336
@@ -97,7 +99,7 @@ Item {
 
                 SequentialAnimation on opacity {
                     id: pulse
-                    running: root.isThinking
+                    running: root.isThinking && root.onScreen
                     loops: Animation.Infinite
                     NumberAnimation { to: 0.35; duration: 500; easing.type: Easing.InOutQuad }
                     NumberAnimation { to: 1; duration: 500; easing.type: Easing.InOutQuad }
@@ -205,6 +207,7 @@ Item {
                 height: implicitHeight
                 model: root.model
                 isCommitting: root.model ? root.model.isCommitting : false
+                spins: root.onScreen
                 colors: colors
                 opacity: previewSlot.progress
                 transformOrigin: Item.Top

@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QtQml/qqmlextensionplugin.h>
@@ -20,6 +21,7 @@
 #include "app/SettingsWindowController.h"
 #include "app/model/AppCommands.h"
 #include "app/model/AppModel.h"
+#include "app/panel/CalendarPanel.h"
 #include "app/tray/StatusItemController.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/ReminderStore.h"
@@ -202,6 +204,32 @@ TEST(AppDelegateTest, ASecondLaunchBringsTheSettingsBackOrShowsThePanel) {
     settle();
     EXPECT_FALSE(delegate.handleReopen());
     EXPECT_TRUE(delegate.statusItemController()->isPanelShown());
+}
+
+// Once the launch has settled (the tray item has its answer, the agenda the
+// store's first read) the panel is built and drawn without being shown; the
+// first opening shows that same window.
+TEST(AppDelegateTest, ThePanelIsPreparedHiddenAfterTheLaunch) {
+    AppDelegate delegate;
+    delegate.launch({});
+    StatusItemController* controller = delegate.statusItemController();
+    ASSERT_NE(controller, nullptr);
+    QElapsedTimer waited;
+    waited.start();
+    while (!(controller->panel() && !controller->panel()->isPreparing()) && waited.elapsed() < 15000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    CalendarPanel* panel = controller->panel();
+    ASSERT_NE(panel, nullptr) << "built without an opening";
+    EXPECT_FALSE(panel->isPreparing());
+    EXPECT_TRUE(panel->isSceneGraphInitialized()) << "drawn";
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(controller->isPanelShown());
+    EXPECT_FALSE(delegate.model()->isPanelOpen());
+
+    controller->showPanel();
+    EXPECT_EQ(controller->panel(), panel);
+    EXPECT_TRUE(panel->isVisible());
 }
 
 }  // namespace

@@ -93,8 +93,13 @@ std::optional<QRect> windowFrame(const QProcessEnvironment& env, const QString& 
 }
 
 bool windowMapped(const QProcessEnvironment& env, const QString& namePattern) {
-    return xdotool(env, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                         namePattern}) == 0;
+    const std::optional<QRect> frame = windowFrame(env, namePattern);
+    if (!frame) return false;
+    QByteArray out;
+    if (xdotool(env, {QStringLiteral("getdisplaygeometry")}, &out) != 0) return true;
+    const QList<QByteArray> size = out.trimmed().split(' ');
+    if (size.size() != 2) return true;
+    return frame->intersects(QRect(0, 0, size[0].toInt(), size[1].toInt()));
 }
 
 std::optional<QRect> restingFrame(const QProcessEnvironment& env, const QString& namePattern, int top) {

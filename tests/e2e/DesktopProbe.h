@@ -30,6 +30,9 @@ bool hasXdotool(const QProcessEnvironment& env);
 
 // The frame of the first mapped window whose name matches `namePattern`.
 std::optional<QRect> windowFrame(const QProcessEnvironment& env, const QString& namePattern);
+// Whether a window whose name matches is mapped where the display shows it:
+// one mapped off the display (the panel drawing itself while the program
+// starts) is no window the user sees.
 bool windowMapped(const QProcessEnvironment& env, const QString& namePattern);
 // The window's frame once its top edge is at `top` (a sliding window that
 // has come to rest), or as it is after 5 s.

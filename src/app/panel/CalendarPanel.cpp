@@ -1,11 +1,17 @@
 #include "app/panel/CalendarPanel.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainterPath>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QScreen>
+#include <QTimer>
 #include <QVariantAnimation>
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "app/model/AppModel.h"
 #include "app/panel/PanelKeys.h"
@@ -47,6 +53,7 @@ CalendarPanel::CalendarPanel(AppModel& model, QQmlEngine* engine, QWindow* paren
     setColor(Qt::transparent);
     setResizeMode(QQuickView::SizeRootObjectToView);
     setSource(QUrl(QStringLiteral("qrc:/Quillet/App/Panel/PanelRoot.qml")));
+    connect(this, &QQuickWindow::frameSwapped, this, &CalendarPanel::preparedFrame, Qt::QueuedConnection);
     connect(this, &QWindow::activeChanged, this, [this] {
         if (!isActive() && ordered_ && isVisible()) emit resignedActive();
         emit typingTargetChanged();
@@ -65,6 +72,52 @@ void CalendarPanel::refreshContent() {
     root->setProperty("appModel", QVariant::fromValue<QObject*>(&model_));
 }
 
+void CalendarPanel::prepare(const QSize& size) {
+    if (prepared_ || isVisible() || size.isEmpty()) return;
+    prepared_ = true;
+    preparing_ = true;
+    preparedFrames_ = 0;
+    // The first frame of a window builds its scene graph, its graphics
+    // context and pipelines and its glyphs (with a software renderer a
+    // quarter of a second): drawn here, where no screen shows it, without
+    // the window manager placing, framing or focusing it.
+    shownFlags_ = flags();
+    setFlags(shownFlags_ | Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus);
+    QRect screens;
+    for (const QScreen* screen : QGuiApplication::screens()) screens |= screen->geometry();
+    setGeometry(QRect(screens.topLeft() - QPoint(size.width() + 100, size.height() + 100), size));
+    setOpacity(1.0);
+    if (QQuickItem* root = rootObject()) root->setOpacity(1.0);
+    show();
+    // A platform that never draws a window off its screens leaves nothing
+    // mapped for long.
+    QTimer::singleShot(kPreparationLimit, this, &CalendarPanel::endPreparation);
+}
+
+void CalendarPanel::preparedFrame() {
+    if (!preparing_) return;
+    // Fully opaque content and content faded in part take different
+    // pipelines; what the first frame asked for (the canvases' pictures)
+    // comes with the next.
+    ++preparedFrames_;
+    if (preparedFrames_ == 2) {
+        if (QQuickItem* root = rootObject()) root->setOpacity(0.5);
+    }
+    if (preparedFrames_ < 4) {
+        update();
+        return;
+    }
+    endPreparation();
+}
+
+void CalendarPanel::endPreparation() {
+    if (!preparing_) return;
+    preparing_ = false;
+    hide();
+    setFlags(shownFlags_);
+    if (QQuickItem* root = rootObject()) root->setOpacity(1.0);
+}
+
 void CalendarPanel::setCommands(QObject* commands) {
     if (QQuickItem* root = rootObject()) root->setProperty("commands", QVariant::fromValue<QObject*>(commands));
 }
@@ -74,10 +127,12 @@ void CalendarPanel::setAppearance(QObject* appearance) {
 }
 
 void CalendarPanel::setPanelFrame(const QRectF& frame) {
+    endPreparation();
     setGeometry(frame.toAlignedRect());
 }
 
 void CalendarPanel::setPanelOpacity(qreal opacity) {
+    endPreparation();
     applyOpacity(opacity);
 }
 
@@ -100,6 +155,7 @@ void CalendarPanel::updateShape() {
 }
 
 void CalendarPanel::activatePanel() {
+    endPreparation();
     ordered_ = true;
     refreshContent();
     if (!isVisible()) {
@@ -120,40 +176,54 @@ void CalendarPanel::activatePanel() {
 }
 
 void CalendarPanel::animatePanel(const PanelAnimation& animation) {
-    if (animation_) {
-        animation_->stop();
-        if (animation_ == waitingForExposure_) delete animation_;
-    }
+    if (animation_) animation_->stop();  // which deletes it
     auto* run = new QVariantAnimation(this);
     const qreal fromOpacity = currentOpacity();
-    const QRectF fromFrame = geometry();
+    const QRect fromFrame = geometry();
+    const std::optional<QRect> toFrame =
+        animation.frame ? std::optional<QRect>(animation.frame->toAlignedRect()) : std::nullopt;
     run->setStartValue(0.0);
     run->setEndValue(1.0);
     run->setDuration(int(animation.duration.count()));
     run->setEasingCurve(animation.easing);
-    connect(run, &QVariantAnimation::valueChanged, this, [this, fromOpacity, fromFrame, animation](const QVariant& v) {
+    connect(run, &QVariantAnimation::valueChanged, this,
+            [this, run, fromOpacity, fromFrame, toFrame, animation](const QVariant& v) {
         const qreal t = v.toReal();
         applyOpacity(fromOpacity + (animation.opacity - fromOpacity) * t);
-        if (animation.frame) {
-            const QRectF& to = *animation.frame;
-            setGeometry(QRectF(fromFrame.x() + (to.x() - fromFrame.x()) * t, fromFrame.y() + (to.y() - fromFrame.y()) * t,
-                               fromFrame.width() + (to.width() - fromFrame.width()) * t,
-                               fromFrame.height() + (to.height() - fromFrame.height()) * t)
-                            .toAlignedRect());
+        if (toFrame) {
+            // The corner and the size are rounded each on its own: a slide
+            // keeps the window's size, where a rectangle aligned outwards
+            // would make it a pixel larger between whole pixels, to be laid
+            // out and drawn at a second size on every opening.
+            const QPointF corner = QPointF(fromFrame.topLeft()) + QPointF(toFrame->topLeft() - fromFrame.topLeft()) * t;
+            const QSizeF size = QSizeF(fromFrame.size()) + QSizeF(toFrame->size() - fromFrame.size()) * t;
+            const QRect frame(corner.toPoint(), size.toSize());
+            if (run == opening_ && slideHeld_) {
+                heldFrame_ = frame;
+            } else {
+                setGeometry(frame);
+            }
         }
     });
     animation_ = run;
     // Until the window manager has mapped the window, moves are lost to its
-    // own placement: the first opening starts its slide once the window is
-    // on screen.
-    if (isExposed()) run->start(QAbstractAnimation::DeleteWhenStopped);
-    else waitingForExposure_ = run;
+    // own placement: an opening moves the window once it is on screen, from
+    // where the slide would stand by then. The animation runs from now all
+    // the same, so that its clock is going by the first frame.
+    if (!isExposed()) {
+        opening_ = run;
+        openingSince_.start();
+        slideHeld_ = true;
+        heldFrame_.reset();
+    }
+    run->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void CalendarPanel::orderOutPanel() {
     ordered_ = false;
     if (animation_) animation_->stop();
-    delete waitingForExposure_;
+    slideHeld_ = false;
+    heldFrame_.reset();
     hide();
 }
 
@@ -176,13 +246,23 @@ bool CalendarPanel::event(QEvent* event) {
             return true;
         }
     }
+    // The first exposure lets the slide move the window, to where it
+    // stands by now (its end, when it is over). A frame drawn for an
+    // exposure does not step the animations: before each, the opening
+    // catches up with the time since the showing, so that every frame shows
+    // the panel as far faded in as that says.
+    if (event->type() == QEvent::Expose && isExposed()) {
+        if (slideHeld_) {
+            slideHeld_ = false;
+            if (heldFrame_) setGeometry(*std::exchange(heldFrame_, std::nullopt));
+        }
+        if (opening_) {
+            const int since = int(std::min<qint64>(openingSince_.elapsed(), opening_->duration()));
+            if (since > opening_->currentTime()) opening_->setCurrentTime(since);
+        }
+    }
     const bool handled = QQuickView::event(event);
     if (event->type() == QEvent::Resize && !composited_) updateShape();
-    if (event->type() == QEvent::Expose && isExposed() && waitingForExposure_) {
-        QVariantAnimation* run = waitingForExposure_;
-        waitingForExposure_ = nullptr;
-        run->start(QAbstractAnimation::DeleteWhenStopped);
-    }
     return handled;
 }
 

@@ -8,10 +8,13 @@
 #include "app/panel/CalendarPanelPresentation.h"
 #include "kit/UndoManager.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QQuickView>
 #include <QRegion>
 #include <QStringList>
+#include <chrono>
+#include <optional>
 
 class QVariantAnimation;
 
@@ -36,6 +39,12 @@ public:
     // The desktop's colour scheme, which the panel follows unless its theme
     // or mode fixes one; none: a light desktop.
     void setAppearance(QObject* appearance);
+    // Readies the window for its first showing at `size`: it is mapped
+    // where no screen shows it and out of the window manager's hands, draws
+    // its content fully and half faded in, and goes again. A showing before
+    // that is over ends it first. Nothing once done or while shown.
+    void prepare(const QSize& size);
+    bool isPreparing() const { return preparing_; }
 
     // PanelPresentationHost
     void setPanelFrame(const QRectF& frame) override;
@@ -57,6 +66,8 @@ public:
     static constexpr int kListedEvents = 5;
     // The radius of the panel's corners (the content draws the same).
     static constexpr int kCornerRadius = 22;
+    // The longest a preparation keeps the window mapped.
+    static constexpr std::chrono::milliseconds kPreparationLimit{2000};
     int cornerRadius() const { return kCornerRadius; }
 
 signals:
@@ -78,13 +89,22 @@ private:
     void updateShape();
     void applyOpacity(qreal opacity);
     qreal currentOpacity() const;
+    void preparedFrame();
+    void endPreparation();
 
     AppModel& model_;
     UndoManager undoManager_;
     QPointer<QVariantAnimation> animation_;
-    QPointer<QVariantAnimation> waitingForExposure_;  // made before the window was mapped
+    QPointer<QVariantAnimation> opening_;  // the last one made before the window was mapped
+    QElapsedTimer openingSince_;           // when it was made
+    bool slideHeld_ = false;               // until the opening window is mapped
+    std::optional<QRect> heldFrame_;       // where the held slide stands
     bool ordered_ = false;  // between activatePanel and orderOutPanel
     bool composited_ = true;  // looked up at each opening
+    bool prepared_ = false;
+    bool preparing_ = false;
+    int preparedFrames_ = 0;
+    Qt::WindowFlags shownFlags_;
 };
 
 // The content's texts: the date title and the lines under it.

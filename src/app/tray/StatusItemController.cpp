@@ -99,7 +99,8 @@ StatusItemController::StatusItemController(Services services, QObject* parent)
 
     AppModel& model = services_.model;
     model.setDismissPanel([this] { hidePanel(); });
-    connect(&model, &AppModel::nowChanged, this, &StatusItemController::refresh);
+    // The agenda's change signal comes with every tick of the minute clock
+    // too.
     connect(&model, &AppModel::agendaChanged, this, &StatusItemController::refresh);
     // A handled meeting gives up the title; so does the alert switch, one of
     // the preferences the title and icon read.
@@ -144,15 +145,19 @@ void StatusItemController::togglePanel() {
     showPanel();
 }
 
+PanelPlacement StatusItemController::placement() const {
+    const PanelAnchor anchor = this->anchor();
+    const ScreenArea screen = screenForAnchor(anchor, screenAreas());
+    return placePanel(anchor, screen, storedPanelSize(services_.defaults));
+}
+
 void StatusItemController::showPanel() {
     if (isPanelShown()) return;
     // First of all, before the window is even made: nothing typed from here
     // on may reach another window.
     if (typeAhead_) typeAhead_->panelShown(panel_ && panel_->takesTyping());
     CalendarPanel& panel = ensurePanel();
-    const PanelAnchor anchor = this->anchor();
-    const ScreenArea screen = screenForAnchor(anchor, screenAreas());
-    const PanelPlacement placement = placePanel(anchor, screen, storedPanelSize(services_.defaults));
+    const PanelPlacement placement = this->placement();
     const bool reduceMotion = services_.reduceMotion ? services_.reduceMotion()
                                                      : MotionSingleton::instance()->reducedMotion();
     panelLog().debug("Showing panel");
@@ -171,6 +176,12 @@ void StatusItemController::hidePanel() {
     presentation_->hide();
     if (typeAhead_) typeAhead_->panelHidden();
     services_.model.panelDidClose();
+}
+
+void StatusItemController::preparePanel() {
+    if (panel_) return;
+    CalendarPanel& panel = ensurePanel();
+    panel.prepare(placement().frame.toAlignedRect().size());
 }
 
 void StatusItemController::panelResignedActive() {
@@ -235,7 +246,12 @@ void StatusItemController::refresh() {
     spec.halo = true;
     StatusIconSpec dark = spec;
     dark.darkPanel = true;
-    tray_->setIcons(iconFor(spec), iconFor(dark));
+    // The clock and the agenda change far more often than the icon: it is
+    // painted again only when it changes.
+    if (spec != shownIcon_) {
+        tray_->setIcons(iconFor(spec), iconFor(dark));
+        shownIcon_ = spec;
+    }
     const QString description = statusIconDescription(now, model.calendar());
     tray_->setTitle(content.title.value_or(QString()));
     tray_->setToolTip(content.title ? *content.title : description);

@@ -3,19 +3,21 @@
 // The tray item and everything it opens: it keeps the icon, title, tooltip
 // and menu in step with the app model and the preferences, turns clicks and
 // the global hot keys into panel toggles, menus and joins, and creates the
-// panel window on first use. What is typed right after an opening waits for
-// the panel (PanelTypeAhead).
+// panel window when asked to prepare it or on first use. What is typed
+// right after an opening waits for the panel (PanelTypeAhead).
 
 #include "app/panel/CalendarPanelPresentation.h"
 #include "app/panel/PanelPlacement.h"
 #include "app/tray/PanelTypeAhead.h"
 #include "app/tray/ReopenGuard.h"
 #include "app/tray/StatusClick.h"
+#include "app/tray/StatusIcon.h"
 #include "app/tray/StatusMenu.h"
 
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QQmlEngine;
 
@@ -73,6 +75,11 @@ public:
     // and "-showPanelOnLaunch" are no clicks on the item.
     void showPanel();
     void hidePanel();
+    // Builds the panel window while it stays hidden, at the size it will
+    // open at, and has it drawn once off screen (CalendarPanel::prepare), so
+    // that the first opening only shows it. Nothing when it is built
+    // already.
+    void preparePanel();
     // Reads the model and preferences again and updates the tray item.
     void refresh();
 
@@ -82,6 +89,8 @@ public:
     PanelAnchor anchor() const;
 
 private:
+    // Where the panel goes now, and at what size.
+    PanelPlacement placement() const;
     void refreshMenu();
     void panelResignedActive();
     void joinMeeting();
@@ -95,6 +104,7 @@ private:
     PanelResizeHandles* resizeHandles_ = nullptr;  // owned by the panel
     ReopenGuard guard_;
     std::unique_ptr<PanelTypeAhead> typeAhead_;
+    std::optional<StatusIconSpec> shownIcon_;  // what the tray item shows
 };
 
 }  // namespace quillet

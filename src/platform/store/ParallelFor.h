@@ -4,14 +4,16 @@
 // per core), the calling thread included, and returns when all are done.
 // Work is handed out one index at a time, so uneven items balance out.
 //
-// The other threads come from one process-wide pool of worker threads
-// (started on first use): starting and joining a dozen threads for every
-// call cost milliseconds on a busy machine. Calls may come from several
-// threads at once; a call never waits for a worker to become free, it runs
-// whatever the workers have not taken itself.
+// The other threads come from one process-wide pool of worker threads:
+// starting and joining a dozen threads for every call cost milliseconds on a
+// busy machine. Workers start when a call needs them and end after
+// kDefaultIdleTimeout without work, so that a program at rest keeps none.
+// Calls may come from several threads at once; a call never waits for a
+// worker to become free, it runs whatever the workers have not taken itself.
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <type_traits>
 
@@ -29,6 +31,15 @@ struct ParallelJob {
 // Lends up to `helpers` pool threads to `job`, runs it on the calling
 // thread too, and returns once no pool thread runs it any more.
 void runOnPool(ParallelJob& job, int helpers);
+
+// How long a worker waits for work before it ends: long enough to serve the
+// reads of one burst (a panel opening reads more than once).
+inline constexpr std::chrono::milliseconds kDefaultIdleTimeout{10000};
+// The pool's worker threads that exist now.
+int poolThreadCount();
+// Changes the idle timeout (tests shorten it); waiting workers take it at
+// once.
+void setPoolIdleTimeout(std::chrono::milliseconds timeout);
 
 }  // namespace detail
 

@@ -218,6 +218,10 @@ void TrayItem::updateFallback() {
         usingFallback_ = wanted;
         emit usingFallbackChanged(wanted);
     }
+    if (!settled_ && registration_ && registration_->isSettled()) {
+        settled_ = true;
+        emit settled();
+    }
 }
 
 }  // namespace quillet

@@ -103,6 +103,9 @@ public:
     // Shown as an XEmbed icon (or nothing, without a QApplication), because
     // no host shows the item.
     bool isUsingFallback() const { return usingFallback_; }
+    // The bus has answered: the item is registered, or shown as an XEmbed
+    // icon, or nothing can show it.
+    bool isSettled() const { return settled_; }
 
     // Opens the menu ourselves at `point` (for a Ctrl-click, or a host that
     // asks with ContextMenu). False without a QApplication.
@@ -123,6 +126,8 @@ signals:
     void menuClosed();
     void usingFallbackChanged(bool usingFallback);
     void registeredChanged(bool registered);
+    // Once, when the item first settles.
+    void settled();
 
 private:
     void start();
@@ -152,6 +157,7 @@ private:
     std::optional<QPoint> lastClick_;
     bool usingFallback_ = false;
     bool lastRegistered_ = false;
+    bool settled_ = false;
 
     std::unique_ptr<StatusNotifierItem> item_;
     std::unique_ptr<DBusMenuExporter> exporter_;

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QExposeEvent>
 #include <QMouseEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QScreen>
+#include <QTest>
+#include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
 #include <chrono>
 
@@ -14,6 +20,7 @@
 #include "app/model/AppModelFixture.h"
 #include "app/panel/CalendarPanel.h"
 #include "app/panel/PanelResizeHandles.h"
+#include "kit/QuickViewFixture.h"
 #include "platform/log/Log.h"
 #include "platform/tray/TrayItem.h"
 #include "platform/tray/TrayMenu.h"
@@ -34,11 +41,11 @@ class StatusItemControllerTest : public AppModelTest {
 protected:
     StatusItemControllerTest() { engine.addImportPath(QStringLiteral("qrc:/")); }
 
-    StatusItemController& makeController(std::function<void()> openSettings = {}) {
+    StatusItemController& makeController(std::function<void()> openSettings = {}, bool reduceMotion = true) {
         makeModel();
         controller = std::make_unique<StatusItemController>(StatusItemController::Services{
             *model, defaults, time, engine, nullptr, std::move(openSettings), {}, [this] { ++quits; },
-            [] { return true; }});
+            [reduceMotion] { return reduceMotion; }});
         return *controller;
     }
 
@@ -274,6 +281,156 @@ TEST_F(StatusItemControllerPanelTest, AResizeDragStoresThePanelSize) {
     c.showPanel();
     time.advance(300ms);
     EXPECT_EQ(panel.geometry().size(), QSize(start.width(), start.height() + 40));
+}
+
+// Prepared at idle, the panel is built and drawn once where no screen shows
+// it, out of the window manager's hands, and goes again: the first opening
+// only shows it, at its place and as an ordinary panel window.
+TEST_F(StatusItemControllerPanelTest, APreparedPanelIsDrawnOffScreenAndHiddenUntilItOpens) {
+    StatusItemController& c = makeController();
+    c.preparePanel();
+    ASSERT_NE(c.panel(), nullptr);
+    CalendarPanel& panel = *c.panel();
+    const Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    EXPECT_TRUE(panel.isPreparing());
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_TRUE(panel.flags().testFlag(Qt::BypassWindowManagerHint));
+    for (const QScreen* screen : QGuiApplication::screens())
+        EXPECT_FALSE(screen->geometry().intersects(panel.geometry())) << "off every screen";
+    EXPECT_FALSE(model->isPanelOpen());
+
+    ASSERT_TRUE(waitFor([&] { return !panel.isPreparing(); }));
+    EXPECT_TRUE(panel.isSceneGraphInitialized()) << "it has drawn";
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(panel.flags(), flags);
+    EXPECT_FALSE(c.isPanelShown());
+    EXPECT_FALSE(model->isPanelOpen());
+
+    c.preparePanel();  // once only
+    EXPECT_FALSE(panel.isVisible());
+    c.showPanel();
+    EXPECT_EQ(c.panel(), &panel);
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_TRUE(model->isPanelOpen());
+    time.advance(300ms);  // past the slide
+    EXPECT_EQ(panel.flags(), flags);
+    for (const QScreen* screen : QGuiApplication::screens())
+        EXPECT_TRUE(screen->availableGeometry().contains(panel.geometry())) << "on its screen";
+}
+
+// An opening while the panel is being prepared ends the preparation first:
+// the panel shows at its place and stays.
+TEST_F(StatusItemControllerPanelTest, AnOpeningDuringThePreparationShowsThePanel) {
+    StatusItemController& c = makeController();
+    c.preparePanel();
+    ASSERT_NE(c.panel(), nullptr);
+    CalendarPanel& panel = *c.panel();
+    ASSERT_TRUE(panel.isPreparing());
+    c.showPanel();
+    EXPECT_FALSE(panel.isPreparing());
+    EXPECT_FALSE(panel.flags().testFlag(Qt::BypassWindowManagerHint));
+    settle(CalendarPanel::kPreparationLimit.count() + 200);  // every frame drawn and the limit passed
+    time.advance(300ms);
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_TRUE(c.isPanelShown());
+    bool onScreen = false;
+    for (const QScreen* screen : QGuiApplication::screens())
+        onScreen |= screen->availableGeometry().contains(panel.geometry());
+    EXPECT_TRUE(onScreen) << panel.geometry().x() << "," << panel.geometry().y();
+}
+
+// The fade-in counts from the showing: the window's first frame, however
+// late the window comes on screen, shows the panel as far faded in as the
+// time since the key says, not transparent.
+TEST_F(StatusItemControllerPanelTest, TheFadeInCountsFromTheShowing) {
+    ManualAnimationDriver driver;  // animations move only as the test says
+    driver.install();
+    StatusItemController& c = makeController();
+    c.showPanel();
+    CalendarPanel& panel = *c.panel();
+    ASSERT_FALSE(panel.isExposed()) << "the window comes on screen later";
+    QThread::msleep(80);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    const qreal shown = panel.rootObject()->opacity() * panel.opacity();
+    const qreal atEighty = CalendarPanelPresentation::fadeInEasing().valueForProgress(80.0 / 200);
+    EXPECT_GE(shown, atEighty - 0.01);
+    EXPECT_LT(shown, 1.0);
+    driver.uninstall();
+}
+
+// Frames drawn for an exposure take no step of the animation clock, and the
+// window manager may expose the window more than once as it maps it: each
+// of those frames, too, shows the panel as far faded in as the time since
+// the showing says.
+TEST_F(StatusItemControllerPanelTest, EveryExposureOfTheOpeningShowsTheFadeAsFarAsTheTimeSays) {
+    ManualAnimationDriver driver;  // the animation clock stands still
+    driver.install();
+    StatusItemController& c = makeController();
+    c.showPanel();
+    QElapsedTimer since;  // started after the panel's own count
+    since.start();
+    CalendarPanel& panel = *c.panel();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    const auto shown = [&] { return panel.rootObject()->opacity() * panel.opacity(); };
+    const qreal first = shown();
+    QThread::msleep(60);
+    const double progress =
+        std::min(1.0, double(since.elapsed()) / double(CalendarPanelPresentation::kFadeInDuration.count()));
+    QExposeEvent again{QRegion(QRect(QPoint(), panel.size()))};
+    QCoreApplication::sendEvent(&panel, &again);
+    EXPECT_GE(shown(), CalendarPanelPresentation::fadeInEasing().valueForProgress(progress) - 0.01);
+    if (first < 1) EXPECT_GT(shown(), first);
+    driver.uninstall();
+}
+
+// A window that comes on screen only after its slide is over still stands
+// where the slide ends, fully shown.
+TEST_F(StatusItemControllerPanelTest, AWindowMappedAfterItsSlideStandsWhereTheSlideEnds) {
+    ManualAnimationDriver driver;
+    driver.install();
+    StatusItemController& c = makeController({}, /*reduceMotion=*/false);
+    c.showPanel();
+    CalendarPanel& panel = *c.panel();
+    ASSERT_FALSE(panel.isExposed());
+    const QRect start = panel.geometry();
+    // The animation reaches the clock in a few queued steps; the window
+    // system's events wait.
+    for (int i = 0; i < 5; ++i) QCoreApplication::sendPostedEvents();
+    for (int i = 0; i < 40; ++i) driver.step(10);  // the whole slide, before the mapping
+    ASSERT_FALSE(panel.isExposed());
+    EXPECT_EQ(panel.geometry(), start) << "held until the window is mapped";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QCoreApplication::processEvents();
+    driver.uninstall();
+    EXPECT_EQ(panel.geometry().topLeft(), start.topLeft() + QPoint(0, int(CalendarPanelPresentation::kSlideDistance)));
+    EXPECT_EQ(panel.geometry().size(), start.size());
+    EXPECT_DOUBLE_EQ(panel.rootObject()->opacity() * panel.opacity(), 1.0);
+}
+
+// The opening's slide moves the window and leaves its size alone: between
+// whole pixels no frame of it is a pixel taller, to be laid out and drawn
+// at a second size.
+TEST_F(StatusItemControllerPanelTest, TheSlideMovesThePanelWithoutResizingIt) {
+    ManualAnimationDriver driver;
+    driver.install();
+    StatusItemController& c = makeController({}, /*reduceMotion=*/false);
+    c.showPanel();
+    CalendarPanel& panel = *c.panel();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QList<QRect> frames{panel.geometry()};
+    for (int i = 0; i < 30; ++i) {
+        driver.step(8);
+        QCoreApplication::processEvents();
+        if (panel.geometry() != frames.last()) frames << panel.geometry();
+    }
+    driver.uninstall();
+    ASSERT_GE(frames.size(), 4) << "it slides";
+    EXPECT_EQ(qAbs(frames.last().y() - frames.first().y()), int(CalendarPanelPresentation::kSlideDistance));
+    for (const QRect& frame : frames) {
+        EXPECT_EQ(frame.width(), frames.last().width()) << "at " << frame.y();
+        EXPECT_EQ(frame.height(), frames.last().height()) << "at " << frame.y();
+        EXPECT_EQ(frame.x(), frames.last().x());
+    }
 }
 
 // The panel's views get the program's commands as `commands`.

@@ -208,8 +208,12 @@ TEST_F(TrayItemBusTest, RegistersWithTheWatcherAndAgainWhenItReturns) {
     registerHost();
     TrayItem item(QStringLiteral("com.fernhollow.Quillet"), *itemBus_);
     QSignalSpy fallback(&item, &TrayItem::usingFallbackChanged);
+    QSignalSpy settled(&item, &TrayItem::settled);
+    EXPECT_FALSE(item.isSettled());
     ASSERT_TRUE(waitUntil([&] { return item.isRegistered(); }, 10000));
     EXPECT_FALSE(item.isUsingFallback());
+    EXPECT_TRUE(item.isSettled());
+    EXPECT_EQ(settled.count(), 1);
     EXPECT_TRUE(item.serviceName().startsWith(
         QStringLiteral("org.kde.StatusNotifierItem-%1-").arg(QCoreApplication::applicationPid())))
         << item.serviceName().toStdString();
@@ -233,6 +237,7 @@ TEST_F(TrayItemBusTest, RegistersWithTheWatcherAndAgainWhenItReturns) {
     EXPECT_FALSE(item.isUsingFallback());
     EXPECT_TRUE(waitUntil([&] { return registeredItems().join(u' ').contains(item.serviceName()); }));
     EXPECT_EQ(fallback.count(), 2);
+    EXPECT_EQ(settled.count(), 1) << "it settles once";
 }
 
 TEST_F(TrayItemBusTest, WithoutWatcherItFallsBackAndFollowsOneThatAppears) {
@@ -240,6 +245,7 @@ TEST_F(TrayItemBusTest, WithoutWatcherItFallsBackAndFollowsOneThatAppears) {
     TrayItem item(QStringLiteral("com.fernhollow.Quillet"), *itemBus_);
     ASSERT_TRUE(waitUntil([&] { return item.isUsingFallback(); }));
     EXPECT_FALSE(item.isRegistered());
+    EXPECT_TRUE(item.isSettled()) << "no watcher is an answer too";
     // The tests run without a QApplication: no XEmbed icon can be made, and
     // so there is no anchor and no menu of our own.
     EXPECT_TRUE(logs.contains(
