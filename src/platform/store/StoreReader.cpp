@@ -4,6 +4,7 @@
 #include "platform/store/OccurrenceExpander.h"
 #include "platform/store/HeapTrim.h"
 #include "platform/store/ParallelFor.h"
+#include "platform/store/ParsedFileCache.h"
 #include "platform/store/StoreZones.h"
 
 #include <QFile>
@@ -164,7 +165,8 @@ QString folderNameOf(const QString& collectionId) { return collectionId.section(
 
 }  // namespace
 
-StoreReader::StoreReader(const StoreOptions& options) : options_(options), zones_(std::make_unique<StoreZones>()) {}
+StoreReader::StoreReader(const StoreOptions& options)
+    : options_(options), cache_(ParsedFileCache::forLocalZone()), zones_(&cache_->zones()) {}
 
 StoreReader::~StoreReader() {
     // Parsed values point into the zones; drop them first.
@@ -203,10 +205,11 @@ void StoreReader::load() {
     // Floating times and dates are read in the user's zone: a new zone makes
     // every parsed time stale.
     if (QTimeZone::systemTimeZoneId() != zones_->localZoneId()) {
-        collections_.clear();
+        release(collections_);
         index_.clear();
         indexed_ = false;
-        zones_ = std::make_unique<StoreZones>();
+        cache_ = ParsedFileCache::forLocalZone();
+        zones_ = &cache_->zones();
     }
     std::vector<Collection> collections;
     std::vector<StoreSource> sources;
@@ -398,6 +401,9 @@ void StoreReader::load() {
                 cached->parsed->contextSignature == signature) {
                 f.parsed = cached->parsed;
                 f.expansion = cached->expansion;
+                f.path = cached->path;
+            } else if (auto shared = cache_->find(f.path, f.key, signature)) {
+                f.parsed = std::move(shared);
             } else {
                 jobs.push_back({&c, &f, ctx});
             }
@@ -405,8 +411,8 @@ void StoreReader::load() {
     }
     parallelFor(jobs.size(), options_.parseThreads, [&](size_t i) {
         Job& job = jobs[i];
-        job.file->parsed = readFile(QFile::encodeName(job.file->path), job.file->name, job.context,
-                                    options_.maxFileSize, *zones_);
+        job.file->parsed = cache_->insert(job.file->path, readFile(QFile::encodeName(job.file->path), job.file->name,
+                                                                   job.context, options_.maxFileSize, *zones_));
         if (job.file->parsed) job.file->key = job.file->parsed->key;
     });
 
@@ -456,6 +462,8 @@ void StoreReader::load() {
     }
 
     collections_ = std::move(collections);
+    // The files this load replaced may have been the last holders of theirs.
+    if (!jobs.empty()) cache_->prune();
     sources_ = std::move(sources);
     index_.clear();
     indexed_ = false;  // built when an item is first looked up
