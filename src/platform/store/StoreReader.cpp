@@ -115,9 +115,10 @@ QColor parseColor(const QByteArray& text) {
 }
 
 // Reads and parses one file. Null when it vanished or kept changing while
-// it was read (it is tried again on the next load).
+// it was read (it is tried again on the next load). `signature` is the
+// context's, made once for its collection: every file of it shares the text.
 std::shared_ptr<const ParsedFile> readFile(const QByteArray& path, const QString& name, const ReadContext& ctx,
-                                           qint64 maxSize, StoreZones& zones) {
+                                           const QByteArray& signature, qint64 maxSize, StoreZones& zones) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) return nullptr;
@@ -134,7 +135,7 @@ std::shared_ptr<const ParsedFile> readFile(const QByteArray& path, const QString
             auto skipped = std::make_shared<ParsedFile>();
             skipped->key = key;
             skipped->fileName = name;
-            skipped->contextSignature = ctx.signature();
+            skipped->contextSignature = signature;
             return skipped;
         }
         QByteArray bytes;
@@ -155,7 +156,9 @@ std::shared_ptr<const ParsedFile> readFile(const QByteArray& path, const QString
         ::close(fd);
         if (failed || !statOk) return nullptr;
         if (FileKey::of(after) != key || got != bytes.size()) continue;  // changed while read
-        return std::make_shared<ParsedFile>(parseIcsFile(bytes, name, key, mtimeMs, ctx, zones));
+        auto parsed = std::make_shared<ParsedFile>(parseIcsFile(bytes, name, key, mtimeMs, ctx, zones));
+        parsed->contextSignature = signature;
+        return parsed;
     }
     logger().notice("%s changed while it was read; reading it later", name);
     return nullptr;
@@ -376,6 +379,7 @@ void StoreReader::load() {
         Collection* collection;
         FileEntry* file;
         ReadContext context;
+        QByteArray signature;
     };
     std::vector<Job> jobs;
     QHash<QString, const Collection*> previous;
@@ -405,14 +409,15 @@ void StoreReader::load() {
             } else if (auto shared = cache_->find(f.path, f.key, signature)) {
                 f.parsed = std::move(shared);
             } else {
-                jobs.push_back({&c, &f, ctx});
+                jobs.push_back({&c, &f, ctx, signature});
             }
         }
     }
     parallelFor(jobs.size(), options_.parseThreads, [&](size_t i) {
         Job& job = jobs[i];
         job.file->parsed = cache_->insert(job.file->path, readFile(QFile::encodeName(job.file->path), job.file->name,
-                                                                   job.context, options_.maxFileSize, *zones_));
+                                                                   job.context, job.signature, options_.maxFileSize,
+                                                                   *zones_));
         if (job.file->parsed) job.file->key = job.file->parsed->key;
     });
 
