@@ -8,8 +8,10 @@
 //
 // Design
 // - Several connections may be open at once (the main thread's and the event
-//   reader's). Each belongs to the thread it is used on and parses its own
-//   trees; nothing is shared between connections but the files.
+//   reader's). Each belongs to the thread it is used on and keeps its own
+//   listing of the tree; the parsed form of a file, immutable, is shared
+//   between them (ParsedFileCache.h): a file unchanged since another
+//   connection parsed it is not parsed, nor held, twice.
 // - Reading: the first query after construction or `reset()` enumerates the
 //   tree and stats every `.ics` file. A file whose inode, size, modification
 //   and change time are unchanged keeps its parsed form from the per-file

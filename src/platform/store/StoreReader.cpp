@@ -4,6 +4,7 @@
 #include "platform/store/OccurrenceExpander.h"
 #include "platform/store/HeapTrim.h"
 #include "platform/store/ParallelFor.h"
+#include "platform/store/ParsedFileCache.h"
 #include "platform/store/StoreZones.h"
 
 #include <QFile>
@@ -114,9 +115,10 @@ QColor parseColor(const QByteArray& text) {
 }
 
 // Reads and parses one file. Null when it vanished or kept changing while
-// it was read (it is tried again on the next load).
+// it was read (it is tried again on the next load). `signature` is the
+// context's, made once for its collection: every file of it shares the text.
 std::shared_ptr<const ParsedFile> readFile(const QByteArray& path, const QString& name, const ReadContext& ctx,
-                                           qint64 maxSize, StoreZones& zones) {
+                                           const QByteArray& signature, qint64 maxSize, StoreZones& zones) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) return nullptr;
@@ -133,7 +135,7 @@ std::shared_ptr<const ParsedFile> readFile(const QByteArray& path, const QString
             auto skipped = std::make_shared<ParsedFile>();
             skipped->key = key;
             skipped->fileName = name;
-            skipped->contextSignature = ctx.signature();
+            skipped->contextSignature = signature;
             return skipped;
         }
         QByteArray bytes;
@@ -154,7 +156,9 @@ std::shared_ptr<const ParsedFile> readFile(const QByteArray& path, const QString
         ::close(fd);
         if (failed || !statOk) return nullptr;
         if (FileKey::of(after) != key || got != bytes.size()) continue;  // changed while read
-        return std::make_shared<ParsedFile>(parseIcsFile(bytes, name, key, mtimeMs, ctx, zones));
+        auto parsed = std::make_shared<ParsedFile>(parseIcsFile(bytes, name, key, mtimeMs, ctx, zones));
+        parsed->contextSignature = signature;
+        return parsed;
     }
     logger().notice("%s changed while it was read; reading it later", name);
     return nullptr;
@@ -164,7 +168,8 @@ QString folderNameOf(const QString& collectionId) { return collectionId.section(
 
 }  // namespace
 
-StoreReader::StoreReader(const StoreOptions& options) : options_(options), zones_(std::make_unique<StoreZones>()) {}
+StoreReader::StoreReader(const StoreOptions& options)
+    : options_(options), cache_(ParsedFileCache::forLocalZone()), zones_(&cache_->zones()) {}
 
 StoreReader::~StoreReader() {
     // Parsed values point into the zones; drop them first.
@@ -203,10 +208,11 @@ void StoreReader::load() {
     // Floating times and dates are read in the user's zone: a new zone makes
     // every parsed time stale.
     if (QTimeZone::systemTimeZoneId() != zones_->localZoneId()) {
-        collections_.clear();
+        release(collections_);
         index_.clear();
         indexed_ = false;
-        zones_ = std::make_unique<StoreZones>();
+        cache_ = ParsedFileCache::forLocalZone();
+        zones_ = &cache_->zones();
     }
     std::vector<Collection> collections;
     std::vector<StoreSource> sources;
@@ -373,6 +379,7 @@ void StoreReader::load() {
         Collection* collection;
         FileEntry* file;
         ReadContext context;
+        QByteArray signature;
     };
     std::vector<Job> jobs;
     QHash<QString, const Collection*> previous;
@@ -398,15 +405,19 @@ void StoreReader::load() {
                 cached->parsed->contextSignature == signature) {
                 f.parsed = cached->parsed;
                 f.expansion = cached->expansion;
+                f.path = cached->path;
+            } else if (auto shared = cache_->find(f.path, f.key, signature)) {
+                f.parsed = std::move(shared);
             } else {
-                jobs.push_back({&c, &f, ctx});
+                jobs.push_back({&c, &f, ctx, signature});
             }
         }
     }
     parallelFor(jobs.size(), options_.parseThreads, [&](size_t i) {
         Job& job = jobs[i];
-        job.file->parsed = readFile(QFile::encodeName(job.file->path), job.file->name, job.context,
-                                    options_.maxFileSize, *zones_);
+        job.file->parsed = cache_->insert(job.file->path, readFile(QFile::encodeName(job.file->path), job.file->name,
+                                                                   job.context, job.signature, options_.maxFileSize,
+                                                                   *zones_));
         if (job.file->parsed) job.file->key = job.file->parsed->key;
     });
 
@@ -456,6 +467,8 @@ void StoreReader::load() {
     }
 
     collections_ = std::move(collections);
+    // The files this load replaced may have been the last holders of theirs.
+    if (!jobs.empty()) cache_->prune();
     sources_ = std::move(sources);
     index_.clear();
     indexed_ = false;  // built when an item is first looked up

@@ -9,6 +9,8 @@
 // every item file, parse those whose FileKey (inode, size, mtime, ctime) or
 // reading context changed, on all cores, and keep the rest from the previous
 // load, with their occurrences in the last window read (the per-file cache).
+// A file another connection of the process has parsed as it is now comes
+// from the shared ParsedFileCache instead of being parsed again.
 
 #include "platform/store/EventStore.h"
 #include "platform/store/EventStorePrivate.h"
@@ -24,6 +26,7 @@
 
 namespace quillet::store {
 
+class ParsedFileCache;
 class StoreZones;
 
 class StoreReader {
@@ -87,7 +90,10 @@ private:
     const StoreOptions& options_;
     std::mutex mutex_;
     bool stale_ = true;
-    std::unique_ptr<StoreZones> zones_;
+    // Where parsed files are shared, and the zones their times point into;
+    // kept while any file of `collections_` is.
+    std::shared_ptr<ParsedFileCache> cache_;
+    StoreZones* zones_ = nullptr;  // the cache's
     std::vector<Collection> collections_;
     std::vector<StoreSource> sources_;
     QStringList directories_;
