@@ -16,6 +16,8 @@ EffectBox {
     property motionAnimation motion: Motion.standard
     // Whether content that is shown from the start comes in animated.
     property bool animatesAppearance: true
+    // Off: reduced motion changes neither the look nor the timing.
+    property bool reducible: true
 
     // Set by the concrete transitions.
     property int kind: ViewEffects.BlurRise
@@ -47,13 +49,13 @@ EffectBox {
         id: internal
         property bool removing: false
         // Reduced motion as it was when the running transition started.
-        property bool reduced: Motion.reducedMotion
+        property bool reduced: root.reducible && Motion.reducedMotion
         property bool completed: false
 
         function play() {
             animation.stop()
             removing = !root.shown
-            reduced = Motion.reducedMotion
+            reduced = root.reducible && Motion.reducedMotion
             animation.from = root.progress
             animation.to = root.shown ? 1 : 0
             animation.start()
@@ -77,6 +79,7 @@ EffectBox {
         target: root
         property: "progress"
         motion: root.motion
+        reducible: root.reducible
         onFinished: root.shown ? root.entered() : root.exited()
     }
 }

@@ -15,6 +15,16 @@ namespace {
 
 double clamped(double progress) { return std::clamp(progress, 0.0, 1.0); }
 
+// Grown from `scale` to full size, sharpened from `blur` and faded in.
+EffectState grown(double scale, double blur, double progress) {
+    const double p = clamped(progress);
+    EffectState s;
+    s.scale = scale + (1 - scale) * p;
+    s.blur = blur * (1 - p);
+    s.opacity = p;
+    return s;
+}
+
 }  // namespace
 
 EffectState identity() { return {}; }
@@ -28,14 +38,7 @@ EffectState blurRise(double progress) {
     return s;
 }
 
-EffectState materialize(double progress) {
-    const double p = clamped(progress);
-    EffectState s;
-    s.scale = 0.96 + 0.04 * p;
-    s.blur = 10 * (1 - p);
-    s.opacity = p;
-    return s;
-}
+EffectState materialize(double progress) { return grown(0.96, 10, progress); }
 
 EffectState slide(Edge edge, QSizeF size, double progress) {
     const double p = clamped(progress);
@@ -65,7 +68,10 @@ EffectState fade(double progress) {
     return s;
 }
 
+EffectState blurReplace(double progress) { return grown(0.9, 8, progress); }
+
 EffectState insertion(Kind kind, double progress, bool reduceMotion, Edge edge, QSizeF size) {
+    if (kind == Kind::BlurReplace) return blurReplace(progress);
     if (reduceMotion) return fade(progress);
     switch (kind) {
     case Kind::BlurRise:
@@ -74,6 +80,8 @@ EffectState insertion(Kind kind, double progress, bool reduceMotion, Edge edge, 
         return materialize(progress);
     case Kind::Slide:
         return slide(edge, size, progress);
+    case Kind::BlurReplace:
+        return blurReplace(progress);
     }
     return fade(progress);
 }

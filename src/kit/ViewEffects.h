@@ -47,6 +47,8 @@ enum class Kind {
     BlurRise,     // in: sharpens, fades in and rises 6 points; out: fades
     Materialize,  // in and out: grows from 96 %, sharpens and fades in
     Slide,        // in and out: moves from an edge, fading
+    BlurReplace,  // in: grows from 90 %, sharpens, fades in; out: the reverse;
+                  // the same under reduced motion
 };
 
 // Seconds that one shake takes.
@@ -65,10 +67,13 @@ EffectState materialize(double progress);
 EffectState slide(Edge edge, QSizeF size, double progress);
 // Opacity p alone.
 EffectState fade(double progress);
+// Scale 0.9 + 0.1·p, blur 8·(1 − p), opacity p: a view that comes in grows
+// into place and one that goes out shrinks away, both through a blur.
+EffectState blurReplace(double progress);
 
 // The look of a view that `kind` inserts (`insertion`) or removes (`removal`)
-// at `progress`. Under reduced motion every transition is a plain fade; a
-// blur-rise also leaves with a plain fade.
+// at `progress`. Under reduced motion every transition but the blur-replace
+// is a plain fade; a blur-rise also leaves with a plain fade.
 EffectState insertion(Kind kind, double progress, bool reduceMotion, Edge edge = Edge::None, QSizeF size = {});
 EffectState removal(Kind kind, double progress, bool reduceMotion, Edge edge = Edge::None, QSizeF size = {});
 
@@ -95,6 +100,7 @@ public:
         BlurRise = int(ViewEffects::Kind::BlurRise),
         Materialize = int(ViewEffects::Kind::Materialize),
         Slide = int(ViewEffects::Kind::Slide),
+        BlurReplace = int(ViewEffects::Kind::BlurReplace),
     };
     Q_ENUM(Kind)
 

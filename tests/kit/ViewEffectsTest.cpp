@@ -75,6 +75,17 @@ TEST(ViewEffects, UnderReducedMotionEveryTransitionIsAPlainFade) {
     }
 }
 
+TEST(ViewEffects, BlurReplaceGrowsInAndShrinksAwayEvenUnderReducedMotion) {
+    expectNear(ViewEffects::blurReplace(0), state(8, 0.9, 0));
+    expectNear(ViewEffects::blurReplace(0.5), state(4, 0.95, 0.5));
+    expectNear(ViewEffects::blurReplace(1), ViewEffects::identity());
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced);
+        expectNear(ViewEffects::insertion(Kind::BlurReplace, 0.3, reduced), ViewEffects::blurReplace(0.3));
+        expectNear(ViewEffects::removal(Kind::BlurReplace, 0.3, reduced), ViewEffects::blurReplace(0.3));
+    }
+}
+
 TEST(ViewEffects, AShakeSwingsTwiceToEachSideAndComesBack) {
     EXPECT_NEAR(ViewEffects::shakeOffset(0.125), 7, 1e-12);
     EXPECT_NEAR(ViewEffects::shakeOffset(0.375), -7, 1e-12);

@@ -62,6 +62,7 @@ Item {
 
             Rectangle {
                 id: tile
+                objectName: "heroTile"
                 anchors.fill: parent
                 radius: 0.225 * root.size
                 property color tint: root.artwork ? root.artwork.tint : "gray"

@@ -33,10 +33,11 @@ QImage HeroArtwork::iconImage(int side) const {
     return {};
 }
 
-HeroPalette HeroArtwork::wallpaperPalette() const {
+HeroPalette HeroArtwork::wallpaperPalette(const QColor& tint) const {
     // The program icon's palette is read only when it can be used.
     const bool usesIcon = !backdrop_.palette && icon_.kind == HeroIcon::Kind::appIcon;
-    return quillet::wallpaperPalette(backdrop_, icon_, tint_, usesIcon ? HeroPalette::appIcon() : std::nullopt);
+    return quillet::wallpaperPalette(backdrop_, icon_, tint.isValid() ? tint : tint_,
+                                     usesIcon ? HeroPalette::appIcon() : std::nullopt);
 }
 
 HeroBackdropItem::HeroBackdropItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
@@ -64,6 +65,12 @@ void HeroBackdropItem::setDark(bool dark) {
     emit inputsChanged();
 }
 
+void HeroBackdropItem::setTint(const QColor& tint) {
+    if (tint_ == tint) return;
+    tint_ = tint;
+    emit inputsChanged();
+}
+
 double HeroBackdropItem::paintedHeight() const {
     if (!artwork_ || !artwork_->paintsWallpaper()) return 0;
     return HeroWallpaper::imageSize(inputs()).height();
@@ -72,7 +79,7 @@ double HeroBackdropItem::paintedHeight() const {
 HeroWallpaperInputs HeroBackdropItem::inputs() const {
     HeroWallpaperInputs in;
     if (artwork_) {
-        in.palette = artwork_->wallpaperPalette();
+        in.palette = artwork_->wallpaperPalette(tint_);
         in.look = artwork_->backdrop().look;
     }
     in.iconCentre = iconCentre_;

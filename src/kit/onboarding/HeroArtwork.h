@@ -37,8 +37,9 @@ public:
     // The image an image icon draws: the caller's, or the program's window
     // icon at `side` pixels.
     QImage iconImage(int side) const;
-    // The palette the wallpaper is painted with.
-    HeroPalette wallpaperPalette() const;
+    // The palette the wallpaper is painted with; `tint`, when valid, stands
+    // in for the artwork's own (a tint on its way to another).
+    HeroPalette wallpaperPalette(const QColor& tint = QColor()) const;
 
 private:
     HeroIcon icon_;
@@ -48,12 +49,15 @@ private:
 
 // The wallpaper, painted at the item's width from the top; nothing for a
 // custom backdrop. Hidden from assistive technologies; takes no clicks.
+// `tint`, when set, is the tint a tint palette is made from instead of the
+// artwork's, so that a screen can animate a change of tint.
 class HeroBackdropItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(HeroBackdrop)
     Q_PROPERTY(quillet::HeroArtwork* artwork READ artwork WRITE setArtwork NOTIFY inputsChanged)
     Q_PROPERTY(double iconCentre READ iconCentre WRITE setIconCentre NOTIFY inputsChanged)
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY inputsChanged)
+    Q_PROPERTY(QColor tint READ tint WRITE setTint NOTIFY inputsChanged)
     Q_PROPERTY(double paintedHeight READ paintedHeight NOTIFY inputsChanged)
 
 public:
@@ -65,6 +69,8 @@ public:
     void setIconCentre(double centre);
     bool dark() const { return dark_; }
     void setDark(bool dark);
+    QColor tint() const { return tint_; }
+    void setTint(const QColor& tint);
     // The height the wallpaper covers, shadows included.
     double paintedHeight() const;
 
@@ -79,6 +85,7 @@ private:
     HeroArtwork* artwork_ = nullptr;
     double iconCentre_ = 84;
     bool dark_ = false;
+    QColor tint_;
 };
 
 // An image icon, drawn smoothly and fitted to the item, centred.

@@ -59,51 +59,58 @@ Item {
                 Column {
                     width: parent.width
                     spacing: 8
-                    Text {
+                    // A new title or line blur-rises in over the old one,
+                    // which fades out.
+                    ReplacingText {
                         objectName: "promptTitle"
                         x: 24
                         width: parent.width - 48
                         text: root.model.title
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        horizontalAlignment: Text.AlignHCenter
                         color: root.primaryText
                         font.pixelSize: 17
                         font.weight: Font.DemiBold
                     }
-                    Text {
+                    ReplacingText {
                         objectName: "promptSubtitle"
-                        visible: root.model.showsSubtitle
                         x: 24
                         width: parent.width - 48
-                        text: root.model.subtitle
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        horizontalAlignment: Text.AlignHCenter
+                        text: root.model.showsSubtitle ? root.model.subtitle : ""
                         color: root.secondaryText
                         font.pixelSize: 13
                     }
-                    VersionPill {
-                        objectName: "promptPill"
-                        visible: !root.model.showsSubtitle
+                    BlurRiseTransition {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        model: root.model.pill
-                        dark: root.dark
+                        shown: !root.model.showsSubtitle
+                        animatesAppearance: false
+                        VersionPill {
+                            objectName: "promptPill"
+                            model: root.model.pill
+                            dark: root.dark
+                        }
                     }
                 }
             }
         }
         Item { Layout.preferredHeight: 12 }
 
-        ReleaseNotesList {
-            objectName: "promptNotes"
-            visible: root.model.showsNotes
+        // The notes, or a space that keeps the footer at the bottom.
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            notes: root.model.notes
-            dark: root.dark
+            BlurReplaceTransition {
+                objectName: "promptNotesArea"
+                anchors.fill: parent
+                shown: root.model.showsNotes
+                animatesAppearance: false
+                ReleaseNotesList {
+                    objectName: "promptNotes"
+                    width: parent.width
+                    height: parent.height
+                    notes: root.model.notes
+                    dark: root.dark
+                }
+            }
         }
-        Item { visible: !root.model.showsNotes; Layout.fillHeight: true }
 
         Rectangle {
             Layout.fillWidth: true
@@ -191,7 +198,7 @@ Item {
                     name: "spinner"
                     color: "white"
                     Accessible.ignored: true
-                    RotationAnimation on rotation { running: parent.visible; from: 0; to: 360; duration: 900; loops: Animation.Infinite }
+                    RotationAnimation on rotation { running: root.model.primaryOverlay === "spinner"; from: 0; to: 360; duration: 900; loops: Animation.Infinite }
                 }
             }
         }

@@ -16,8 +16,55 @@ Item {
     readonly property color primaryText: dark ? "#f2f2f7" : "#1c1c1e"
     readonly property color secondaryText: dark ? Qt.rgba(1, 1, 1, 0.55) : Qt.rgba(0, 0, 0, 0.5)
 
+    // The colour the view stands on, into which the scrolled steps fade.
+    readonly property color surfaceColor: Window.window ? Window.window.color : (dark ? "#29292b" : "#f2f2f4")
+    // The steps' block at its full height, and as much of it as the view
+    // has room for: a window held shorter than the view takes the
+    // difference from the list, which then scrolls.
+    readonly property real listNatural: model.reservedHeight
+    readonly property real listShown: height > 0
+        ? Math.max(Math.min(listNatural, 43), listNatural - Math.max(0, implicitHeight - height))
+        : listNatural
+
     implicitWidth: 480
     implicitHeight: content.implicitHeight + 64
+
+    // Scrolls the list as little as it takes to show the current step's
+    // block clear of the fades; animated with the standard motion, at once
+    // under reduced motion or when `animated` is false.
+    function scrollToCurrent(animated) {
+        const block = blocks.itemAt(model.currentIndex)
+        if (!block) return
+        block.forceLayout()
+        rows.forceLayout()
+        const top = block.mapToItem(stepScroll.contentItem, 0, 0).y
+        const least = -stepScroll.topMargin
+        const most = Math.max(least, stepScroll.contentHeight + stepScroll.bottomMargin - stepScroll.height)
+        let target = stepScroll.contentY
+        if (top + block.height > target + stepScroll.height - 12) target = top + block.height - stepScroll.height + 12
+        if (top < target + 12) target = top - 12
+        target = Math.max(least, Math.min(most, target))
+        scrollAnimation.stop()
+        if (!animated || Motion.reducedMotion || Motion.suspended) {
+            stepScroll.contentY = target
+        } else {
+            scrollAnimation.from = stepScroll.contentY
+            scrollAnimation.to = target
+            scrollAnimation.start()
+        }
+    }
+
+    Connections {
+        target: root.model
+        property string lastStep
+        Component.onCompleted: lastStep = root.model.currentStepId
+        function onStepsChanged() {
+            const id = root.model.currentStepId
+            if (id === lastStep) return
+            lastStep = id
+            if (id !== "" && root.model.stage >= 3) Qt.callLater(root.scrollToCurrent, true)
+        }
+    }
 
     Component.onCompleted: model.appear()
 
@@ -28,6 +75,9 @@ Item {
         artwork: root.model.hero
         iconCentre: 96
         dark: root.dark
+        // A symbol hero's wallpaper follows the current step's tint.
+        tint: root.model.hero.tint
+        MotionBehavior on tint { motion: Motion.standard }
         Accessible.ignored: true
     }
 
@@ -156,20 +206,45 @@ Item {
                 shown: !root.model.allDone
                 motion: Motion.standard
 
-                Column {
+                Item {
                     id: checklistColumn
                     width: parent.width
-                    spacing: 20
+                    implicitHeight: root.listNatural + (root.model.showsSkip ? 20 + skipRow.height : 0)
 
-                    Item {
+                    // The steps scroll when the window is too short for all of
+                    // them. The scroll view reaches 12 points past its place at
+                    // both ends, where the rows fade out into the window; at
+                    // rest its margins put the first and last rows exactly at
+                    // the edges of the place.
+                    Flickable {
+                        id: stepScroll
                         objectName: "stepList"
+                        y: -12
                         width: parent.width
-                        height: root.model.reservedHeight
+                        height: root.listShown + 24
+                        topMargin: 12
+                        bottomMargin: 12
+                        contentWidth: width
+                        contentHeight: root.listNatural
+                        clip: true
+                        interactive: contentHeight > root.listShown
+                        boundsBehavior: interactive ? Flickable.DragAndOvershootBounds : Flickable.StopAtBounds
+                        Component.onCompleted: contentY = -topMargin
+
+                        NumberAnimation {
+                            id: scrollAnimation
+                            target: stepScroll
+                            property: "contentY"
+                            duration: Motion.standard.durationMs
+                            easing: Motion.standard.easing
+                        }
 
                         BlurRiseTransition {
                             width: parent.width
                             shown: root.model.stage >= 3
                             motion: Motion.gentle
+                            onShownChanged: if (shown) Qt.callLater(root.scrollToCurrent, false)
+                            Component.onCompleted: if (shown) Qt.callLater(root.scrollToCurrent, false)
                             Column {
                                 id: rows
                                 objectName: "stepRows"
@@ -177,9 +252,11 @@ Item {
                                 spacing: 20
                                 onHeightChanged: root.model.noteStepsHeight(height)
                                 Repeater {
+                                    id: blocks
                                     model: root.model
                                     Column {
                                         id: block
+                                        objectName: "stepBlock" + number
                                         required property int index
                                         required property int number
                                         required property string title
@@ -242,8 +319,32 @@ Item {
                         }
                     }
 
+                    // The rows fade out at both edges into the window's colour.
+                    Rectangle {
+                        objectName: "stepListTopFade"
+                        y: stepScroll.y
+                        width: parent.width
+                        height: 12
+                        gradient: Gradient {
+                            GradientStop { position: 0; color: root.surfaceColor }
+                            GradientStop { position: 1; color: Qt.rgba(root.surfaceColor.r, root.surfaceColor.g, root.surfaceColor.b, 0) }
+                        }
+                    }
+                    Rectangle {
+                        objectName: "stepListBottomFade"
+                        y: stepScroll.y + stepScroll.height - 12
+                        width: parent.width
+                        height: 12
+                        gradient: Gradient {
+                            GradientStop { position: 0; color: Qt.rgba(root.surfaceColor.r, root.surfaceColor.g, root.surfaceColor.b, 0) }
+                            GradientStop { position: 1; color: root.surfaceColor }
+                        }
+                    }
+
                     // "Not Now": its place is kept from the start.
                     Item {
+                        id: skipRow
+                        y: root.listShown + 20
                         visible: root.model.showsSkip
                         width: parent.width
                         height: skipButton.implicitHeight

@@ -8,7 +8,9 @@
 #include <QIcon>
 #include <QPainter>
 #include <QTimeZone>
+#include <functional>
 
+#include "kit/MotionSingleton.h"
 #include "kit/QuickViewFixture.h"
 #include "kit/onboarding/OnboardingWindow.h"
 #include "kit/onboarding/UpdatePromptState.h"
@@ -108,6 +110,91 @@ TEST_F(UpdatePromptView, EveryPhaseInBothLooks) {
             shot(QStringLiteral("update-prompt-%1-%2").arg(QString::fromLatin1(p.name), QString::fromLatin1(scheme)));
             onboarding.reset();
         }
+    }
+}
+
+// The texts of every title on screen, the old one among them while it fades.
+QStringList titlesOnScreen(QQuickItem* root) {
+    QStringList texts;
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        if (item->objectName() == QLatin1String("promptTitleText") && item->isVisible()) {
+            texts << item->property("text").toString();
+        }
+        for (QQuickItem* child : item->childItems()) visit(child);
+    };
+    visit(root);
+    return texts;
+}
+
+// The box that carries a text's transition: the text's grandparent (the
+// box draws its content in an inner item).
+QQuickItem* transitionOf(QQuickItem* text) { return text->parentItem()->parentItem(); }
+
+TEST_F(UpdatePromptView, ANewTitleBlurRisesInOverTheOldOneWhichFadesOut) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced);
+        MotionSingleton::instance()->setReducedMotion(reduced);
+        showPrompt(Phase::downloading(0.5));
+        const QString downloading = QStringLiteral("A new version of Quillet is available");
+        ASSERT_EQ(titlesOnScreen(onboarding->window()->contentItem()), QStringList{downloading});
+        prompt->setPhase(Phase::of(K::ready));
+        test::advanceWindow(driver, onboarding->window(), 80);
+        const QStringList mid = titlesOnScreen(onboarding->window()->contentItem());
+        ASSERT_EQ(mid, (QStringList{downloading, QStringLiteral("Quillet 1.1 is ready")}));
+        // The old title only fades; the new one comes in low and blurred,
+        // or under reduced motion by a plain fade as well.
+        QList<QQuickItem*> pieces;
+        std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+            if (item->objectName() == QLatin1String("promptTitleText")) pieces << item;
+            for (QQuickItem* child : item->childItems()) visit(child);
+        };
+        visit(onboarding->window()->contentItem());
+        ASSERT_EQ(pieces.size(), 2);
+        QQuickItem* old = transitionOf(pieces[0]);
+        QQuickItem* fresh = transitionOf(pieces[1]);
+        EXPECT_GT(old->property("contentOpacity").toDouble(), 0);
+        EXPECT_LT(old->property("contentOpacity").toDouble(), 1);
+        EXPECT_EQ(old->property("offsetY").toDouble(), 0);
+        EXPECT_LT(fresh->property("contentOpacity").toDouble(), 1);
+        if (reduced) {
+            EXPECT_EQ(fresh->property("offsetY").toDouble(), 0);
+            EXPECT_EQ(fresh->property("blur").toDouble(), 0);
+        } else {
+            EXPECT_GT(fresh->property("offsetY").toDouble(), 0);
+            EXPECT_GT(fresh->property("blur").toDouble(), 0);
+        }
+        shot(reduced ? QStringLiteral("update-prompt-title-change-reduced")
+                     : QStringLiteral("update-prompt-title-change"));
+        test::advanceWindow(driver, onboarding->window(), 1000);
+        EXPECT_EQ(titlesOnScreen(onboarding->window()->contentItem()), QStringList{QStringLiteral("Quillet 1.1 is ready")});
+        onboarding.reset();
+    }
+}
+
+TEST_F(UpdatePromptView, TheNotesLeaveWithTheBlurReplaceAlsoUnderReducedMotion) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced);
+        MotionSingleton::instance()->setReducedMotion(reduced);
+        showPrompt(Phase::downloading(0.5));
+        QQuickItem* notes = item("promptNotesArea");
+        ASSERT_NE(notes, nullptr);
+        ASSERT_TRUE(notes->isVisible());
+        EXPECT_EQ(notes->property("contentScale").toDouble(), 1);
+        prompt->setPhase(Phase::of(K::ready));
+        test::advanceWindow(driver, onboarding->window(), 80);
+        EXPECT_TRUE(notes->isVisible()) << "still leaving";
+        EXPECT_LT(notes->property("contentScale").toDouble(), 1);
+        EXPECT_GT(notes->property("blur").toDouble(), 0);
+        test::advanceWindow(driver, onboarding->window(), 1000);
+        EXPECT_FALSE(notes->isVisible());
+        // Notes that come late grow back in the same way.
+        prompt->setPhase(Phase::of(K::available));
+        test::advanceWindow(driver, onboarding->window(), 80);
+        EXPECT_TRUE(notes->isVisible());
+        EXPECT_LT(notes->property("contentScale").toDouble(), 1);
+        test::advanceWindow(driver, onboarding->window(), 1000);
+        EXPECT_EQ(notes->property("contentScale").toDouble(), 1);
+        onboarding.reset();
     }
 }
 
