@@ -11,10 +11,12 @@
 // leaves the editors.
 //
 //   ReminderEditView { editor: appModel.editorHost.reminderEditor }
+//   EventEditView { editor: appModel.editorHost.eventEditor }
 //
 // The app model owns the one host. Main thread only.
 
 #include "editing/EditorHost.h"
+#include "editing/EventEditor.h"
 #include "editing/ReminderEditor.h"
 
 #include <QObject>
@@ -31,6 +33,8 @@ class AppEditorHost : public EditorHost {
     QML_UNCREATABLE("The app model makes its one editor host.")
     // The ReminderEditor of the reminder route, or null.
     Q_PROPERTY(QObject* reminderEditor READ reminderEditorObject NOTIFY reminderEditorChanged)
+    // The EventEditor of the event editor route, or null.
+    Q_PROPERTY(QObject* eventEditor READ eventEditorObject NOTIFY eventEditorChanged)
 
 public:
     explicit AppEditorHost(AppModel& model, QObject* parent = nullptr);
@@ -38,9 +42,14 @@ public:
 
     ReminderEditor* reminderEditor() const { return reminder_; }
     QObject* reminderEditorObject() const { return reminder_; }
+    EventEditor* eventEditor() const { return event_; }
+    QObject* eventEditorObject() const { return event_; }
 
     // ---- EditorHost ----
     ReminderStore& reminderStore() const override;
+    CalendarStore& calendarStore() const override;
+    EventSaveOperation& eventSave() const override;
+    std::optional<qint64> defaultDurationMinutes() const override;
     QDateTime now() const override;
     QDateTime clockNow() const override;
     format::CalendarContext calendar() const override;
@@ -53,19 +62,26 @@ public:
     void soundAlert() override;
     bool hasCalendarApplication() const override;
     void showInReminders(const QString& reminderID) override;
+    void showInCalendar(const AgendaEvent& event) override;
+    void show(const AgendaEvent& event, bool asDetail) override;
+    void openInMaps(const QString& place, double latitude, double longitude) override;
 
 signals:
     void reminderEditorChanged();
+    void eventEditorChanged();
 
 private:
     void followRoute();
     void syncUnsavedEdits();
+    // Sets the editor aside for its screen's way out.
+    void retire(EditorModel* ended);
 
     AppModel& model_;
     QPointer<ReminderEditor> reminder_;
+    QPointer<EventEditor> event_;
     // The editor whose route just ended, kept (without its host's
     // requests) while its screen slides out; ended by the next.
-    QPointer<ReminderEditor> retired_;
+    QPointer<EditorModel> retired_;
 };
 
 }  // namespace quillet
