@@ -65,8 +65,10 @@ EventEditor::Submit EventEditor::decide(const EventFields& fields, const EventEd
 
 void EventEditor::setFields(const EventFields& fields) {
     if (fields_ == fields) return;
+    const bool menusChange = fields.alerts != fields_.alerts || fields.isAllDay != fields_.isAllDay;
     fields_ = fields;
     emit fieldsChanged();
+    if (menusChange) emit alertMenusChanged();
 }
 
 void EventEditor::setTitle(const QString& title) { setField(&EventFields::title, title); }
@@ -210,6 +212,11 @@ bool EventEditor::showsFormattedNotes() const { return EventEditorRows::showsFor
 QString EventEditor::formattedNotesHint() const { return EventEditorRows::formattedNotesHint(); }
 
 bool EventEditor::showsMap() const { return EventEditorRows::showsMap(session_, fields_.location); }
+
+QString EventEditor::placeCoordinates() const {
+    return session_.place ? EventEditorRows::coordinatesText(session_.place->latitude, session_.place->longitude)
+                          : QString();
+}
 
 void EventEditor::openMap() {
     if (!host_ || !session_.place) return;

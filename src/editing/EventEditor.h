@@ -64,7 +64,7 @@ class EventEditor : public EditorModel {
     Q_PROPERTY(QColor calendarColor READ calendarColor NOTIFY fieldsChanged)
     // One map per alert menu, the adding one last: "index", "title" (the
     // chosen entry's text), "checkedID", "accessibleName" and "rows".
-    Q_PROPERTY(QVariantList alertMenus READ alertMenus NOTIFY fieldsChanged)
+    Q_PROPERTY(QVariantList alertMenus READ alertMenus NOTIFY alertMenusChanged)
     Q_PROPERTY(bool showsAvailability READ showsAvailability CONSTANT)
     Q_PROPERTY(QVariantList availabilityRows READ availabilityRows CONSTANT)
     Q_PROPERTY(QString availabilityTitle READ availabilityTitle NOTIFY fieldsChanged)
@@ -89,6 +89,7 @@ class EventEditor : public EditorModel {
     Q_PROPERTY(QString placeTitle READ placeTitle CONSTANT)
     Q_PROPERTY(double placeLatitude READ placeLatitude CONSTANT)
     Q_PROPERTY(double placeLongitude READ placeLongitude CONSTANT)
+    Q_PROPERTY(QString placeCoordinates READ placeCoordinates CONSTANT)
 
     // ---- the screen ----
     Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
@@ -163,6 +164,7 @@ public:
     QString placeTitle() const { return session_.place ? session_.place->title : QString(); }
     double placeLatitude() const { return session_.place ? session_.place->latitude : 0; }
     double placeLongitude() const { return session_.place ? session_.place->longitude : 0; }
+    QString placeCoordinates() const;
     // The map was clicked.
     Q_INVOKABLE void openMap();
 
@@ -195,6 +197,8 @@ public:
 
 signals:
     void fieldsChanged();
+    // The alerts or the all-day flag changed: the alert menus are new.
+    void alertMenusChanged();
     void nowChanged();
     void showsMoreChanged();
     void handOffChanged();

@@ -63,6 +63,10 @@ bool EventEditorRows::showsMap(const EventEditSession& session, const QString& l
     return session.place.has_value() && location == session.original.location;
 }
 
+QString EventEditorRows::coordinatesText(double latitude, double longitude, const QLocale& locale) {
+    return QStringLiteral("%1\u00B0, %2\u00B0").arg(locale.toString(latitude, 'f', 4), locale.toString(longitude, 'f', 4));
+}
+
 bool EventEditorRows::isInvalidURLText(const QString& text) {
     return nilIfBlank(text).has_value() && !eventURL(text).has_value();
 }

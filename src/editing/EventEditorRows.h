@@ -10,6 +10,7 @@
 #include "platform/store/StoreTypes.h"
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <optional>
 
@@ -46,6 +47,9 @@ struct EventEditorRows {
     // The map shows the session's place while the location text is the
     // stored one.
     static bool showsMap(const EventEditSession& session, const QString& location);
+    // "52.5163°, 13.3777°": latitude and longitude in degrees with four
+    // decimals, in the locale's digits and decimal sign.
+    static QString coordinatesText(double latitude, double longitude, const QLocale& locale = QLocale());
     // URL text that would be written as no URL although it is not blank.
     static bool isInvalidURLText(const QString& text);
 };

@@ -95,6 +95,15 @@ TEST(EventEditorRows, URLTextThatCannotBeWritten) {
         EXPECT_TRUE(EventEditorRows::isInvalidURLText(QString::fromUtf8(bad))) << bad;
 }
 
+TEST(EventEditorRows, CoordinatesInTheLocalesDigits) {
+    EXPECT_EQ(EventEditorRows::coordinatesText(51.5, -0.12, QLocale(QStringLiteral("en_US"))),
+              QStringLiteral("51.5000\u00B0, -0.1200\u00B0"));
+    EXPECT_EQ(EventEditorRows::coordinatesText(52.51634, 13.37771, QLocale(QStringLiteral("de_DE"))),
+              QStringLiteral("52,5163\u00B0, 13,3777\u00B0"));
+    const QString arabic = EventEditorRows::coordinatesText(1.5, 2.25, QLocale(QStringLiteral("ar_EG")));
+    EXPECT_TRUE(arabic.contains(QChar(0x0661))) << arabic.toStdString() << ": Arabic-Indic one";
+}
+
 TEST(AlertPicker, ChoicesAreThePresetsAndAnOwnOffset) {
     const QList<double> alerts{-300, -2700};
     EXPECT_EQ(AlertPicker::choices(alerts, 0, false), alertPresets(false));

@@ -1,11 +1,12 @@
 import QtQuick
 import Quillet.Kit
+import Quillet.Editing
 import Quillet.App.Panel
 
 // The screen of one event: its read-only detail or its editor, which
 // cross-fade quickly into one another inside a screen that does not slide.
-// Until the detail view and the editor exist, each is a plain screen with
-// the Back control.
+// Until the detail view exists, the detail is a plain screen with the Back
+// control.
 Item {
     id: root
 
@@ -13,14 +14,23 @@ Item {
     property QtObject appModel
     // A PanelRootState.
     property QtObject panelState
+    // The colour under the screen, for the editor's scrolled form.
+    property color surfaceColor: palette.window
 
     // AppModel's route kinds: 0 detail, 1 event editor.
     readonly property int routeKind: appModel ? appModel.routeKind : -1
     readonly property motionAnimation fade: Motion.resolve(Motion.quick, Motion.reducedMotion)
 
-    component Fading: RouteScreen {
-        id: screen
-        property bool shown: false
+    component Fade: Behavior {
+        NumberAnimation {
+            duration: root.fade.durationMs
+            easing: root.fade.easing
+        }
+    }
+
+    RouteScreen {
+        objectName: "eventDetail"
+        readonly property bool shown: root.routeKind === 0
         anchors.fill: parent
         appModel: root.appModel
         title: root.panelState ? root.panelState.routeTitle : ""
@@ -28,20 +38,24 @@ Item {
         opacity: shown ? 1 : 0
         visible: opacity > 0
         enabled: shown
-        Behavior on opacity {
-            NumberAnimation {
-                duration: root.fade.durationMs
-                easing: root.fade.easing
-            }
-        }
+        Fade on opacity {}
     }
 
-    Fading {
-        objectName: "eventDetail"
-        shown: root.routeKind === 0
-    }
-    Fading {
-        objectName: "eventEditor"
-        shown: root.routeKind === 1
+    // Made while the editor route stands or its screen fades out, so that
+    // no editor lingers behind the other screens.
+    Loader {
+        id: editorLoader
+        readonly property bool shown: root.routeKind === 1
+        anchors.fill: parent
+        active: shown || opacity > 0
+        opacity: shown ? 1 : 0
+        visible: opacity > 0
+        enabled: shown
+        Fade on opacity {}
+        sourceComponent: EventEditView {
+            objectName: "eventEditor"
+            editor: root.appModel ? root.appModel.editorHost.eventEditor : null
+            surfaceColor: root.surfaceColor
+        }
     }
 }
