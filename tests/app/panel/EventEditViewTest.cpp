@@ -273,6 +273,30 @@ TEST_F(EventEditViewTest, EveryFieldChangesByKeysAlone) {
     EXPECT_TRUE(file.contains("TRIGGER:-PT5M"));
 }
 
+TEST_F(EventEditViewTest, TheRepeatQuestionIsAnsweredByKeys) {
+    makeModel();
+    showPanel();
+    openByClick(QStringLiteral("Standup"));
+    key(Qt::Key_E, Qt::ControlModifier);
+    key(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("Planning"));
+    key(Qt::Key_Return, Qt::ControlModifier);
+    advance(600);
+    ASSERT_TRUE(shows("questionBar"));
+    QStringList reached;
+    for (int i = 0; i < 8 && focused() != QLatin1String("answer-Only This Event"); ++i) {
+        key(Qt::Key_Tab);
+        reached << focused();
+    }
+    ASSERT_EQ(focused(), QStringLiteral("answer-Only This Event")) << reached.join(", ").toStdString();
+    key(Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return !model->eventSave().isSaving(); }));
+    advance(600);
+    EXPECT_EQ(model->route().kind(), RouteKind::agenda);
+    EXPECT_TRUE(fileOf("standup").contains("SUMMARY:Planning"));
+    EXPECT_TRUE(fileOf("standup").contains("RECURRENCE-ID"));
+}
+
 TEST_F(EventEditViewTest, ScreenshotsInTheDarkScheme) {
     defaults.setValue(QStringLiteral("panelMode"), QStringLiteral("dark"));
     makeModel();
