@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/ReminderStore.h"
+#include "calendar/MeetingLink.h"
 #include "platform/app/Clock.h"
 #include "platform/log/Log.h"
 
@@ -28,6 +29,7 @@ AppEditorHost::AppEditorHost(AppModel& model, QObject* parent) : EditorHost(pare
 AppEditorHost::~AppEditorHost() = default;
 
 void AppEditorHost::followRoute() {
+    followDetailRoute();
     const ReminderEditSession* session = model_.route().reminderEditor();
     if (reminder_ && (!session || !(reminder_->session() == *session))) {
         // Its screen still shows it while it slides out: it stays, deaf to
@@ -47,6 +49,23 @@ void AppEditorHost::followRoute() {
         emit reminderEditorChanged();
     }
     syncUnsavedEdits();
+}
+
+void AppEditorHost::followDetailRoute() {
+    const AgendaEvent* event = model_.route().detailEvent();
+    if (detail_ && (!event || !(detail_->event() == *event))) {
+        // Its screen fades out showing it; the next one ends it.
+        EventDetailModel* ended = detail_;
+        detail_ = nullptr;
+        disconnect(this, nullptr, ended, nullptr);
+        if (retiredDetail_) retiredDetail_->deleteLater();
+        retiredDetail_ = ended;
+        emit eventDetailChanged();
+    }
+    if (event && !detail_) {
+        detail_ = new EventDetailModel(*this, *event, this);
+        emit eventDetailChanged();
+    }
 }
 
 void AppEditorHost::syncUnsavedEdits() {
@@ -83,5 +102,17 @@ void AppEditorHost::soundAlert() { model_.soundAlert(); }
 bool AppEditorHost::hasCalendarApplication() const { return ReminderStore::hasRemindersApp(); }
 
 void AppEditorHost::showInReminders(const QString& reminderID) { ReminderStore::showInReminders(reminderID); }
+
+Scheduler& AppEditorHost::scheduler() const { return model_.scheduler(); }
+
+void AppEditorHost::editEvent(const AgendaEvent& event, bool opensDetails) { model_.edit(event, opensDetails); }
+
+void AppEditorHost::showInCalendar(const AgendaEvent& event) { CalendarStore::showInCalendar(event); }
+
+void AppEditorHost::markMeetingHandled(const AgendaEvent& event) { model_.markMeetingHandled(event); }
+
+void AppEditorHost::openMeetingLink(const MeetingLink& link) { model_.openMeetingLink(link); }
+
+void AppEditorHost::openInMaps(const QString& place) { model_.openInMaps(place, std::nullopt, std::nullopt); }
 
 }  // namespace quillet

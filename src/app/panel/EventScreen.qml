@@ -1,11 +1,12 @@
 import QtQuick
 import Quillet.Kit
+import Quillet.Editing
 import Quillet.App.Panel
 
 // The screen of one event: its read-only detail or its editor, which
 // cross-fade quickly into one another inside a screen that does not slide.
-// Until the detail view and the editor exist, each is a plain screen with
-// the Back control.
+// Until the event editor exists, it is a plain screen with the Back
+// control.
 Item {
     id: root
 
@@ -18,9 +19,30 @@ Item {
     readonly property int routeKind: appModel ? appModel.routeKind : -1
     readonly property motionAnimation fade: Motion.resolve(Motion.quick, Motion.reducedMotion)
 
-    component Fading: RouteScreen {
-        id: screen
-        property bool shown: false
+    component Fade: NumberAnimation {
+        duration: root.fade.durationMs
+        easing: root.fade.easing
+    }
+
+    EventDetailView {
+        id: detailView
+        objectName: "eventDetail"
+        readonly property bool shown: root.routeKind === 0
+        // The detail on show: kept while the screen fades out after its
+        // route ended, so that it does not go blank on the way.
+        property QtObject current: root.appModel ? root.appModel.editorHost.eventDetail : null
+        onCurrentChanged: if (current) detail = current
+        anchors.fill: parent
+        opacity: shown ? 1 : 0
+        visible: opacity > 0
+        enabled: shown
+        Behavior on opacity { Fade {} }
+        onOpenURL: (url) => { if (root.panelState) root.panelState.openURL(url) }
+    }
+
+    RouteScreen {
+        objectName: "eventEditor"
+        readonly property bool shown: root.routeKind === 1
         anchors.fill: parent
         appModel: root.appModel
         title: root.panelState ? root.panelState.routeTitle : ""
@@ -28,20 +50,6 @@ Item {
         opacity: shown ? 1 : 0
         visible: opacity > 0
         enabled: shown
-        Behavior on opacity {
-            NumberAnimation {
-                duration: root.fade.durationMs
-                easing: root.fade.easing
-            }
-        }
-    }
-
-    Fading {
-        objectName: "eventDetail"
-        shown: root.routeKind === 0
-    }
-    Fading {
-        objectName: "eventEditor"
-        shown: root.routeKind === 1
+        Behavior on opacity { Fade {} }
     }
 }
