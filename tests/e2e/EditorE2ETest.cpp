@@ -25,12 +25,6 @@ const QString kPanelTitle = QStringLiteral("^Quillet$");
 // The list's colour, which only its reminders' circles carry on screen.
 const QRgb kListColor = qRgb(0xaf, 0x52, 0xde);
 
-QByteArray stamp(const QDateTime& t) { return t.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1(); }
-
-bool near(QRgb a, QRgb b) {
-    return qAbs(qRed(a) - qRed(b)) < 30 && qAbs(qGreen(a) - qGreen(b)) < 30 && qAbs(qBlue(a) - qBlue(b)) < 30;
-}
-
 void key(const QProcessEnvironment& env, const QString& keys) {
     ASSERT_EQ(xdotool(env, {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), keys}), 0);
     QThread::msleep(250);
@@ -51,7 +45,7 @@ std::optional<QRect> circleOnScreen(const QProcessEnvironment& env, const QRect&
     const QRect area = frame.intersected(image.rect());
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            if (near(image.pixel(x, y), kListColor)) found |= QRect(x, y, 1, 1);
+            if (nearColor(image.pixel(x, y), kListColor)) found |= QRect(x, y, 1, 1);
     if (found.width() < 6 || found.height() < 6 || found.width() > 30) return std::nullopt;
     return found;
 }
@@ -96,16 +90,13 @@ TEST(EditorE2E, AReminderOpenedByAClickIsEditedByKeysAndSaved) {
     ASSERT_TRUE(writeFile(tasks + QStringLiteral("/color"), QColor(kListColor).name().toLatin1() + '\n'));
     const QString file = tasks + QStringLiteral("/bank.ics");
     ASSERT_TRUE(writeFile(file, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Another program//EN\r\nBEGIN:VTODO\r\n"
-                                "UID:bank\r\nDTSTAMP:" + stamp(now) + "\r\nDUE:" + stamp(due) +
+                                "UID:bank\r\nDTSTAMP:" + icsStamp(now) + "\r\nDUE:" + icsStamp(due) +
                                     "\r\nSUMMARY:Call the bank\r\nSTATUS:NEEDS-ACTION\r\nEND:VTODO\r\nEND:VCALENDAR\r\n"));
 
     app.start();
     ASSERT_TRUE(app.waitForLog("Launching Quillet")) << app.log().constData();
-    ASSERT_TRUE(openPanelWithHotKey(app, kPanelTitle)) << app.log().constData();
-    std::optional<QRect> first;
-    ASSERT_TRUE(eventually([&] { return bool(first = windowFrame(env, kPanelTitle)); }));
-    const std::optional<QRect> frame = restingFrame(env, kPanelTitle, first->top());
-    ASSERT_TRUE(frame);
+    const std::optional<QRect> frame = openPanelAtRest(app, kPanelTitle);
+    ASSERT_TRUE(frame) << app.log().constData();
 
     // The reminder's row, by its circle; the click goes on its title, clear
     // of the circle (which would tick it).

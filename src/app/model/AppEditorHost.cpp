@@ -63,6 +63,7 @@ void AppEditorHost::followDetailRoute() {
         emit eventDetailChanged();
     }
     if (event && !detail_) {
+        editorLog().notice("Opening event detail");
         detail_ = new EventDetailModel(*this, *event, this);
         emit eventDetailChanged();
     }
