@@ -177,16 +177,8 @@ TEST_F(AgendaE2ETest, MoveToCalendarPutsTheFileInTheOtherCollection) {
 
     // The row of the event, by its calendar's bar. The panel slides and
     // fades in: the bar is where two looks in a row find it.
-    std::optional<QPoint> bar;
-    ASSERT_TRUE(eventually(
-        [&] {
-            const std::optional<QPoint> before = bar;
-            bar = colorBar(env, *frame, kWorkColor);
-            return bar && bar == before;
-        },
-        15000))
-        << "no row of the event shown\n"
-        << app.log().constData();
+    const std::optional<QPoint> bar = settledColorBar(env, *frame, kWorkColor);
+    ASSERT_TRUE(bar) << "no row of the event shown\n" << app.log().constData();
     const QPoint rowPoint(bar->x() + 60, bar->y());
     ASSERT_EQ(xdotool(env, {QStringLiteral("mousemove"), QString::number(rowPoint.x()), QString::number(rowPoint.y())}),
               0);

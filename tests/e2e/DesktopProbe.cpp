@@ -78,6 +78,19 @@ std::optional<QPoint> colorBar(const QProcessEnvironment& env, const QRect& fram
     return best;
 }
 
+std::optional<QPoint> settledColorBar(const QProcessEnvironment& env, const QRect& frame, QRgb color,
+                                      int timeoutMs) {
+    std::optional<QPoint> bar;
+    const bool found = eventually(
+        [&] {
+            const std::optional<QPoint> before = bar;
+            bar = colorBar(env, frame, color);
+            return bar && bar == before;
+        },
+        timeoutMs);
+    return found ? bar : std::nullopt;
+}
+
 int xdotool(const QProcessEnvironment& env, const QStringList& arguments, QByteArray* output) {
     // A search walks the window tree and gives up when a window goes away
     // under it (the window manager makes and drops windows of its own); such

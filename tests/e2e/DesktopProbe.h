@@ -50,6 +50,10 @@ bool nearColor(QRgb a, QRgb b, int tolerance = 30);
 // month grid's dots are far shorter), in screen coordinates; none when the
 // screen shows no such run.
 std::optional<QPoint> colorBar(const QProcessEnvironment& env, const QRect& frame, QRgb color);
+// colorBar once two looks in a row find it in the same place (a panel that
+// slides and fades in has come to rest), waiting up to `timeoutMs`.
+std::optional<QPoint> settledColorBar(const QProcessEnvironment& env, const QRect& frame, QRgb color,
+                                      int timeoutMs = 15000);
 
 // Polls `condition` for up to `timeoutMs`.
 template <typename F>

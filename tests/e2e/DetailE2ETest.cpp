@@ -98,15 +98,8 @@ TEST(DetailE2E, AnInvitationOpensByClickAndJoinsThroughTheDesktopsHandler) {
     ASSERT_TRUE(frame) << app.log().constData();
 
     // The row, by its calendar's bar, where two looks in a row find it.
-    std::optional<QPoint> bar;
-    ASSERT_TRUE(eventually(
-        [&] {
-            const std::optional<QPoint> before = bar;
-            bar = colorBar(env, *frame, kWorkColor);
-            return bar && bar == before;
-        },
-        15000))
-        << "no row of the invitation shown\n" << app.log().constData();
+    const std::optional<QPoint> bar = settledColorBar(env, *frame, kWorkColor);
+    ASSERT_TRUE(bar) << "no row of the invitation shown\n" << app.log().constData();
     click(env, QPoint(bar->x() + 60, bar->y()));
     ASSERT_TRUE(app.waitForLog("Opening event detail", 8000)) << app.log().constData();
     QThread::msleep(800);  // the detail slides in
