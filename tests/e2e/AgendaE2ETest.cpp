@@ -214,7 +214,10 @@ TEST_F(AgendaE2ETest, MoveToCalendarPutsTheFileInTheOtherCollection) {
     EXPECT_TRUE(eventually([&] { return uidsIn(home) == QStringList{QStringLiteral("review")}; }, 15000))
         << "Home holds " << uidsIn(home).join(", ").toStdString() << "\n"
         << app.log().constData();
-    EXPECT_TRUE(uidsIn(work).isEmpty()) << "Work still holds " << uidsIn(work).join(", ").toStdString();
+    // The destination is written before the source is removed: the removal
+    // may come a moment after the new file shows.
+    EXPECT_TRUE(eventually([&] { return uidsIn(work).isEmpty(); }))
+        << "Work still holds " << uidsIn(work).join(", ").toStdString();
     EXPECT_EQ(filesWithSummary(root, "Design review").size(), 1);
     // A script error in the menu would show in the program's output.
     EXPECT_FALSE(app.waitForLog("TypeError", 1000)) << app.log().constData();

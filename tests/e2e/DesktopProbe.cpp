@@ -55,7 +55,10 @@ bool nearColor(QRgb a, QRgb b, int tolerance) {
 }
 
 std::optional<QPoint> colorBar(const QProcessEnvironment& env, const QRect& frame, QRgb color) {
-    const QString shot = QStringLiteral("/tmp/e2e-shots/color-probe.png");
+    // One file per display: tests on other displays look at the same time.
+    QString display = env.value(QStringLiteral("DISPLAY"));
+    display.remove(QLatin1Char(':'));
+    const QString shot = QStringLiteral("/tmp/e2e-shots/color-probe-%1.png").arg(display);
     if (!saveScreen(env.value(QStringLiteral("DISPLAY")), shot)) return std::nullopt;
     const QImage image(shot);
     const QRect area = frame.intersected(image.rect());
