@@ -18,7 +18,9 @@ namespace quillet {
 class CalendarStore;
 class EventSaveOperation;
 class ReminderStore;
+class Scheduler;
 struct AgendaEvent;
+struct MeetingLink;
 
 class EditorHost : public QObject {
     Q_OBJECT
@@ -63,12 +65,25 @@ public:
     virtual bool hasCalendarApplication() const = 0;
     // Opens the reminder in that application.
     virtual void showInReminders(const QString& reminderID) = 0;
-    // Opens the calendar application (on the event, where it can be named).
+
+    // ---- the event screens ----
+    // The program's scheduler, for the copy button's confirmation and the
+    // announcements.
+    virtual Scheduler& scheduler() const = 0;
+    // Opens the event's editor; closing it returns to the detail when
+    // `opensDetails`. An event that is gone sounds the alert instead.
+    virtual void editEvent(const AgendaEvent& event, bool opensDetails) = 0;
+    // Opens the calendar application (at the event where it can).
     virtual void showInCalendar(const AgendaEvent& event) = 0;
+    // No meeting alert comes for the event any more.
+    virtual void markMeetingHandled(const AgendaEvent& event) = 0;
+    // Opens the meeting in its application or the browser.
+    virtual void openMeetingLink(const MeetingLink& link) = 0;
+    // Closes the panel and shows the place on a map, at the coordinates
+    // when both are given.
+    virtual void openInMaps(const QString& place, std::optional<double> latitude, std::optional<double> longitude) = 0;
     // Highlights the event, then shows its detail or returns to the agenda.
     virtual void show(const AgendaEvent& event, bool asDetail) = 0;
-    // Closes the panel and shows the place on a map.
-    virtual void openInMaps(const QString& place, double latitude, double longitude) = 0;
 
 signals:
     void nowChanged();

@@ -31,12 +31,6 @@ const QRgb kListColor = qRgb(0xaf, 0x52, 0xde);
 // The calendar's colour, which only its events' bars carry on screen.
 const QRgb kWorkColor = qRgb(0x00, 0xc8, 0x53);
 
-QByteArray stamp(const QDateTime& t) { return t.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1(); }
-
-bool near(QRgb a, QRgb b) {
-    return qAbs(qRed(a) - qRed(b)) < 30 && qAbs(qGreen(a) - qGreen(b)) < 30 && qAbs(qBlue(a) - qBlue(b)) < 30;
-}
-
 void key(const QProcessEnvironment& env, const QString& keys) {
     ASSERT_EQ(xdotool(env, {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), keys}), 0);
     QThread::msleep(250);
@@ -57,34 +51,9 @@ std::optional<QRect> circleOnScreen(const QProcessEnvironment& env, const QRect&
     const QRect area = frame.intersected(image.rect());
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            if (near(image.pixel(x, y), kListColor)) found |= QRect(x, y, 1, 1);
+            if (nearColor(image.pixel(x, y), kListColor)) found |= QRect(x, y, 1, 1);
     if (found.width() < 6 || found.height() < 6 || found.width() > 30) return std::nullopt;
     return found;
-}
-
-// The middle of the tallest upright run of pixels in `color` inside
-// `frame`: the calendar bar of an event row.
-std::optional<QPoint> colorBar(const QProcessEnvironment& env, const QRect& frame, QRgb color) {
-    const QImage image = screen(env, QStringLiteral("editor-probe"));
-    if (image.isNull()) return std::nullopt;
-    const QRect area = frame.intersected(image.rect());
-    std::optional<QPoint> best;
-    int bestLength = 11;
-    for (int x = area.left(); x <= area.right(); ++x) {
-        int run = 0;
-        for (int y = area.top(); y <= area.bottom() + 1; ++y) {
-            if (y <= area.bottom() && near(image.pixel(x, y), color)) {
-                ++run;
-                continue;
-            }
-            if (run > bestLength) {
-                bestLength = run;
-                best = QPoint(x, y - 1 - run / 2);
-            }
-            run = 0;
-        }
-    }
-    return best;
 }
 
 // The reminder's due instant as its file has it (UTC, or a zone's wall time).
@@ -127,16 +96,13 @@ TEST(EditorE2E, AReminderOpenedByAClickIsEditedByKeysAndSaved) {
     ASSERT_TRUE(writeFile(tasks + QStringLiteral("/color"), QColor(kListColor).name().toLatin1() + '\n'));
     const QString file = tasks + QStringLiteral("/bank.ics");
     ASSERT_TRUE(writeFile(file, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Another program//EN\r\nBEGIN:VTODO\r\n"
-                                "UID:bank\r\nDTSTAMP:" + stamp(now) + "\r\nDUE:" + stamp(due) +
+                                "UID:bank\r\nDTSTAMP:" + icsStamp(now) + "\r\nDUE:" + icsStamp(due) +
                                     "\r\nSUMMARY:Call the bank\r\nSTATUS:NEEDS-ACTION\r\nEND:VTODO\r\nEND:VCALENDAR\r\n"));
 
     app.start();
     ASSERT_TRUE(app.waitForLog("Launching Quillet")) << app.log().constData();
-    ASSERT_TRUE(openPanelWithHotKey(app, kPanelTitle)) << app.log().constData();
-    std::optional<QRect> first;
-    ASSERT_TRUE(eventually([&] { return bool(first = windowFrame(env, kPanelTitle)); }));
-    const std::optional<QRect> frame = restingFrame(env, kPanelTitle, first->top());
-    ASSERT_TRUE(frame);
+    const std::optional<QRect> frame = openPanelAtRest(app, kPanelTitle);
+    ASSERT_TRUE(frame) << app.log().constData();
 
     // The reminder's row, by its circle; the click goes on its title, clear
     // of the circle (which would tick it).
@@ -218,8 +184,8 @@ TEST(EditorE2E, ARepeatingEventOpenedByAClickIsEditedByKeysAndSavedForThisOccurr
     ASSERT_TRUE(writeFile(work + QStringLiteral("/color"), QColor(kWorkColor).name().toLatin1() + '\n'));
     ASSERT_TRUE(writeFile(work + QStringLiteral("/standup.ics"),
                           "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Another program//EN\r\nBEGIN:VEVENT\r\n"
-                          "UID:standup\r\nDTSTAMP:" + stamp(now) + "\r\nDTSTART:" + stamp(start) + "\r\nDTEND:" +
-                              stamp(start.addSecs(1800)) +
+                          "UID:standup\r\nDTSTAMP:" + icsStamp(now) + "\r\nDTSTART:" + icsStamp(start) + "\r\nDTEND:" +
+                              icsStamp(start.addSecs(1800)) +
                               "\r\nRRULE:FREQ=DAILY;COUNT=3\r\nSUMMARY:Standup\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"));
 
     app.start();
@@ -230,16 +196,9 @@ TEST(EditorE2E, ARepeatingEventOpenedByAClickIsEditedByKeysAndSavedForThisOccurr
     const std::optional<QRect> frame = restingFrame(env, kPanelTitle, first->top());
     ASSERT_TRUE(frame);
 
-    // The first occurrence's row, by its calendar's bar (the topmost).
-    std::optional<QPoint> bar;
-    ASSERT_TRUE(eventually(
-        [&] {
-            const std::optional<QPoint> before = bar;
-            bar = colorBar(env, *frame, kWorkColor);
-            return bar && bar == before;
-        },
-        15000))
-        << "no row of the event shown\n" << app.log().constData();
+    // The first occurrence's row, by its calendar's bar.
+    const std::optional<QPoint> bar = settledColorBar(env, *frame, kWorkColor);
+    ASSERT_TRUE(bar) << "no row of the event shown\n" << app.log().constData();
     ASSERT_EQ(xdotool(env, {QStringLiteral("mousemove"), QString::number(bar->x() + 60), QString::number(bar->y()),
                             QStringLiteral("click"), QStringLiteral("1")}),
               0);

@@ -6,8 +6,10 @@
 
 #include "calendar/AgendaEvent.h"
 #include "calendar/CalendarStore.h"
+#include "calendar/MeetingLink.h"
 #include "editing/EditorHost.h"
 #include "editing/EventSaveOperation.h"
+#include "platform/app/FakeTime.h"
 
 #include <QStringList>
 
@@ -16,11 +18,18 @@ namespace quillet::test {
 class FakeEditorHost : public EditorHost {
 public:
     FakeEditorHost(ReminderStore& store, QDateTime now, format::CalendarContext calendar)
-        : store_(store), now_(std::move(now)), calendar_(std::move(calendar)) {}
+        : time(now), store_(&store), now_(std::move(now)), calendar_(std::move(calendar)) {}
     FakeEditorHost(CalendarStore& calendars, QDateTime now, format::CalendarContext calendar)
-        : store_(calendars.reminders()), calendars_(&calendars), now_(std::move(now)), calendar_(std::move(calendar)) {}
+        : time(now), store_(&calendars.reminders()), calendars_(&calendars), now_(std::move(now)),
+          calendar_(std::move(calendar)) {}
+    // For the event screens that never reach a store.
+    FakeEditorHost(QDateTime now, format::CalendarContext calendar)
+        : time(now), now_(std::move(now)), calendar_(std::move(calendar)) {}
 
-    ReminderStore& reminderStore() const override { return store_; }
+    ReminderStore& reminderStore() const override {
+        Q_ASSERT(store_);
+        return *store_;
+    }
     CalendarStore& calendarStore() const override {
         Q_ASSERT(calendars_);
         return *calendars_;
@@ -55,8 +64,21 @@ public:
         save_.cancel();
         calls << QStringLiteral("show %1 %2").arg(event.title(), asDetail ? "detail" : "agenda");
     }
-    void openInMaps(const QString& place, double latitude, double longitude) override {
-        calls << QStringLiteral("openInMaps %1 %2 %3").arg(place).arg(latitude).arg(longitude);
+    void openInMaps(const QString& place, std::optional<double> latitude, std::optional<double> longitude) override {
+        if (latitude && longitude)
+            calls << QStringLiteral("maps %1 %2 %3").arg(place).arg(*latitude).arg(*longitude);
+        else
+            calls << QStringLiteral("maps %1").arg(place);
+    }
+    Scheduler& scheduler() const override { return time; }
+    void editEvent(const AgendaEvent& event, bool opensDetails) override {
+        calls << QStringLiteral("edit %1 %2").arg(event.title(), opensDetails ? "fromDetails" : "fromAgenda");
+    }
+    void markMeetingHandled(const AgendaEvent& event) override {
+        calls << QStringLiteral("markHandled %1").arg(event.id);
+    }
+    void openMeetingLink(const MeetingLink& link) override {
+        calls << QStringLiteral("openMeeting %1").arg(link.url.toString());
     }
 
     void setNow(const QDateTime& now) {
@@ -72,12 +94,13 @@ public:
         emit editorFocusRequestChanged();
     }
 
+    mutable FakeTime time;
     bool hasApplication = true;
     std::optional<qint64> defaultMinutes;
     QStringList calls;
 
 private:
-    ReminderStore& store_;
+    ReminderStore* store_ = nullptr;
     CalendarStore* calendars_ = nullptr;
     mutable EventSaveOperation save_;
     QDateTime now_;

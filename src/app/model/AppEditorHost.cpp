@@ -6,6 +6,7 @@
 #include "editing/EventSaveOperation.h"
 #include "platform/defaults/Defaults.h"
 #include "calendar/ReminderStore.h"
+#include "calendar/MeetingLink.h"
 #include "platform/app/Clock.h"
 #include "platform/log/Log.h"
 
@@ -31,6 +32,7 @@ AppEditorHost::AppEditorHost(AppModel& model, QObject* parent) : EditorHost(pare
 AppEditorHost::~AppEditorHost() = default;
 
 void AppEditorHost::followRoute() {
+    followDetailRoute();
     const ReminderEditSession* reminderSession = model_.route().reminderEditor();
     if (reminder_ && (!reminderSession || !(reminder_->session() == *reminderSession))) {
         ReminderEditor* ended = reminder_;
@@ -68,6 +70,24 @@ void AppEditorHost::retire(EditorModel* ended) {
     disconnect(&model_.eventSave(), nullptr, ended, nullptr);
     if (retired_) retired_->deleteLater();
     retired_ = ended;
+}
+
+void AppEditorHost::followDetailRoute() {
+    const AgendaEvent* event = model_.route().detailEvent();
+    if (detail_ && (!event || !(detail_->event() == *event))) {
+        // Its screen fades out showing it; the next one ends it.
+        EventDetailModel* ended = detail_;
+        detail_ = nullptr;
+        disconnect(this, nullptr, ended, nullptr);
+        if (retiredDetail_) retiredDetail_->deleteLater();
+        retiredDetail_ = ended;
+        emit eventDetailChanged();
+    }
+    if (event && !detail_) {
+        editorLog().notice("Opening event detail");
+        detail_ = new EventDetailModel(*this, *event, this);
+        emit eventDetailChanged();
+    }
 }
 
 void AppEditorHost::syncUnsavedEdits() {
@@ -117,8 +137,17 @@ void AppEditorHost::showInCalendar(const AgendaEvent& event) { CalendarStore::sh
 
 void AppEditorHost::show(const AgendaEvent& event, bool asDetail) { model_.show(event, asDetail); }
 
-void AppEditorHost::openInMaps(const QString& place, double latitude, double longitude) {
+void AppEditorHost::openInMaps(const QString& place, std::optional<double> latitude,
+                               std::optional<double> longitude) {
     model_.openInMaps(place, latitude, longitude);
 }
+
+Scheduler& AppEditorHost::scheduler() const { return model_.scheduler(); }
+
+void AppEditorHost::editEvent(const AgendaEvent& event, bool opensDetails) { model_.edit(event, opensDetails); }
+
+void AppEditorHost::markMeetingHandled(const AgendaEvent& event) { model_.markMeetingHandled(event); }
+
+void AppEditorHost::openMeetingLink(const MeetingLink& link) { model_.openMeetingLink(link); }
 
 }  // namespace quillet

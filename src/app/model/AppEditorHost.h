@@ -1,6 +1,7 @@
 #pragma once
 
-// The app model as the editors' host, and the keeper of the open editor.
+// The app model as the editors' host, and the keeper of the open editor
+// and of the detail view's model.
 // When the route becomes an editor route with a new session it makes that
 // editor's model, and keeps it while the route stands: across the panel's
 // closing and opening and the store's reloads, so the working copy lives
@@ -10,13 +11,18 @@
 // `hasChanges` while the route is an editor route, false once the route
 // leaves the editors.
 //
+// The detail route's EventDetailModel is made the same way, for the event
+// the route carries, and kept while that route stands.
+//
 //   ReminderEditView { editor: appModel.editorHost.reminderEditor }
 //   EventEditView { editor: appModel.editorHost.eventEditor }
+//   EventDetailView { detail: appModel.editorHost.eventDetail }
 //
 // The app model owns the one host. Main thread only.
 
 #include "editing/EditorHost.h"
 #include "editing/EventEditor.h"
+#include "editing/EventDetailModel.h"
 #include "editing/ReminderEditor.h"
 
 #include <QObject>
@@ -35,6 +41,8 @@ class AppEditorHost : public EditorHost {
     Q_PROPERTY(QObject* reminderEditor READ reminderEditorObject NOTIFY reminderEditorChanged)
     // The EventEditor of the event editor route, or null.
     Q_PROPERTY(QObject* eventEditor READ eventEditorObject NOTIFY eventEditorChanged)
+    // The EventDetailModel of the detail route, or null.
+    Q_PROPERTY(QObject* eventDetail READ eventDetailObject NOTIFY eventDetailChanged)
 
 public:
     explicit AppEditorHost(AppModel& model, QObject* parent = nullptr);
@@ -44,6 +52,8 @@ public:
     QObject* reminderEditorObject() const { return reminder_; }
     EventEditor* eventEditor() const { return event_; }
     QObject* eventEditorObject() const { return event_; }
+    EventDetailModel* eventDetail() const { return detail_; }
+    QObject* eventDetailObject() const { return detail_; }
 
     // ---- EditorHost ----
     ReminderStore& reminderStore() const override;
@@ -64,14 +74,20 @@ public:
     void showInReminders(const QString& reminderID) override;
     void showInCalendar(const AgendaEvent& event) override;
     void show(const AgendaEvent& event, bool asDetail) override;
-    void openInMaps(const QString& place, double latitude, double longitude) override;
+    void openInMaps(const QString& place, std::optional<double> latitude, std::optional<double> longitude) override;
+    Scheduler& scheduler() const override;
+    void editEvent(const AgendaEvent& event, bool opensDetails) override;
+    void markMeetingHandled(const AgendaEvent& event) override;
+    void openMeetingLink(const MeetingLink& link) override;
 
 signals:
     void reminderEditorChanged();
     void eventEditorChanged();
+    void eventDetailChanged();
 
 private:
     void followRoute();
+    void followDetailRoute();
     void syncUnsavedEdits();
     // Sets the editor aside for its screen's way out.
     void retire(EditorModel* ended);
@@ -82,6 +98,9 @@ private:
     // The editor whose route just ended, kept (without its host's
     // requests) while its screen slides out; ended by the next.
     QPointer<EditorModel> retired_;
+    // The same for the detail view's model.
+    QPointer<EventDetailModel> detail_;
+    QPointer<EventDetailModel> retiredDetail_;
 };
 
 }  // namespace quillet

@@ -5,8 +5,6 @@ import Quillet.App.Panel
 
 // The screen of one event: its read-only detail or its editor, which
 // cross-fade quickly into one another inside a screen that does not slide.
-// Until the detail view exists, the detail is a plain screen with the Back
-// control.
 Item {
     id: root
 
@@ -21,37 +19,37 @@ Item {
     readonly property int routeKind: appModel ? appModel.routeKind : -1
     readonly property motionAnimation fade: Motion.resolve(Motion.quick, Motion.reducedMotion)
 
-    component Fade: Behavior {
-        NumberAnimation {
-            duration: root.fade.durationMs
-            easing: root.fade.easing
-        }
+    component Fade: NumberAnimation {
+        duration: root.fade.durationMs
+        easing: root.fade.easing
     }
 
-    RouteScreen {
+    EventDetailView {
+        id: detailView
         objectName: "eventDetail"
         readonly property bool shown: root.routeKind === 0
+        // The detail on show: kept while the screen fades out after its
+        // route ended, so that it does not go blank on the way.
+        property QtObject current: root.appModel ? root.appModel.editorHost.eventDetail : null
+        onCurrentChanged: if (current) detail = current
         anchors.fill: parent
-        appModel: root.appModel
-        title: root.panelState ? root.panelState.routeTitle : ""
-        backTitle: root.panelState ? root.panelState.backTitle : ""
         opacity: shown ? 1 : 0
         visible: opacity > 0
         enabled: shown
-        Fade on opacity {}
+        Behavior on opacity { Fade {} }
+        onOpenURL: (url) => { if (root.panelState) root.panelState.openURL(url) }
     }
 
     // Made while the editor route stands or its screen fades out, so that
     // no editor lingers behind the other screens.
     Loader {
-        id: editorLoader
         readonly property bool shown: root.routeKind === 1
         anchors.fill: parent
         active: shown || opacity > 0
         opacity: shown ? 1 : 0
         visible: opacity > 0
         enabled: shown
-        Fade on opacity {}
+        Behavior on opacity { Fade {} }
         sourceComponent: EventEditView {
             objectName: "eventEditor"
             editor: root.appModel ? root.appModel.editorHost.eventEditor : null

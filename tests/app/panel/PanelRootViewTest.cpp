@@ -140,8 +140,8 @@ TEST_F(PanelRootViewTest, ARefusedAccessShowsTheDeniedTexts) {
     screenshot(QStringLiteral("prompt-denied"));
 }
 
-// Opening an item slides the agenda out and a plain screen with a Back
-// control in; Back (or Esc) slides the agenda back.
+// Opening an item slides the agenda out and its screen, with a Back
+// control, in; Back (or Esc) slides the agenda back.
 TEST_F(PanelRootViewTest, TheRouteChoosesTheScreen) {
     makeModel();
     showPanel();
@@ -157,7 +157,7 @@ TEST_F(PanelRootViewTest, TheRouteChoosesTheScreen) {
         {"event editor", [&] { model->open(event(QStringLiteral("Lunch with Ana"))); }, RouteKind::editEvent,
          "eventEditor", "Lunch with Ana", "titleField"},
         {"detail", [&] { model->setRoute(AppModel::Route::detail(event(QStringLiteral("Standup")))); },
-         RouteKind::detail, "eventDetail", "Standup", "routeTitle"},
+         RouteKind::detail, "eventDetail", "Standup", "detailTitle"},
         {"reminder editor", [&] {
              model->setHighlightedEventID(model->agendaDays().front().reminders.front().id);
              model->editCurrent();
