@@ -6,16 +6,19 @@ import Quillet.Editing
 
 // The event editor's screen: the editor frame around the title and
 // location, the place's map while the location text is the stored one,
-// and the form with its labels in a column of their own: all-day, starts,
+// the join button while the event has a meeting link, and the form with its labels in a column of their own: all-day, starts,
 // ends, calendar, alerts, show as, invitees, and behind the disclosure row
 // the repeat, URL and notes rows. Every control writes the EventEditor's
 // working copy at once; which rows show, their texts and entries are the
 // editor's. Return in the title, location and URL fields saves (unless a
 // modifier or an input method holds it).
 //
-//   EventEditView { editor: appModel.editorHost.eventEditor }
+//   EventEditView { editor: appModel.editorHost.eventEditor; onOpenURL: (url) => panel.openURL(url) }
 Item {
     id: root
+
+    // A link of the formatted notes was clicked.
+    signal openURL(url url)
 
     // The EventEditor, or null.
     property QtObject editor
@@ -131,6 +134,12 @@ Item {
             longitude: root.shownEditor ? root.shownEditor.placeLongitude : 0
             coordinatesText: root.shownEditor ? root.shownEditor.placeCoordinates : ""
             onOpenRequested: root.shownEditor.openMap()
+        }
+
+        JoinMeetingButton {
+            objectName: "joinMeeting"
+            width: parent.width
+            meeting: root.shownEditor ? root.shownEditor.meeting : null
         }
 
         // The rows, their labels in a column sized to the longest.
@@ -253,7 +262,14 @@ Item {
             }
             ColumnLayout {
                 objectName: "invitees"
+                Layout.fillWidth: true
                 spacing: 8
+                AttendeeList {
+                    objectName: "guestList"
+                    Layout.fillWidth: true
+                    visible: root.shownEditor !== null && root.shownEditor.attendees !== null
+                    model: root.shownEditor ? root.shownEditor.attendees : null
+                }
                 GlassButton {
                     id: inviteesButton
                     objectName: "inviteesButton"
@@ -326,6 +342,13 @@ Item {
                     width: parent.width
                     visible: root.shownEditor !== null && root.shownEditor.showsFormattedNotes
                     spacing: 4
+                    NotesView {
+                        objectName: "notesView"
+                        width: parent.width
+                        heading: ""
+                        notes: root.shownEditor && formattedNotes.visible ? root.shownEditor.storedNotes : ""
+                        onLinkActivated: (url) => root.openURL(url)
+                    }
                     Text {
                         objectName: "formattedNotesHint"
                         width: parent.width

@@ -2,11 +2,14 @@
 
 #include "calendar/CalendarStore.h"
 #include "editing/AlertPicker.h"
+#include "editing/AttendeeListModel.h"
 #include "editing/CalendarChoiceSections.h"
 #include "editing/EventDateTexts.h"
 #include "editing/EventEditorRows.h"
 #include "editing/EventFieldRules.h"
 #include "editing/EventSaveOperation.h"
+#include "editing/MeetingJoin.h"
+#include "platform/format/TitleCollator.h"
 
 #include <QVariantMap>
 
@@ -41,6 +44,9 @@ EventEditor::EventEditor(EditorHost& host, EventEditSession session, QObject* pa
     // A dismissed question ends the hand-off; an answer ends it in `answer`,
     // once the save it starts has taken its copy.
     connect(&question(), &QuestionBar::dismissed, this, [this] { setHandOff(false); });
+    if (session_.hasGuests)
+        attendees_ = new AttendeeListModel(session_.event.attendees(), format::TitleCollator(), this);
+    if (session_.event.meetingLink()) meeting_ = new MeetingJoin(host, session_.event, this);
 }
 
 EventEditor::~EventEditor() = default;
@@ -178,6 +184,10 @@ QVariantList EventEditor::availabilityRows() const {
 QString EventEditor::availabilityTitle() const { return EventEditorRows::availabilityText(fields_.availability); }
 
 QString EventEditor::availabilityID() const { return availabilityKey(fields_.availability); }
+
+QObject* EventEditor::attendeesObject() const { return attendees_; }
+
+QObject* EventEditor::meetingObject() const { return meeting_; }
 
 QString EventEditor::inviteesButtonTitle() const { return EventEditorRows::inviteesButtonTitle(session_.hasGuests); }
 

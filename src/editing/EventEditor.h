@@ -40,6 +40,9 @@
 
 namespace quillet {
 
+class AttendeeListModel;
+class MeetingJoin;
+
 class EventEditor : public EditorModel {
     Q_OBJECT
     QML_ELEMENT
@@ -70,6 +73,10 @@ class EventEditor : public EditorModel {
     Q_PROPERTY(QString availabilityTitle READ availabilityTitle NOTIFY fieldsChanged)
     Q_PROPERTY(QString availabilityID READ availabilityID NOTIFY fieldsChanged)
     Q_PROPERTY(bool hasGuests READ hasGuests CONSTANT)
+    // The guest list's AttendeeListModel, or null without guests.
+    Q_PROPERTY(QObject* attendees READ attendeesObject CONSTANT)
+    // The join button's MeetingJoin, or null without a meeting link.
+    Q_PROPERTY(QObject* meeting READ meetingObject CONSTANT)
     Q_PROPERTY(QString inviteesButtonTitle READ inviteesButtonTitle CONSTANT)
     Q_PROPERTY(QString inviteesHelpText READ inviteesHelpText CONSTANT)
     Q_PROPERTY(bool showsMore READ showsMore NOTIFY showsMoreChanged)
@@ -145,6 +152,10 @@ public:
     QString availabilityTitle() const;
     QString availabilityID() const;
     bool hasGuests() const { return session_.hasGuests; }
+    AttendeeListModel* attendees() const { return attendees_; }
+    QObject* attendeesObject() const;
+    MeetingJoin* meeting() const { return meeting_; }
+    QObject* meetingObject() const;
     QString inviteesButtonTitle() const;
     QString inviteesHelpText() const;
     bool showsMore() const { return showsMore_; }
@@ -223,6 +234,8 @@ private:
     EventFields fields_;
     bool showsMore_ = false;
     bool opensCalendarAfterSaving_ = false;
+    AttendeeListModel* attendees_ = nullptr;
+    MeetingJoin* meeting_ = nullptr;
 };
 
 }  // namespace quillet

@@ -29,6 +29,8 @@ ColumnLayout {
 
     Text {
         objectName: "notesHeading"
+        // An empty heading takes no room (the editor's row names the notes).
+        visible: text.length > 0
         text: root.heading
         textFormat: Text.PlainText
         font.pixelSize: 11

@@ -54,6 +54,7 @@ Item {
             objectName: "eventEditor"
             editor: root.appModel ? root.appModel.editorHost.eventEditor : null
             surfaceColor: root.surfaceColor
+            onOpenURL: (url) => { if (root.panelState) root.panelState.openURL(url) }
         }
     }
 }

@@ -297,6 +297,43 @@ TEST_F(EventEditViewTest, TheRepeatQuestionIsAnsweredByKeys) {
     EXPECT_TRUE(fileOf("standup").contains("RECURRENCE-ID"));
 }
 
+TEST_F(EventEditViewTest, AMeetingWithGuestsAndFormattedNotes) {
+    folder.writeEvent(work, {"sync", "Sync", berlin(2026, 3, 10, 16), berlin(2026, 3, 10, 17), false,
+                             QStringLiteral("URL:https://zoom.us/j/123456789\r\n"
+                                            "ATTENDEE;CN=Ana;PARTSTAT=ACCEPTED;ROLE=CHAIR:mailto:ana@example.org\r\n"
+                                            "ATTENDEE;CN=Ben;PARTSTAT=TENTATIVE:mailto:ben@example.org\r\n"
+                                            "DESCRIPTION:<p>Agenda: <b>budget</b></p>\r\n")});
+    makeModel();
+    showPanel();
+    openByClick(QStringLiteral("Sync"));
+    EXPECT_TRUE(showsInEditor("joinMeeting"));
+    EXPECT_TRUE(showsInEditor("guestList"));
+    EXPECT_EQ(editorItem("inviteesButton")->property("text").toString(), QStringLiteral("Edit in Calendar"));
+    EXPECT_GT(editorItem("inviteesButton")->mapToScene({0, 0}).y(), editorItem("guestList")->mapToScene({0, 0}).y())
+        << "the button under the guests";
+    EXPECT_FALSE(showsInEditor("disclosureButton")) << "formatted notes show the rows";
+    EXPECT_TRUE(showsInEditor("notesView"));
+    EXPECT_TRUE(showsInEditor("formattedNotesHint"));
+    EXPECT_FALSE(showsInEditor("notesField"));
+    QObject* notesText = find<QObject>("notesText", "eventEditor");
+    ASSERT_TRUE(notesText);
+    EXPECT_TRUE(notesText->property("text").toString().contains(QStringLiteral("budget")));
+    EXPECT_FALSE(notesText->property("text").toString().contains(QStringLiteral("<b>"))) << "rendered, not shown raw";
+    screenshot(QStringLiteral("event-editor-meeting"));
+
+    // Saving another change keeps the formatted notes as they are.
+    const QByteArray before = fileOf("sync");
+    click("titleField");
+    key(Qt::Key_End);
+    type(QStringLiteral(" 2"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !model->eventSave().isSaving(); }));
+    advance(600);
+    const QByteArray after = fileOf("sync");
+    EXPECT_TRUE(after.contains("SUMMARY:Sync 2"));
+    EXPECT_TRUE(after.contains("DESCRIPTION:<p>Agenda: <b>budget</b></p>")) << after.toStdString();
+}
+
 TEST_F(EventEditViewTest, ScreenshotsInTheDarkScheme) {
     defaults.setValue(QStringLiteral("panelMode"), QStringLiteral("dark"));
     makeModel();
