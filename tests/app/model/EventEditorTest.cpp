@@ -16,6 +16,7 @@
 #include "platform/store/support/CompatTools.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #define QUILLET_REQUIRE_KHAL() \
     if (!::quillet::test::CompatTools::khalInstalled()) GTEST_SKIP() << "khal is not installed"
@@ -386,6 +387,58 @@ TEST_F(EventEditorTest, ShowInCalendarWithoutAnApplicationKeepsTheEditorAndItsEd
     EXPECT_EQ(model->route().kind(), Kind::editEvent);
     EXPECT_EQ(model->editorHost().eventEditor(), &editor);
     EXPECT_EQ(editor.title(), QStringLiteral("Brunch"));
+}
+
+TEST_F(EventEditorTest, WithACalendarApplicationTheHandOffClosesThePanelAndOpensIt) {
+    int dismissed = 0;
+    model->setDismissPanel([&] { ++dismissed; });
+    const QString marker = installCalendarApp();
+
+    // Show in Calendar: the panel closes, nothing is saved, the edit stays.
+    EventEditor& editor = open("Lunch", berlin(2026, 3, 10, 12));
+    editor.setTitle(QStringLiteral("Brunch"));
+    const QByteArray before = fileOf(work, "lunch");
+    editor.openInApp();
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_TRUE(test::waitFor([&] { return QFileInfo::exists(marker); })) << "the calendar application started";
+    EXPECT_EQ(model->route().kind(), Kind::editEvent);
+    EXPECT_EQ(editor.title(), QStringLiteral("Brunch"));
+    EXPECT_EQ(fileOf(work, "lunch"), before);
+
+    // Edit in Calendar: saved first, then the saved event's detail, the
+    // panel closed and the application opened.
+    QFile::remove(marker);
+    editor.editInCalendar();
+    ASSERT_TRUE(saved());
+    EXPECT_EQ(model->route().kind(), Kind::detail);
+    EXPECT_EQ(model->route().detailEvent()->title(), QStringLiteral("Brunch"));
+    EXPECT_EQ(dismissed, 2);
+    EXPECT_TRUE(test::waitFor([&] { return QFileInfo::exists(marker); }));
+    EXPECT_EQ(beeps, 0);
+    removeCalendarApp();
+}
+
+TEST_F(EventEditorTest, ADetachedOccurrenceHasNoRepeatRowAndIsAskedAbout) {
+    test::writeRawItem(
+        folder, work, QStringLiteral("standup"),
+        test::berlinVevent(QStringLiteral("standup"), QStringLiteral("Standup"), berlin(2026, 3, 10, 9),
+                           QStringLiteral("RRULE:FREQ=WEEKLY;COUNT=5\r\n")) +
+            QStringLiteral("BEGIN:VEVENT\r\nUID:standup\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Moved standup\r\n"
+                           "RECURRENCE-ID;TZID=Europe/Berlin:20260317T090000\r\n"
+                           "DTSTART;TZID=Europe/Berlin:20260317T110000\r\n"
+                           "DTEND;TZID=Europe/Berlin:20260317T120000\r\nEND:VEVENT\r\n"));
+    reread();
+    EventEditor& editor = open("Moved standup", berlin(2026, 3, 17, 11));
+    EXPECT_TRUE(editor.session().isDetached);
+    EXPECT_TRUE(editor.session().isRepeating);
+    EXPECT_EQ(editor.disclosureTitle(), QStringLiteral("URL and Notes"));
+    editor.revealMore();
+    EXPECT_TRUE(editor.showsMore());
+    EXPECT_FALSE(editor.showsRepeat());
+    EXPECT_EQ(editor.deleteQuestion(), EditQuestion::deleteRepeating());
+    editor.setTitle(QStringLiteral("Standup, later"));
+    editor.submit();
+    EXPECT_EQ(editor.question().question(), EditQuestion::saveRepeating());
 }
 
 // ---- saves that end late --------------------------------------------------------------------
