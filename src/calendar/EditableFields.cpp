@@ -199,7 +199,11 @@ store::Expected<void, DestinationError> EventFields::apply(StoreEvent& event, co
     const format::CalendarContext newDay = dayCalendar(calendar, isAllDay, event);
 
     if (title != original.title) event.setTitle(title);
-    if (location != original.location) event.setLocationText(nilIfBlank(location).value_or(QString()));
+    if (location != original.location) {
+        event.setLocationText(nilIfBlank(location).value_or(QString()));
+        // The old place's coordinates would map it under the new text.
+        if (event.structuredLocation()) event.setStructuredLocation(std::nullopt);
+    }
     if (isAllDay != original.isAllDay || start != original.start || end != original.end) {
         event.setAllDay(isAllDay);
         event.setStart(isAllDay ? calendar.startOfDay(start) : start);

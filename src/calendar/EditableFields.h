@@ -104,7 +104,8 @@ struct EventFields {
     static EventFields fromStore(const store::StoreEvent& event, const format::CalendarContext& calendar);
 
     // Writes onto `event` what differs between these (edited) fields and
-    // `original`, in this order: title, location, all-day and times,
+    // `original`, in this order: title, location (a changed text drops the
+    // structured location and its coordinates), all-day and times,
     // calendar, alerts, availability, repetition, URL, notes. A calendar
     // that is not among `calendars` (the writable ones) fails with
     // DestinationError; what was written before stays on `event`, nothing

@@ -2,6 +2,7 @@
 
 #include "platform/format/TitleCollator.h"
 
+#include <QVariantMap>
 #include <algorithm>
 
 namespace quillet {
@@ -26,6 +27,21 @@ QList<CalendarChoiceSection> groupedByAccount(const QList<CalendarChoice>& choic
     collator.stableSort(sections.begin(), sections.end(),
                         [](const CalendarChoiceSection& section) -> const QString& { return section.source; });
     return sections;
+}
+
+QVariantList menuRows(const QList<CalendarChoiceSection>& sections) {
+    QVariantList rows;
+    for (const CalendarChoiceSection& section : sections) {
+        rows << QVariantMap{{QStringLiteral("kind"), QStringLiteral("header")},
+                            {QStringLiteral("title"), section.source}};
+        for (const CalendarChoice& choice : section.choices) {
+            rows << QVariantMap{{QStringLiteral("kind"), QStringLiteral("entry")},
+                                {QStringLiteral("id"), choice.id},
+                                {QStringLiteral("title"), choice.title},
+                                {QStringLiteral("color"), choice.color}};
+        }
+    }
+    return rows;
 }
 
 }  // namespace quillet

@@ -6,6 +6,7 @@
 #include "calendar/CalendarChoice.h"
 
 #include <QList>
+#include <QVariantList>
 #include <QString>
 
 namespace quillet {
@@ -29,5 +30,10 @@ struct CalendarChoiceSection {
 QList<CalendarChoiceSection> groupedByAccount(const QList<CalendarChoice>& choices);
 QList<CalendarChoiceSection> groupedByAccount(const QList<CalendarChoice>& choices,
                                               const format::TitleCollator& collator);
+
+// The sections as the rows of an editor's picker menu (QuickMenu): a
+// "header" row per account, then an "entry" row per choice with its "id",
+// "title" and "color".
+QVariantList menuRows(const QList<CalendarChoiceSection>& sections);
 
 }  // namespace quillet

@@ -59,7 +59,8 @@ FocusScope {
                 text: qsTr("Done")
                 prominent: true
                 visible: opacity > 0
-                opacity: root.editor && root.editor.showsDone ? 1 : 0
+                // Shown while there are changes; dimmed while they cannot be saved.
+                opacity: root.editor && root.editor.showsDone ? (enabled ? 1 : 0.45) : 0
                 enabled: root.editor !== null && root.editor.isDoneEnabled && root.editor.showsDone
                 ToolTip.visible: hovered
                 ToolTip.delay: 600

@@ -1,6 +1,7 @@
 #include "editing/EventEditSession.h"
 
 #include "calendar/CalendarStore.h"
+#include "editing/NotesText.h"
 #include "platform/store/StoreEvent.h"
 
 namespace quillet {
@@ -19,6 +20,16 @@ std::optional<EventEditSession> EventEditSession::make(const AgendaEvent& event,
     session.hasGuests = stored->hasAttendees();
     // An event with guests moves only among its own account's calendars.
     session.calendars = store.calendarChoices(stored->calendarIdentifier(), session.hasGuests);
+    session.notesAreHTML = !stored->notes().isEmpty() && isFormattedNotes(stored->notes());
+    if (const std::optional<store::StructuredLocation> where = stored->structuredLocation(); where && where->geo) {
+        const QString title = !where->title.isEmpty() ? where->title : stored->locationText();
+        session.place = Place{title, where->geo->latitude, where->geo->longitude};
+    }
+    if (const std::optional<store::StoreCalendar> calendar = store.eventStore().calendar(stored->calendarIdentifier()))
+        session.availabilities = quillet::availabilities(*calendar);
+    // The picker always holds the current value.
+    if (!session.availabilities.isEmpty() && !session.availabilities.contains(session.original.availability))
+        session.availabilities.append(session.original.availability);
     return session;
 }
 

@@ -11,12 +11,17 @@ import Quillet.Kit
 //   GlassButton { text: "Undo"; onClicked: … }
 //   GlassButton { text: "Delete"; destructive: true }
 //   GlassButton { text: "Allow Calendar Access"; prominent: true; large: true }
+//   GlassButton { text: "Join Zoom"; symbol: "video.fill"; tint: "#3478f6"; prominent: true }
 T.Button {
     id: control
 
     property bool destructive: false
     property bool prominent: false
     property bool large: false
+    // A prominent button's fill; the accent colour unless given.
+    property color tint: accent
+    // A Glyph's name, drawn before the text; none when empty.
+    property string symbol: ""
 
     readonly property bool dark: palette.window.hslLightness < 0.5
     readonly property color red: dark ? "#ff453a" : "#ff3b30"
@@ -38,14 +43,36 @@ T.Button {
     font.weight: Font.Medium
     opacity: enabled ? 1 : 0.45
 
-    contentItem: Text {
-        text: control.text
-        textFormat: Text.PlainText
-        font: control.font
-        elide: Text.ElideRight
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        color: control.prominent ? "#ffffff" : control.destructive ? control.red : control.ink
+    readonly property color labelColor: prominent ? "#ffffff" : destructive ? red : ink
+
+    contentItem: Item {
+        implicitWidth: label.implicitWidth + (glyph.visible ? glyph.width + 6 : 0)
+        implicitHeight: label.implicitHeight
+        Row {
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width)
+            spacing: 6
+            Glyph {
+                id: glyph
+                visible: control.symbol.length > 0
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.round(control.font.pixelSize * 1.15)
+                height: width
+                name: control.symbol
+                color: control.labelColor
+            }
+            Text {
+                id: label
+                objectName: "glassButtonLabel"
+                width: Math.min(implicitWidth, parent.parent.width - (glyph.visible ? glyph.width + 6 : 0))
+                anchors.verticalCenter: parent.verticalCenter
+                text: control.text
+                textFormat: Text.PlainText
+                font: control.font
+                elide: Text.ElideRight
+                color: control.labelColor
+            }
+        }
     }
 
     background: Rectangle {
@@ -55,7 +82,7 @@ T.Button {
         color: {
             const lift = control.pressed ? 0.1 : control.hovered ? 0.05 : 0
             if (control.prominent)
-                return Qt.darker(control.accent, 1 + lift * 2)
+                return Qt.darker(control.tint, 1 + lift * 2)
             const i = control.ink
             return Qt.rgba(i.r, i.g, i.b, (control.dark ? 0.14 : 0.08) + lift)
         }

@@ -74,20 +74,7 @@ void ReminderEditor::setPriorityIndex(int index) {
     setPriority(ReminderFields::kAllPriorities[size_t(index)]);
 }
 
-QVariantList ReminderEditor::listRows() const {
-    QVariantList rows;
-    for (const CalendarChoiceSection& section : groupedByAccount(session_.lists)) {
-        rows << QVariantMap{{QStringLiteral("kind"), QStringLiteral("header")},
-                            {QStringLiteral("title"), section.source}};
-        for (const CalendarChoice& choice : section.choices) {
-            rows << QVariantMap{{QStringLiteral("kind"), QStringLiteral("entry")},
-                                {QStringLiteral("id"), choice.id},
-                                {QStringLiteral("title"), choice.title},
-                                {QStringLiteral("color"), choice.color}};
-        }
-    }
-    return rows;
-}
+QVariantList ReminderEditor::listRows() const { return menuRows(groupedByAccount(session_.lists)); }
 
 QString ReminderEditor::listTitle() const {
     for (const CalendarChoice& choice : session_.lists)

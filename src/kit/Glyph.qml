@@ -5,7 +5,10 @@ import QtQuick
 // "clock", "mappin.and.ellipse", "bell", "circle", "return",
 // "chevron.up.chevron.down" and "spinner" (an open ring); the editors':
 // "chevron.left", "chevron.right", "checkmark", "xmark" and
-// "arrow.up.forward.app" (a square with an arrow out of its corner).
+// "arrow.up.forward.app" (a square with an arrow out of its corner); the
+// event detail's: "repeat", "link", "video.fill", "doc.on.doc" and the
+// guests' answers "checkmark.circle.fill", "xmark.circle.fill",
+// "questionmark.circle.fill" and "circle.dashed".
 Canvas {
     id: glyph
 
@@ -177,6 +180,127 @@ Canvas {
             ctx.stroke()
             break
         }
+        case "repeat": {
+            // Two arcs chasing each other round a circle, each with its head.
+            const r = s * 0.36
+            const head = (a, dir) => {
+                const x = cx + r * Math.cos(a), y = cy + r * Math.sin(a)
+                const t = a + dir * Math.PI / 2
+                ctx.beginPath()
+                ctx.moveTo(x + s * 0.16 * Math.cos(t - dir * 2.5), y + s * 0.16 * Math.sin(t - dir * 2.5))
+                ctx.lineTo(x, y)
+                ctx.lineTo(x + s * 0.16 * Math.cos(t + dir * 2.5), y + s * 0.16 * Math.sin(t + dir * 2.5))
+                ctx.stroke()
+            }
+            ctx.beginPath()
+            ctx.arc(cx, cy, r, Math.PI * 1.1, Math.PI * 1.85)
+            ctx.stroke()
+            head(Math.PI * 1.85, 1)
+            ctx.beginPath()
+            ctx.arc(cx, cy, r, Math.PI * 0.1, Math.PI * 0.85)
+            ctx.stroke()
+            head(Math.PI * 0.85, 1)
+            break
+        }
+        case "link": {
+            // Two rounded links of a chain, crossing at the centre.
+            ctx.save()
+            ctx.translate(cx, cy)
+            ctx.rotate(-Math.PI / 4)
+            const w = s * 0.5, h = s * 0.3, k = h / 2
+            const capsule = (x) => {
+                ctx.beginPath()
+                ctx.moveTo(x + k, -k)
+                ctx.lineTo(x + w - k, -k)
+                ctx.arc(x + w - k, 0, k, -Math.PI / 2, Math.PI / 2)
+                ctx.lineTo(x + k, k)
+                ctx.arc(x + k, 0, k, Math.PI / 2, Math.PI * 1.5)
+                ctx.stroke()
+            }
+            capsule(-s * 0.46)
+            capsule(-s * 0.04)
+            ctx.restore()
+            break
+        }
+        case "video.fill": {
+            // A camera body with the lens cone on its right.
+            const bw = s * 0.62, bh = s * 0.5, r = s * 0.1
+            const x = cx - s * 0.48, y = cy - bh / 2
+            ctx.beginPath()
+            ctx.moveTo(x + r, y)
+            ctx.lineTo(x + bw - r, y)
+            ctx.quadraticCurveTo(x + bw, y, x + bw, y + r)
+            ctx.lineTo(x + bw, y + bh - r)
+            ctx.quadraticCurveTo(x + bw, y + bh, x + bw - r, y + bh)
+            ctx.lineTo(x + r, y + bh)
+            ctx.quadraticCurveTo(x, y + bh, x, y + bh - r)
+            ctx.lineTo(x, y + r)
+            ctx.quadraticCurveTo(x, y, x + r, y)
+            ctx.fill()
+            ctx.beginPath()
+            ctx.moveTo(x + bw + s * 0.04, cy - s * 0.06)
+            ctx.lineTo(cx + s * 0.48, cy - s * 0.24)
+            ctx.lineTo(cx + s * 0.48, cy + s * 0.24)
+            ctx.lineTo(x + bw + s * 0.04, cy + s * 0.06)
+            ctx.closePath()
+            ctx.fill()
+            break
+        }
+        case "doc.on.doc": {
+            // Two sheets, the front one lower and to the left.
+            const w = s * 0.56, h = s * 0.66, r = s * 0.1
+            const sheet = (x, y) => {
+                ctx.beginPath()
+                ctx.moveTo(x + r, y)
+                ctx.lineTo(x + w - r, y)
+                ctx.quadraticCurveTo(x + w, y, x + w, y + r)
+                ctx.lineTo(x + w, y + h - r)
+                ctx.quadraticCurveTo(x + w, y + h, x + w - r, y + h)
+                ctx.lineTo(x + r, y + h)
+                ctx.quadraticCurveTo(x, y + h, x, y + h - r)
+                ctx.lineTo(x, y + r)
+                ctx.quadraticCurveTo(x, y, x + r, y)
+            }
+            sheet(cx - s * 0.12, cy - s * 0.46)
+            ctx.stroke()
+            sheet(cx - s * 0.44, cy - s * 0.2)
+            ctx.globalCompositeOperation = "destination-out"
+            ctx.fill()
+            ctx.globalCompositeOperation = "source-over"
+            ctx.stroke()
+            break
+        }
+        case "checkmark.circle.fill":
+            circle(cx, cy, s * 0.5)
+            ctx.fill()
+            ctx.strokeStyle = cutColor
+            ctx.lineWidth = Math.max(1, s * 0.11)
+            ctx.beginPath()
+            ctx.moveTo(cx - s * 0.22, cy + s * 0.01)
+            ctx.lineTo(cx - s * 0.06, cy + s * 0.18)
+            ctx.lineTo(cx + s * 0.23, cy - s * 0.17)
+            ctx.stroke()
+            break
+        case "questionmark.circle.fill":
+            circle(cx, cy, s * 0.5)
+            ctx.fill()
+            ctx.strokeStyle = cutColor
+            ctx.fillStyle = cutColor
+            ctx.lineWidth = Math.max(1, s * 0.11)
+            ctx.beginPath()
+            ctx.arc(cx, cy - s * 0.1, s * 0.14, Math.PI * 1.05, Math.PI * 2.35)
+            ctx.lineTo(cx, cy + s * 0.1)
+            ctx.stroke()
+            circle(cx, cy + s * 0.26, s * 0.06)
+            ctx.fill()
+            break
+        case "circle.dashed":
+            for (let i = 0; i < 8; ++i) {
+                ctx.beginPath()
+                ctx.arc(cx, cy, s * 0.5 - line / 2, i * Math.PI / 4 + 0.12, (i + 1) * Math.PI / 4 - 0.12)
+                ctx.stroke()
+            }
+            break
         case "spinner":
             ctx.beginPath()
             ctx.arc(cx, cy, s * 0.5 - line / 2, -Math.PI / 2, Math.PI)

@@ -9,13 +9,13 @@
 #include "calendar/EventFeed.h"
 #include "calendar/EventReader.h"
 #include "calendar/MeetingLink.h"
+#include "calendar/ReaderHold.h"
 #include "calendar/StoreFolder.h"
 #include "calendar/WriteFixtures.h"
 #include "platform/store/support/CompatTools.h"
 
 #include <gtest/gtest.h>
 
-#include <QSemaphore>
 #include <memory>
 
 // Skips the test when khal is missing (a macro: a skip must return from the test).
@@ -85,35 +85,6 @@ protected:
 
     CompatTools tools;
     std::unique_ptr<CalendarStore> calendars;
-};
-
-// Holds the reader's thread in a job of its own until opened, so that work
-// asked of the reader afterwards waits behind it.
-class ReaderHold {
-public:
-    explicit ReaderHold(EventReader& reader) : gate_(std::make_shared<Gate>()) {
-        reader.perform<int>(
-            [gate = gate_](store::EventStore&) {
-                gate->entered.release();
-                gate->release.acquire();
-                return 0;
-            },
-            [](int) {});
-    }
-    ~ReaderHold() { open(); }
-    bool waitUntilHeld() { return gate_->entered.tryAcquire(1, 15000); }
-    void open() {
-        if (!opened_) gate_->release.release();
-        opened_ = true;
-    }
-
-private:
-    struct Gate {
-        QSemaphore entered;
-        QSemaphore release;
-    };
-    std::shared_ptr<Gate> gate_;
-    bool opened_ = false;
 };
 
 }  // namespace quillet::test

@@ -32,15 +32,13 @@ namespace {
 
 const QString kPanelTitle = QStringLiteral("^Quillet$");
 
-QByteArray stamp(const QDateTime& t) { return t.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1(); }
-
 // Writes the event as another program does: into a hidden file, then
 // renamed into place.
 void writeEventAsAnotherProgram(const QString& dir, const QByteArray& uid, const QByteArray& summary,
                                 const QDateTime& start, const QByteArray& extra) {
     const QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Another program//EN\r\nBEGIN:VEVENT\r\nUID:" +
-                            uid + "\r\nDTSTAMP:" + stamp(QDateTime::currentDateTime()) + "\r\nDTSTART:" + stamp(start) +
-                            "\r\nDTEND:" + stamp(start.addSecs(1800)) + "\r\nSUMMARY:" + summary + "\r\n" + extra +
+                            uid + "\r\nDTSTAMP:" + icsStamp(QDateTime::currentDateTime()) + "\r\nDTSTART:" + icsStamp(start) +
+                            "\r\nDTEND:" + icsStamp(start.addSecs(1800)) + "\r\nSUMMARY:" + summary + "\r\n" + extra +
                             "END:VEVENT\r\nEND:VCALENDAR\r\n";
     const QString hidden = dir + QStringLiteral("/.") + QString::fromLatin1(uid) + QStringLiteral(".tmp");
     QFile file(hidden);
@@ -76,37 +74,6 @@ QStringList uidsIn(const QString& folder) {
             if (line.startsWith("UID:")) uids << QString::fromUtf8(line.mid(4).trimmed());
     }
     return uids;
-}
-
-bool near(QRgb a, QRgb b) {
-    return qAbs(qRed(a) - qRed(b)) < 24 && qAbs(qGreen(a) - qGreen(b)) < 24 && qAbs(qBlue(a) - qBlue(b)) < 24;
-}
-
-// The middle of the tallest upright run of pixels in `color` inside
-// `frame` (the calendar bar of an event row; the grid's dots are far
-// shorter), in screen coordinates; none when there is no such run.
-std::optional<QPoint> colorBar(const QProcessEnvironment& env, const QRect& frame, QRgb color) {
-    const QString shot = QStringLiteral("/tmp/e2e-shots/move-probe.png");
-    if (!saveScreen(env.value(QStringLiteral("DISPLAY")), shot)) return std::nullopt;
-    const QImage image(shot);
-    const QRect area = frame.intersected(image.rect());
-    std::optional<QPoint> best;
-    int bestLength = 11;
-    for (int x = area.left(); x <= area.right(); ++x) {
-        int run = 0;
-        for (int y = area.top(); y <= area.bottom() + 1; ++y) {
-            if (y <= area.bottom() && near(image.pixel(x, y), color)) {
-                ++run;
-                continue;
-            }
-            if (run > bestLength) {
-                bestLength = run;
-                best = QPoint(x, y - 1 - run / 2);
-            }
-            run = 0;
-        }
-    }
-    return best;
 }
 
 // The panel's look inside `frame` once two looks in a row agree (a null
@@ -148,14 +115,9 @@ protected:
     // Opens the panel with the hot key (the first time in the run); its
     // frame once it has come to rest.
     std::optional<QRect> openPanel() {
-        const bool shown = openPanelWithHotKey(app, kPanelTitle);
-        EXPECT_TRUE(shown) << app.log().constData();
-        if (!shown) return std::nullopt;
-        // The window manager may still be taking the window in at the first
-        // look: its frame can be missing for a moment.
-        std::optional<QRect> first;
-        eventually([&] { return bool(first = windowFrame(env, kPanelTitle)); });
-        return first ? restingFrame(env, kPanelTitle, first->top()) : std::nullopt;
+        const std::optional<QRect> frame = openPanelAtRest(app, kPanelTitle);
+        EXPECT_TRUE(frame) << app.log().constData();
+        return frame;
     }
 
     QuilletProcess app;
@@ -215,16 +177,8 @@ TEST_F(AgendaE2ETest, MoveToCalendarPutsTheFileInTheOtherCollection) {
 
     // The row of the event, by its calendar's bar. The panel slides and
     // fades in: the bar is where two looks in a row find it.
-    std::optional<QPoint> bar;
-    ASSERT_TRUE(eventually(
-        [&] {
-            const std::optional<QPoint> before = bar;
-            bar = colorBar(env, *frame, kWorkColor);
-            return bar && bar == before;
-        },
-        15000))
-        << "no row of the event shown\n"
-        << app.log().constData();
+    const std::optional<QPoint> bar = settledColorBar(env, *frame, kWorkColor);
+    ASSERT_TRUE(bar) << "no row of the event shown\n" << app.log().constData();
     const QPoint rowPoint(bar->x() + 60, bar->y());
     ASSERT_EQ(xdotool(env, {QStringLiteral("mousemove"), QString::number(rowPoint.x()), QString::number(rowPoint.y())}),
               0);
@@ -260,7 +214,10 @@ TEST_F(AgendaE2ETest, MoveToCalendarPutsTheFileInTheOtherCollection) {
     EXPECT_TRUE(eventually([&] { return uidsIn(home) == QStringList{QStringLiteral("review")}; }, 15000))
         << "Home holds " << uidsIn(home).join(", ").toStdString() << "\n"
         << app.log().constData();
-    EXPECT_TRUE(uidsIn(work).isEmpty()) << "Work still holds " << uidsIn(work).join(", ").toStdString();
+    // The destination is written before the source is removed: the removal
+    // may come a moment after the new file shows.
+    EXPECT_TRUE(eventually([&] { return uidsIn(work).isEmpty(); }))
+        << "Work still holds " << uidsIn(work).join(", ").toStdString();
     EXPECT_EQ(filesWithSummary(root, "Design review").size(), 1);
     // A script error in the menu would show in the program's output.
     EXPECT_FALSE(app.waitForLog("TypeError", 1000)) << app.log().constData();

@@ -43,14 +43,56 @@ void writeFixtureStore(const QString& root, const QDateTime& now, const QByteArr
     const QString dir = root + QStringLiteral("/Work");
     QDir().mkpath(dir);
     writeFile(dir + QStringLiteral("/.quillet-kind"), "events\n");
-    const auto stamp = [](const QDateTime& t) {
-        return t.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
-    };
     writeFile(dir + QStringLiteral("/review.ics"),
               "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Quillet tests//EN\r\nBEGIN:VEVENT\r\n"
-              "UID:review\r\nDTSTAMP:" + stamp(now) + "\r\nDTSTART:" + stamp(now.addSecs(startOffsetSeconds)) +
-                  "\r\nDTEND:" + stamp(now.addSecs(1800)) + "\r\nSUMMARY:Design review\r\n" + extra +
+              "UID:review\r\nDTSTAMP:" + icsStamp(now) + "\r\nDTSTART:" + icsStamp(now.addSecs(startOffsetSeconds)) +
+                  "\r\nDTEND:" + icsStamp(now.addSecs(1800)) + "\r\nSUMMARY:Design review\r\n" + extra +
                   "END:VEVENT\r\nEND:VCALENDAR\r\n");
+}
+
+bool nearColor(QRgb a, QRgb b, int tolerance) {
+    return qAbs(qRed(a) - qRed(b)) < tolerance && qAbs(qGreen(a) - qGreen(b)) < tolerance &&
+           qAbs(qBlue(a) - qBlue(b)) < tolerance;
+}
+
+std::optional<QPoint> colorBar(const QProcessEnvironment& env, const QRect& frame, QRgb color) {
+    // One file per display: tests on other displays look at the same time.
+    QString display = env.value(QStringLiteral("DISPLAY"));
+    display.remove(QLatin1Char(':'));
+    const QString shot = QStringLiteral("/tmp/e2e-shots/color-probe-%1.png").arg(display);
+    if (!saveScreen(env.value(QStringLiteral("DISPLAY")), shot)) return std::nullopt;
+    const QImage image(shot);
+    const QRect area = frame.intersected(image.rect());
+    std::optional<QPoint> best;
+    int bestLength = 11;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        int run = 0;
+        for (int y = area.top(); y <= area.bottom() + 1; ++y) {
+            if (y <= area.bottom() && nearColor(image.pixel(x, y), color, 24)) {
+                ++run;
+                continue;
+            }
+            if (run > bestLength) {
+                bestLength = run;
+                best = QPoint(x, y - 1 - run / 2);
+            }
+            run = 0;
+        }
+    }
+    return best;
+}
+
+std::optional<QPoint> settledColorBar(const QProcessEnvironment& env, const QRect& frame, QRgb color,
+                                      int timeoutMs) {
+    std::optional<QPoint> bar;
+    const bool found = eventually(
+        [&] {
+            const std::optional<QPoint> before = bar;
+            bar = colorBar(env, frame, color);
+            return bar && bar == before;
+        },
+        timeoutMs);
+    return found ? bar : std::nullopt;
 }
 
 int xdotool(const QProcessEnvironment& env, const QStringList& arguments, QByteArray* output) {
@@ -109,6 +151,19 @@ std::optional<QRect> restingFrame(const QProcessEnvironment& env, const QString&
     });
     QThread::msleep(100);
     return windowFrame(env, namePattern);
+}
+
+std::optional<QRect> openPanelAtRest(QuilletProcess& app, const QString& panelTitlePattern) {
+    if (!openPanelWithHotKey(app, panelTitlePattern)) return std::nullopt;
+    // The window manager may still be taking the window in at the first
+    // look: its frame can be missing for a moment.
+    std::optional<QRect> first;
+    eventually([&] { return bool(first = windowFrame(app.environment(), panelTitlePattern)); });
+    return first ? restingFrame(app.environment(), panelTitlePattern, first->top()) : std::nullopt;
+}
+
+QByteArray icsStamp(const QDateTime& time) {
+    return time.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
 }
 
 bool openPanelWithHotKey(QuilletProcess& app, const QString& panelTitlePattern) {

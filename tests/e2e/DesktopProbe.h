@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
@@ -43,6 +44,19 @@ QStringList filesWithSummary(const QString& root, const QByteArray& summary);
 
 // Saves the whole X screen of `display` as a PNG.
 bool saveScreen(const QString& display, const QString& path);
+
+// Whether two colours are alike, each channel less than `tolerance` from
+// the other's.
+bool nearColor(QRgb a, QRgb b, int tolerance = 30);
+// The middle of the longest vertical run, more than 11 pixels long, of
+// pixels near `color` inside `frame` (the calendar bar of an event row; the
+// month grid's dots are far shorter), in screen coordinates; none when the
+// screen shows no such run.
+std::optional<QPoint> colorBar(const QProcessEnvironment& env, const QRect& frame, QRgb color);
+// colorBar once two looks in a row find it in the same place (a panel that
+// slides and fades in has come to rest), waiting up to `timeoutMs`.
+std::optional<QPoint> settledColorBar(const QProcessEnvironment& env, const QRect& frame, QRgb color,
+                                      int timeoutMs = 15000);
 
 // Polls `condition` for up to `timeoutMs`.
 template <typename F>
@@ -83,6 +97,11 @@ class QuilletProcess;
 // the panel by then (on a busy machine that takes a while): one more would
 // hide it again. True once the panel is shown and its window mapped.
 bool openPanelWithHotKey(QuilletProcess& app, const QString& panelTitlePattern = QStringLiteral("^Quillet$"));
+// openPanelWithHotKey, then the panel's frame once it has come to rest;
+// none when it does not show.
+std::optional<QRect> openPanelAtRest(QuilletProcess& app, const QString& panelTitlePattern = QStringLiteral("^Quillet$"));
+// A moment as an iCalendar UTC date-time ("20260310T090000Z").
+QByteArray icsStamp(const QDateTime& time);
 
 // xdotool's first key on a fresh X server changes the keyboard mapping, and
 // the program takes its grabs again after such a change, losing a hot key

@@ -1,7 +1,11 @@
-// The reminder editor in the built program on a private desktop: a click
-// on a reminder's row opens its editor, the keyboard alone changes its
-// title and its due time (the time chip's list: Space, Down, Return), and
-// Ctrl+Return writes both into the reminder's file, as todoman reads too.
+// The editors in the built program on a private desktop. The reminder
+// editor: a click on a reminder's row opens it, the keyboard alone changes
+// its title and its due time (the time chip's list: Space, Down, Return),
+// and Ctrl+Return writes both into the reminder's file, as todoman reads
+// too. The event editor: a click on a repeating event's row opens it, the
+// keyboard changes its title and start, the edit outlives closing and
+// reopening the panel, and Ctrl+Return with "Only This Event" writes an
+// override that khal reads.
 
 #include <gtest/gtest.h>
 
@@ -24,12 +28,8 @@ namespace {
 const QString kPanelTitle = QStringLiteral("^Quillet$");
 // The list's colour, which only its reminders' circles carry on screen.
 const QRgb kListColor = qRgb(0xaf, 0x52, 0xde);
-
-QByteArray stamp(const QDateTime& t) { return t.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1(); }
-
-bool near(QRgb a, QRgb b) {
-    return qAbs(qRed(a) - qRed(b)) < 30 && qAbs(qGreen(a) - qGreen(b)) < 30 && qAbs(qBlue(a) - qBlue(b)) < 30;
-}
+// The calendar's colour, which only its events' bars carry on screen.
+const QRgb kWorkColor = qRgb(0x00, 0xc8, 0x53);
 
 void key(const QProcessEnvironment& env, const QString& keys) {
     ASSERT_EQ(xdotool(env, {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), keys}), 0);
@@ -51,7 +51,7 @@ std::optional<QRect> circleOnScreen(const QProcessEnvironment& env, const QRect&
     const QRect area = frame.intersected(image.rect());
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            if (near(image.pixel(x, y), kListColor)) found |= QRect(x, y, 1, 1);
+            if (nearColor(image.pixel(x, y), kListColor)) found |= QRect(x, y, 1, 1);
     if (found.width() < 6 || found.height() < 6 || found.width() > 30) return std::nullopt;
     return found;
 }
@@ -96,16 +96,13 @@ TEST(EditorE2E, AReminderOpenedByAClickIsEditedByKeysAndSaved) {
     ASSERT_TRUE(writeFile(tasks + QStringLiteral("/color"), QColor(kListColor).name().toLatin1() + '\n'));
     const QString file = tasks + QStringLiteral("/bank.ics");
     ASSERT_TRUE(writeFile(file, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Another program//EN\r\nBEGIN:VTODO\r\n"
-                                "UID:bank\r\nDTSTAMP:" + stamp(now) + "\r\nDUE:" + stamp(due) +
+                                "UID:bank\r\nDTSTAMP:" + icsStamp(now) + "\r\nDUE:" + icsStamp(due) +
                                     "\r\nSUMMARY:Call the bank\r\nSTATUS:NEEDS-ACTION\r\nEND:VTODO\r\nEND:VCALENDAR\r\n"));
 
     app.start();
     ASSERT_TRUE(app.waitForLog("Launching Quillet")) << app.log().constData();
-    ASSERT_TRUE(openPanelWithHotKey(app, kPanelTitle)) << app.log().constData();
-    std::optional<QRect> first;
-    ASSERT_TRUE(eventually([&] { return bool(first = windowFrame(env, kPanelTitle)); }));
-    const std::optional<QRect> frame = restingFrame(env, kPanelTitle, first->top());
-    ASSERT_TRUE(frame);
+    const std::optional<QRect> frame = openPanelAtRest(app, kPanelTitle);
+    ASSERT_TRUE(frame) << app.log().constData();
 
     // The reminder's row, by its circle; the click goes on its title, clear
     // of the circle (which would tick it).
@@ -164,6 +161,108 @@ TEST(EditorE2E, AReminderOpenedByAClickIsEditedByKeysAndSaved) {
         EXPECT_EQ(listed.first().summary, QStringLiteral("Call the bank back"));
         EXPECT_EQ(listed.first().due, due.addSecs(15 * 60).toSecsSinceEpoch());
     }
+    EXPECT_FALSE(app.waitForLog("TypeError", 500)) << app.log().constData();
+    EXPECT_TRUE(app.isRunning());
+}
+
+TEST(EditorE2E, ARepeatingEventOpenedByAClickIsEditedByKeysAndSavedForThisOccurrence) {
+    if (!CompatTools::khalInstalled()) GTEST_SKIP() << "khal is not installed";
+    QuilletProcess app;
+    QString why;
+    if (!app.environmentReady(&why)) GTEST_SKIP() << why.toStdString();
+    const QProcessEnvironment env = app.environment();
+    if (!hasXdotool(env)) GTEST_SKIP() << "xdotool is not installed";
+    const QString root = env.value(QStringLiteral("QUILLET_CALENDARS"));
+
+    // "Standup" every day for three days, from the hour after the next one.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QDateTime start = now.addSecs(3600 * 2);
+    start.setTime(QTime(start.time().hour(), 0));
+    const QString work = root + QStringLiteral("/Work");
+    ASSERT_TRUE(QDir().mkpath(work));
+    ASSERT_TRUE(writeFile(work + QStringLiteral("/.quillet-kind"), "events\n"));
+    ASSERT_TRUE(writeFile(work + QStringLiteral("/color"), QColor(kWorkColor).name().toLatin1() + '\n'));
+    ASSERT_TRUE(writeFile(work + QStringLiteral("/standup.ics"),
+                          "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Another program//EN\r\nBEGIN:VEVENT\r\n"
+                          "UID:standup\r\nDTSTAMP:" + icsStamp(now) + "\r\nDTSTART:" + icsStamp(start) + "\r\nDTEND:" +
+                              icsStamp(start.addSecs(1800)) +
+                              "\r\nRRULE:FREQ=DAILY;COUNT=3\r\nSUMMARY:Standup\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"));
+
+    app.start();
+    ASSERT_TRUE(app.waitForLog("Launching Quillet")) << app.log().constData();
+    ASSERT_TRUE(openPanelWithHotKey(app, kPanelTitle)) << app.log().constData();
+    std::optional<QRect> first;
+    ASSERT_TRUE(eventually([&] { return bool(first = windowFrame(env, kPanelTitle)); }));
+    const std::optional<QRect> frame = restingFrame(env, kPanelTitle, first->top());
+    ASSERT_TRUE(frame);
+
+    // The first occurrence's row, by its calendar's bar.
+    const std::optional<QPoint> bar = settledColorBar(env, *frame, kWorkColor);
+    ASSERT_TRUE(bar) << "no row of the event shown\n" << app.log().constData();
+    ASSERT_EQ(xdotool(env, {QStringLiteral("mousemove"), QString::number(bar->x() + 60), QString::number(bar->y()),
+                            QStringLiteral("click"), QStringLiteral("1")}),
+              0);
+    ASSERT_TRUE(app.waitForLog("Opening event editor", 8000)) << app.log().constData();
+    QThread::msleep(800);  // the editor slides in
+    xdotool(env, {QStringLiteral("mousemove"), QString::number(frame->left() - 100), QString::number(frame->top() + 300)});
+    screen(env, QStringLiteral("event-editor-opened"));
+
+    // A new title; then Tab on past the location, the all-day box and the
+    // start's day chip to its time chip, whose list moves the start a
+    // quarter hour on.
+    key(env, QStringLiteral("ctrl+e"));
+    key(env, QStringLiteral("ctrl+a"));
+    ASSERT_EQ(xdotool(env, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                            QStringLiteral("Planning")}),
+              0);
+    for (int i = 0; i < 4; ++i) key(env, QStringLiteral("Tab"));
+    key(env, QStringLiteral("space"));
+    QThread::msleep(400);
+    key(env, QStringLiteral("Down"));
+    key(env, QStringLiteral("Return"));
+    QThread::msleep(300);
+    screen(env, QStringLiteral("event-editor-changed"));
+
+    // Closing and opening the panel keeps the editor and its edit.
+    key(env, QStringLiteral("ctrl+alt+k"));
+    ASSERT_TRUE(app.waitForLog("Hiding panel")) << app.log().constData();
+    ASSERT_TRUE(eventually([&] { return !windowMapped(env, kPanelTitle); }));
+    key(env, QStringLiteral("ctrl+alt+k"));
+    ASSERT_TRUE(app.waitForLogCount("Showing panel", 2)) << app.log().constData();
+    ASSERT_TRUE(eventually([&] { return windowMapped(env, kPanelTitle); }));
+    QThread::msleep(600);
+    screen(env, QStringLiteral("event-editor-reopened"));
+    EXPECT_EQ(app.log().count("Opening event editor"), 1) << "the same editor, not a new one";
+
+    // Save: the event repeats, so the question comes; from the title, Tab
+    // goes round the header to the question bar's close button and then to
+    // "Only This Event".
+    key(env, QStringLiteral("ctrl+e"));
+    key(env, QStringLiteral("ctrl+Return"));
+    QThread::msleep(600);
+    screen(env, QStringLiteral("event-editor-question"));
+    for (int i = 0; i < 5; ++i) key(env, QStringLiteral("Tab"));
+    key(env, QStringLiteral("space"));
+
+    CompatTools tools(QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+    tools.addCalendar(QStringLiteral("work"), work);
+    const QDate from = start.toLocalTime().date();
+    QList<KhalEvent> listed;
+    EXPECT_TRUE(eventually(
+        [&] {
+            listed = tools.khalList(from, from.addDays(3));
+            return listed.size() == 3 && listed.first().title == QStringLiteral("Planning");
+        },
+        15000))
+        << app.log().constData();
+    ASSERT_EQ(listed.size(), 3);
+    EXPECT_EQ(listed[0].title, QStringLiteral("Planning"));
+    EXPECT_EQ(listed[0].start, tools.khalTime(start.addSecs(15 * 60)));
+    EXPECT_EQ(listed[1].title, QStringLiteral("Standup"));
+    EXPECT_EQ(listed[1].start, tools.khalTime(start.addDays(1)));
+    EXPECT_EQ(listed[2].title, QStringLiteral("Standup"));
+    QThread::msleep(600);
+    screen(env, QStringLiteral("event-editor-saved"));
     EXPECT_FALSE(app.waitForLog("TypeError", 500)) << app.log().constData();
     EXPECT_TRUE(app.isRunning());
 }

@@ -2,7 +2,11 @@
 
 #include "app/model/AppModel.h"
 #include "calendar/CalendarStore.h"
+#include "calendar/PreferenceDefaults.h"
+#include "editing/EventSaveOperation.h"
+#include "platform/defaults/Defaults.h"
 #include "calendar/ReminderStore.h"
+#include "calendar/MeetingLink.h"
 #include "platform/app/Clock.h"
 #include "platform/log/Log.h"
 
@@ -28,35 +32,80 @@ AppEditorHost::AppEditorHost(AppModel& model, QObject* parent) : EditorHost(pare
 AppEditorHost::~AppEditorHost() = default;
 
 void AppEditorHost::followRoute() {
-    const ReminderEditSession* session = model_.route().reminderEditor();
-    if (reminder_ && (!session || !(reminder_->session() == *session))) {
-        // Its screen still shows it while it slides out: it stays, deaf to
-        // the host, until the next one ends.
+    followDetailRoute();
+    const ReminderEditSession* reminderSession = model_.route().reminderEditor();
+    if (reminder_ && (!reminderSession || !(reminder_->session() == *reminderSession))) {
         ReminderEditor* ended = reminder_;
         reminder_ = nullptr;
-        ended->disconnect(this);
-        disconnect(this, nullptr, ended, nullptr);
-        if (retired_) retired_->deleteLater();
-        retired_ = ended;
+        retire(ended);
         emit reminderEditorChanged();
     }
-    if (session && !reminder_) {
+    const EventEditSession* eventSession = model_.route().eventEditor();
+    if (event_ && (!eventSession || !(event_->session() == *eventSession))) {
+        EventEditor* ended = event_;
+        event_ = nullptr;
+        retire(ended);
+        emit eventEditorChanged();
+    }
+    if (reminderSession && !reminder_) {
         editorLog().notice("Opening reminder editor");
-        reminder_ = new ReminderEditor(*this, *session, this);
+        reminder_ = new ReminderEditor(*this, *reminderSession, this);
         connect(reminder_, &EditorModel::stateChanged, this, &AppEditorHost::syncUnsavedEdits);
         emit reminderEditorChanged();
+    }
+    if (eventSession && !event_) {
+        editorLog().notice("Opening event editor");
+        event_ = new EventEditor(*this, *eventSession, this);
+        connect(event_, &EditorModel::stateChanged, this, &AppEditorHost::syncUnsavedEdits);
+        emit eventEditorChanged();
     }
     syncUnsavedEdits();
 }
 
+void AppEditorHost::retire(EditorModel* ended) {
+    // Its screen still shows it while it slides out: it stays, deaf to the
+    // host, until the next one ends.
+    ended->disconnect(this);
+    disconnect(this, nullptr, ended, nullptr);
+    disconnect(&model_.eventSave(), nullptr, ended, nullptr);
+    if (retired_) retired_->deleteLater();
+    retired_ = ended;
+}
+
+void AppEditorHost::followDetailRoute() {
+    const AgendaEvent* event = model_.route().detailEvent();
+    if (detail_ && (!event || !(detail_->event() == *event))) {
+        // Its screen fades out showing it; the next one ends it.
+        EventDetailModel* ended = detail_;
+        detail_ = nullptr;
+        disconnect(this, nullptr, ended, nullptr);
+        if (retiredDetail_) retiredDetail_->deleteLater();
+        retiredDetail_ = ended;
+        emit eventDetailChanged();
+    }
+    if (event && !detail_) {
+        editorLog().notice("Opening event detail");
+        detail_ = new EventDetailModel(*this, *event, this);
+        emit eventDetailChanged();
+    }
+}
+
 void AppEditorHost::syncUnsavedEdits() {
-    // Only the editor of the route in force speaks for it; the event editor
-    // has no model here yet, so its route counts as unchanged.
-    const bool changed = model_.route().isEditor() && reminder_ && reminder_->hasChanges();
+    // Only the editor of the route in force speaks for it.
+    const bool changed = model_.route().isEditor() &&
+                         ((reminder_ && reminder_->hasChanges()) || (event_ && event_->hasChanges()));
     model_.setHasUnsavedEdits(changed);
 }
 
 ReminderStore& AppEditorHost::reminderStore() const { return model_.store().reminders(); }
+
+CalendarStore& AppEditorHost::calendarStore() const { return model_.store(); }
+
+EventSaveOperation& AppEditorHost::eventSave() const { return model_.eventSave(); }
+
+std::optional<qint64> AppEditorHost::defaultDurationMinutes() const {
+    return model_.defaults().intValue(prefs::defaultDurationMinutes);
+}
 
 QDateTime AppEditorHost::now() const { return model_.now(); }
 
@@ -83,5 +132,22 @@ void AppEditorHost::soundAlert() { model_.soundAlert(); }
 bool AppEditorHost::hasCalendarApplication() const { return ReminderStore::hasRemindersApp(); }
 
 void AppEditorHost::showInReminders(const QString& reminderID) { ReminderStore::showInReminders(reminderID); }
+
+void AppEditorHost::showInCalendar(const AgendaEvent& event) { CalendarStore::showInCalendar(event); }
+
+void AppEditorHost::show(const AgendaEvent& event, bool asDetail) { model_.show(event, asDetail); }
+
+void AppEditorHost::openInMaps(const QString& place, std::optional<double> latitude,
+                               std::optional<double> longitude) {
+    model_.openInMaps(place, latitude, longitude);
+}
+
+Scheduler& AppEditorHost::scheduler() const { return model_.scheduler(); }
+
+void AppEditorHost::editEvent(const AgendaEvent& event, bool opensDetails) { model_.edit(event, opensDetails); }
+
+void AppEditorHost::markMeetingHandled(const AgendaEvent& event) { model_.markMeetingHandled(event); }
+
+void AppEditorHost::openMeetingLink(const MeetingLink& link) { model_.openMeetingLink(link); }
 
 }  // namespace quillet

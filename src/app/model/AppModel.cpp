@@ -147,7 +147,7 @@ void AppModel::requestFocus() {
 }
 
 void AppModel::focusShownScreen() {
-    if (!route_.isEditor()) {
+    if (route_.kind() == Route::Kind::agenda) {
         requestFocus();
         return;
     }

@@ -196,8 +196,9 @@ public:
     Q_INVOKABLE void requestFocus();
     // Counts the requests for the editor on show to take the keyboard back.
     int editorFocusRequest() const { return editorFocusRequest_; }
-    // The panel opened: the screen on show takes the keyboard, the editor
-    // on an editor route, else the quick-entry field (requestFocus).
+    // The panel opened: the screen on show takes the keyboard, the detail
+    // or the editor on their routes (editorFocusRequest), else the
+    // quick-entry field (requestFocus).
     Q_INVOKABLE void focusShownScreen();
     const std::optional<ScrollRequest>& scrollRequest() const { return scrollRequest_; }
     // A new request (fresh id) to scroll the agenda to `target`'s day, for

@@ -117,6 +117,7 @@ Item {
                         anchors.fill: parent
                         appModel: root.appModel
                         panelState: state
+                        surfaceColor: state.hasListSurface ? state.listColor : root.glassColor
                     }
                 }
             }

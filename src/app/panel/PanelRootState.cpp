@@ -255,8 +255,11 @@ void PanelRootState::openURL(const QUrl& url) {
     if (!model_) return;
     if (PanelRootView::openURL(*model_, url)) return;
     // The workspace opener holds the scheme allow-list: anything else is
-    // refused and logged there.
-    model_->openInWorkspace()(url, [](bool) {});
+    // refused and logged there. A link that opens nothing sounds the alert,
+    // as a failed action on an agenda row does.
+    model_->openInWorkspace()(url, [model = model_](bool opened) {
+        if (!opened && model) model->soundAlert();
+    });
 }
 
 }  // namespace quillet

@@ -151,7 +151,8 @@ public:
     Q_INVOKABLE void quit();
     // A link opened inside the panel: a meeting link closes the panel and
     // joins; any other link goes to the desktop through the URL allow-list
-    // and the panel stays open.
+    // and the panel stays open; a link that is refused or that no
+    // application takes sounds the alert.
     Q_INVOKABLE void openURL(const QUrl& url);
     // Reads the quick entry's confirmation again (it has no signal of its
     // own when it is not the real quick-entry model).

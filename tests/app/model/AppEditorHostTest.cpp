@@ -40,23 +40,6 @@ protected:
 
     AppEditorHost& host() const { return model->editorHost(); }
     ReminderEditor* editor() const { return host().reminderEditor(); }
-
-    // Installs a calendar application of the test's own as the default for
-    // calendar data; it leaves a file behind when it starts.
-    QString installCalendarApp() const {
-        const QString marker = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/calendar-opened");
-        const QString apps = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
-        EXPECT_TRUE(QDir().mkpath(apps));
-        QFile entry(apps + QStringLiteral("/test-calendar.desktop"));
-        EXPECT_TRUE(entry.open(QIODevice::WriteOnly));
-        entry.write("[Desktop Entry]\nType=Application\nName=Test Calendar\nExec=touch " + marker.toUtf8() +
-                    "\nMimeType=text/calendar;\n");
-        entry.close();
-        QFile list(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list"));
-        EXPECT_TRUE(list.open(QIODevice::WriteOnly));
-        list.write("[Default Applications]\ntext/calendar=test-calendar.desktop\n");
-        return marker;
-    }
 };
 
 TEST_F(AppEditorHostTest, TheReminderRouteGetsItsEditorAndLosesItWithTheRoute) {
@@ -176,6 +159,46 @@ TEST_F(AppEditorHostTest, TheEditCommandAsksTheEditorForItsTitleField) {
     model->backToAgenda();
     model->focusShownScreen();
     EXPECT_EQ(model->focusRequest(), quickEntryFocus + 1);
+}
+
+TEST_F(AppEditorHostTest, TheDetailRouteGetsItsModelAndLosesItWithTheRoute) {
+    folder.writeEvent(work, {"standup", "Standup", berlin(2026, 3, 10, 9, 30), berlin(2026, 3, 10, 9, 45), false,
+                             "ORGANIZER:mailto:bea@example.com\r\n"});
+    reload();
+    AgendaEvent standup;
+    for (const AgendaDay& day : model->agendaDays())
+        for (const AgendaEvent& e : day.timed)
+            if (e.title() == QStringLiteral("Standup")) standup = e;
+    ASSERT_EQ(standup.title(), QStringLiteral("Standup"));
+    ASSERT_FALSE(standup.canEdit());
+
+    EXPECT_EQ(host().eventDetail(), nullptr);
+    QSignalSpy changed(&host(), &AppEditorHost::eventDetailChanged);
+    model->open(standup);
+    ASSERT_EQ(model->route().kind(), Route::Kind::detail);
+    QPointer<EventDetailModel> detail = host().eventDetail();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->event(), standup);
+    EXPECT_EQ(changed.count(), 1);
+
+    // The same route again keeps it; the app's time reaches its time line.
+    model->setRoute(AppModel::Route::detail(standup));
+    EXPECT_EQ(host().eventDetail(), detail);
+    QSignalSpy renewed(detail.data(), &EventDetailModel::nowChanged);
+    time.advance(std::chrono::minutes(1));
+    EXPECT_GE(renewed.count(), 1);
+
+    // Leaving ends it once the next one is made; until then it stays for
+    // the screen that fades out with it.
+    model->backToAgenda();
+    EXPECT_EQ(host().eventDetail(), nullptr);
+    EXPECT_TRUE(detail);
+    model->open(standup);
+    ASSERT_TRUE(host().eventDetail());
+    EXPECT_NE(host().eventDetail(), detail.data());
+    model->backToAgenda();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(detail);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -94,6 +96,29 @@ protected:
         model = std::make_unique<AppModel>(std::move(services));
         settleStore();
         return *model;
+    }
+
+    // Installs a calendar application of the test's own as the default for
+    // calendar data, in the test's private XDG folders; it leaves the
+    // returned file behind when it starts. removeCalendarApp() takes it
+    // away again.
+    static QString installCalendarApp() {
+        const QString marker = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/calendar-opened");
+        const QString apps = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
+        EXPECT_TRUE(QDir().mkpath(apps));
+        QFile entry(apps + QStringLiteral("/test-calendar.desktop"));
+        EXPECT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Test Calendar\nExec=touch " + marker.toUtf8() +
+                    "\nMimeType=text/calendar;\n");
+        entry.close();
+        QFile list(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list"));
+        EXPECT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("[Default Applications]\ntext/calendar=test-calendar.desktop\n");
+        return marker;
+    }
+    static void removeCalendarApp() {
+        QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/mimeapps.list"));
+        QFile::remove(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications/test-calendar.desktop"));
     }
 
     void settleStore() { settleAgenda(*model, *connection); }

@@ -140,8 +140,8 @@ TEST_F(PanelRootViewTest, ARefusedAccessShowsTheDeniedTexts) {
     screenshot(QStringLiteral("prompt-denied"));
 }
 
-// Opening an item slides the agenda out and a plain screen with a Back
-// control in; Back (or Esc) slides the agenda back.
+// Opening an item slides the agenda out and its screen, with a Back
+// control, in; Back (or Esc) slides the agenda back.
 TEST_F(PanelRootViewTest, TheRouteChoosesTheScreen) {
     makeModel();
     showPanel();
@@ -155,9 +155,9 @@ TEST_F(PanelRootViewTest, TheRouteChoosesTheScreen) {
     };
     const Case cases[] = {
         {"event editor", [&] { model->open(event(QStringLiteral("Lunch with Ana"))); }, RouteKind::editEvent,
-         "eventEditor", "Lunch with Ana", "routeTitle"},
+         "eventEditor", "Lunch with Ana", "titleField"},
         {"detail", [&] { model->setRoute(AppModel::Route::detail(event(QStringLiteral("Standup")))); },
-         RouteKind::detail, "eventDetail", "Standup", "routeTitle"},
+         RouteKind::detail, "eventDetail", "Standup", "detailTitle"},
         {"reminder editor", [&] {
              model->setHighlightedEventID(model->agendaDays().front().reminders.front().id);
              model->editCurrent();
@@ -181,7 +181,9 @@ TEST_F(PanelRootViewTest, TheRouteChoosesTheScreen) {
         advance(600);
         EXPECT_EQ(model->route().kind(), RouteKind::agenda);
         EXPECT_TRUE(find("agendaScreen")->isVisible());
-        EXPECT_FALSE(find(c.screen)->isVisible());
+        // The editor's screen is not kept once it has faded out.
+        QQuickItem* left = find(c.screen);
+        EXPECT_TRUE(left == nullptr || !left->isVisible());
     }
 
     // From the detail to the editor of the same event the screen does not

@@ -5,7 +5,7 @@
 // editor and its popovers and menus, light and dark, in /tmp/panel-shots/.
 
 #include "app/model/AppEditorHost.h"
-#include "app/panel/PanelViewFixture.h"
+#include "app/panel/EditorViewFixture.h"
 #include "calendar/PreferenceDefaults.h"
 #include "platform/store/StoreReminder.h"
 
@@ -27,48 +27,17 @@ namespace {
 using namespace std::chrono_literals;
 using RouteKind = AppModel::Route::Kind;
 
-class ReminderEditViewTest : public PanelViewTest {
+class ReminderEditViewTest : public EditorViewTest {
 protected:
+    ReminderEditViewTest() : EditorViewTest("reminderEditScreen") {}
+
     void SetUp() override {
-        PanelViewTest::SetUp();
+        EditorViewTest::SetUp();
         errands = folder.collection(QStringLiteral("Errands"), QStringLiteral("reminders"));
         // Tuesday 10 March 2026, 10:00 in Berlin.
         folder.writeEvent(work, {"standup", "Standup", berlin(2026, 3, 10, 9, 30), berlin(2026, 3, 10, 9, 45)});
         folder.writeTodo(lists, IcsTodo{"invoice", "Send the invoice", berlin(2026, 3, 10, 17)});
         folder.writeTodo(lists, IcsTodo{"plants", "Water the plants", berlin(2026, 3, 11), true});
-    }
-    void TearDown() override {
-        EXPECT_TRUE(qmlWarnings.isEmpty()) << qmlWarnings.join('\n').toStdString();
-        PanelViewTest::TearDown();
-    }
-
-    QPoint centreOf(QQuickItem* item) const {
-        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    }
-    void click(QQuickItem* item) {
-        ASSERT_TRUE(item);
-        QTest::mouseClick(panel.get(), Qt::LeftButton, {}, centreOf(item));
-        advance(400);
-    }
-    void click(const char* name) { click(find(name, "reminderEditScreen")); }
-    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(panel.get(), Qt::Key(key), modifiers);
-        advance(400);
-    }
-    void type(const QString& text) {
-        for (const QChar c : text) QTest::keyClick(panel.get(), c.toLatin1());
-        advance(100);
-    }
-    QQuickItem* editorItem(const char* name) const { return find(name, "reminderEditScreen"); }
-    bool popupOpen(const char* name) const {
-        QObject* popup = panel->contentItem()->findChild<QObject*>(QString::fromLatin1(name));
-        return popup && popup->property("visible").toBool();
-    }
-    QString focused() const {
-        QQuickItem* item = panel->activeFocusItem();
-        // A field's text input reports its control's name.
-        while (item && item->objectName().isEmpty()) item = item->parentItem();
-        return item ? item->objectName() : QString();
     }
     ReminderEditor* editor() const { return model->editorHost().reminderEditor(); }
     std::optional<store::StoreReminder> stored(const QString& id) {
@@ -225,13 +194,9 @@ TEST_F(ReminderEditViewTest, EveryFieldChangesByKeysAlone) {
     model->setHighlightedEventID(idOf(QStringLiteral("Send the invoice")));
     key(Qt::Key_E, Qt::ControlModifier);
     advance(600);
-    auto tabTo = [&](const char* name) {
-        for (int i = 0; i < 14 && focused() != QLatin1String(name); ++i) key(Qt::Key_Tab);
-        ASSERT_EQ(focused(), QString::fromLatin1(name));
-    };
 
     // The time: Space opens the list, Down moves a quarter, Return picks.
-    tabTo("timeChip");
+    tabTo("timeChip", 14);
     key(Qt::Key_Space);
     ASSERT_TRUE(popupOpen("timePopover"));
     key(Qt::Key_Down);
@@ -241,7 +206,7 @@ TEST_F(ReminderEditViewTest, EveryFieldChangesByKeysAlone) {
     EXPECT_EQ(focused(), QStringLiteral("timeChip"));
 
     // The day: Return opens the month, Right a day, Return picks.
-    tabTo("dayChip");
+    tabTo("dayChip", 14);
     key(Qt::Key_Return);
     ASSERT_TRUE(popupOpen("dayPopover"));
     key(Qt::Key_Right);
@@ -249,14 +214,14 @@ TEST_F(ReminderEditViewTest, EveryFieldChangesByKeysAlone) {
     EXPECT_EQ(editor()->due(), berlin(2026, 3, 11, 17, 15));
 
     // The list and the priority: their menus take the arrows and Return.
-    tabTo("listPicker");
+    tabTo("listPicker", 14);
     key(Qt::Key_Space);
     ASSERT_TRUE(popupOpen("listPickerMenu"));
     screenshot(QStringLiteral("reminder-editor-list-menu"));
     key(Qt::Key_Down);  // Errands, the first list of "On My Computer"
     key(Qt::Key_Return);
     EXPECT_EQ(editor()->listID(), errands);
-    tabTo("priorityPicker");
+    tabTo("priorityPicker", 14);
     key(Qt::Key_Space);
     ASSERT_TRUE(popupOpen("priorityPickerMenu"));
     screenshot(QStringLiteral("reminder-editor-priority-menu"));
@@ -267,10 +232,10 @@ TEST_F(ReminderEditViewTest, EveryFieldChangesByKeysAlone) {
     EXPECT_EQ(editor()->priority(), ReminderFields::Priority::medium);
 
     // The toggles: Space turns the time off, then the date.
-    tabTo("timeToggle");
+    tabTo("timeToggle", 14);
     key(Qt::Key_Space);
     EXPECT_FALSE(editor()->hasTime());
-    tabTo("dateToggle");
+    tabTo("dateToggle", 14);
     key(Qt::Key_Space);
     EXPECT_FALSE(editor()->hasDate());
     key(Qt::Key_Space);
