@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
+#include <QRect>
 #include <QThread>
 
 #include "e2e/DesktopProbe.h"
@@ -35,11 +37,32 @@ void writePreferences(const QuilletProcess& app, const QJsonObject& preferences)
 }
 
 // The visible windows titled "Quillet" (the panel is hidden at launch).
+// The program's windows titled "Quillet" that are mapped on the screen.
+// The panel has that title too, and it is drawn once after launch while
+// mapped outside the screen, where nobody sees it: that one does not count.
 QByteArray visibleWindows(const QProcessEnvironment& env) {
     QByteArray windows;
     xdotool(env, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), kWindowTitle},
             &windows);
-    return windows.trimmed();
+    QByteArray display;
+    xdotool(env, {QStringLiteral("getdisplaygeometry")}, &display);
+    const QList<QByteArray> size = display.trimmed().split(' ');
+    const QRect screen = size.size() == 2 ? QRect(0, 0, size[0].toInt(), size[1].toInt()) : QRect();
+    QList<QByteArray> shown;
+    for (const QByteArray& window : windows.trimmed().split('\n')) {
+        if (window.isEmpty()) continue;
+        QByteArray geometry;
+        xdotool(env, {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(window)},
+                &geometry);
+        QMap<QByteArray, int> values;
+        for (const QByteArray& line : geometry.split('\n')) {
+            const qsizetype equals = line.indexOf('=');
+            if (equals > 0) values.insert(line.left(equals), line.mid(equals + 1).toInt());
+        }
+        const QRect frame(values.value("X"), values.value("Y"), values.value("WIDTH"), values.value("HEIGHT"));
+        if (screen.isEmpty() || frame.intersects(screen)) shown << window;
+    }
+    return shown.join('\n');
 }
 
 QByteArray activeWindow(const QProcessEnvironment& env) {
