@@ -86,7 +86,18 @@ StatusItemController::StatusItemController(Services services, QObject* parent)
         typeAhead_ = std::make_unique<PanelTypeAhead>(std::move(keyboard), services_.scheduler);
         keys->declare(ShortcutName::togglePanel());
         keys->declare(ShortcutName::joinMeeting());
-        keys->setKeyUpHandler(ShortcutName::togglePanel().name, [this] { handleClick(StatusClick{}); });
+        // The hot key opens the panel when it comes up, but the keys typed
+        // after it are the panel's from the moment it goes down: the
+        // keyboard is held from then (the server keeps what is typed until
+        // the press is read, however long the program takes to read it).
+        // Should that opening not come about, the hold ends with it.
+        keys->setKeyDownHandler(ShortcutName::togglePanel().name, [this] {
+            if (typeAhead_ && !isPanelShown()) typeAhead_->panelShown(panel_ && panel_->takesTyping());
+        });
+        keys->setKeyUpHandler(ShortcutName::togglePanel().name, [this] {
+            handleClick(StatusClick{});
+            if (typeAhead_ && !isPanelShown()) typeAhead_->panelHidden();
+        });
         keys->setKeyUpHandler(ShortcutName::joinMeeting().name, [this] { joinMeeting(); });
         connect(keys, &GlobalShortcuts::shortcutChanged, this, &StatusItemController::refreshMenu);
     }

@@ -11,6 +11,8 @@
 #include <QThread>
 #include <cstdlib>
 
+#include <poll.h>
+
 #include "platform/hotkeys/HotkeysLog.h"
 
 namespace quillet {
@@ -60,10 +62,50 @@ X11Keyboard::X11Keyboard(const QString& display, QObject* parent) : QObject(pare
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) {
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { process(false); });
     }
+    markRead();
+    startWatch();
 }
 
 X11Keyboard::~X11Keyboard() {
+    stopWatch();
     if (connection_) xcb_disconnect(connection_);
+}
+
+void X11Keyboard::markRead() { lastRead_ = std::chrono::steady_clock::now().time_since_epoch().count(); }
+
+void X11Keyboard::startWatch() {
+    watch_ = std::thread([this] {
+        using Clock = std::chrono::steady_clock;
+        std::unique_lock lock(watchMutex_);
+        while (!watchWake_.wait_for(lock, kFreezeLimit / 4, [this] { return stopWatch_; })) {
+            // An idle main thread reads nothing either, but what the server
+            // sends wakes it: only a busy one leaves what came unread.
+            const Clock::time_point read{Clock::duration(lastRead_.load())};
+            if (Clock::now() - read < kFreezeLimit) continue;
+            pollfd socket{xcb_get_file_descriptor(connection_), POLLIN, 0};
+            if (::poll(&socket, 1, 0) <= 0) continue;
+            // Asking for the keyboard to go on when it is not stopped does
+            // nothing.
+            thawKeyboard();
+            markRead();
+        }
+    });
+}
+
+void X11Keyboard::stopWatch() {
+    if (!watch_.joinable()) return;
+    {
+        std::lock_guard lock(watchMutex_);
+        stopWatch_ = true;
+    }
+    watchWake_.notify_all();
+    watch_.join();
+}
+
+void X11Keyboard::thawKeyboard() {
+    if (!isConnected()) return;
+    xcb_allow_events(connection_, XCB_ALLOW_ASYNC_KEYBOARD, XCB_CURRENT_TIME);
+    xcb_flush(connection_);
 }
 
 bool X11Keyboard::isConnected() const { return connection_ && !xcb_connection_has_error(connection_); }
@@ -129,7 +171,7 @@ X11Keyboard::GrabResult X11Keyboard::grab(quint8 keycode, const std::vector<quin
     cookies.reserve(masks.size());
     for (quint16 mask : masks) {
         cookies.push_back(
-            xcb_grab_key_checked(connection_, 1, root_, mask, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            xcb_grab_key_checked(connection_, 1, root_, mask, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC));
     }
     bool taken = false;
     bool failed = false;
@@ -167,11 +209,19 @@ Qt::KeyboardModifiers X11Keyboard::queryModifiers() const {
 
 X11Keyboard::KeyboardGrab X11Keyboard::grabKeyboard(bool freeze) {
     if (!isConnected()) return KeyboardGrab::Failed;
+    // The main thread is at the keyboard: the watch leaves this grab's own
+    // stop alone.
+    markRead();
+    grabFrozen_ = freeze;
     const auto reply = freed(xcb_grab_keyboard_reply(
         connection_,
         xcb_grab_keyboard(connection_, 0, root_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
                           freeze ? XCB_GRAB_MODE_SYNC : XCB_GRAB_MODE_ASYNC),
         nullptr));
+    // Events read while waiting for the reply (those a grab's change lets
+    // go, for one) wait in the connection's queue, where no socket
+    // notification tells of them.
+    QMetaObject::invokeMethod(this, [this] { process(false); }, Qt::QueuedConnection);
     if (!reply) return KeyboardGrab::Failed;
     switch (reply->status) {
     case XCB_GRAB_STATUS_SUCCESS:
@@ -186,6 +236,7 @@ X11Keyboard::KeyboardGrab X11Keyboard::grabKeyboard(bool freeze) {
 
 void X11Keyboard::ungrabKeyboard() {
     if (!isConnected()) return;
+    grabFrozen_ = false;
     xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
     xcb_flush(connection_);
 }
@@ -212,6 +263,7 @@ void X11Keyboard::sendKeys(quint32 window, const std::vector<X11KeyEvent>& event
 
 void X11Keyboard::process(bool fromSocket) {
     if (!connection_) return;
+    markRead();
     // Read all that is there first, so that a release can be paired with
     // the press right behind it.
     std::vector<xcb_generic_event_t*> events;
@@ -247,6 +299,10 @@ void X11Keyboard::handle(const void* raw, const void* rawNext) {
     if (type == XCB_KEY_PRESS) {
         const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
         emit keyPressed(key->detail, key->state, key->time);
+        // A grabbed key's press stopped the keyboard: its handlers have run
+        // (and may have taken the keyboard), what was typed after it goes
+        // on. Not while a grab of our own keeps the keyboard still.
+        if (!grabFrozen_) thawKeyboard();
         return;
     }
     if (type == XCB_KEY_RELEASE) {

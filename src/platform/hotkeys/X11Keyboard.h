@@ -8,10 +8,23 @@
 // key handling alone. Events are read on the main thread as the socket
 // becomes readable, and whenever the event loop is about to sleep (replies
 // to our own requests may have queued events already read).
+//
+// A grabbed key stops the keyboard when it goes down: the server holds back
+// what is typed after it until the press has been read and reported here,
+// however busy the main thread is, so that a shortcut's handler can take the
+// keyboard before the keys typed after the shortcut reach another window. A
+// thread of its own lets the keyboard go when the main thread has read
+// nothing for kFreezeLimit, so that a stuck program cannot keep the desktop
+// without its keyboard.
 
 #include <QObject>
 #include <QString>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/hotkeys/Keymap.h"
@@ -51,9 +64,19 @@ public:
     const KeyboardMapping& keyboardMapping() const { return keyboard_; }
     const ModifierMasks& masks() const { return masks_; }
 
+    // The longest the keyboard stays stopped by a grabbed key's press while
+    // the main thread reads nothing.
+    static constexpr std::chrono::milliseconds kFreezeLimit{2000};
+
     // Grabs `keycode` on the root window with each of `masks`: all of them
-    // or (on any failure) none.
+    // or (on any failure) none. Its press stops the keyboard until
+    // thawKeyboard.
     GrabResult grab(quint8 keycode, const std::vector<quint16>& masks);
+    // Lets the keyboard stopped by a grabbed key's press go on: the keys
+    // typed since then come in order, to the keyboard's grab if one was
+    // taken meanwhile, else to the window with the focus. Done once the
+    // press has been reported.
+    void thawKeyboard();
     void ungrab(quint8 keycode, const std::vector<quint16>& masks);
 
     // The modifiers held right now, asked of the server.
@@ -96,9 +119,19 @@ private:
     // One event (an xcb_generic_event_t) and the one after it, if any.
     void handle(const void* event, const void* next);
     void process(bool fromSocket);
+    void markRead();
+    void startWatch();
+    void stopWatch();
 
     xcb_connection_t* connection_ = nullptr;
     quint32 root_ = 0;
+    // When the main thread last read events, for the watch.
+    std::atomic<std::chrono::steady_clock::rep> lastRead_{0};
+    std::atomic<bool> grabFrozen_{false};  // grabKeyboard(true) until ungrabKeyboard
+    std::mutex watchMutex_;
+    std::condition_variable watchWake_;
+    bool stopWatch_ = false;  // guarded by watchMutex_
+    std::thread watch_;
     quint8 xkbFirstEvent_ = 0;
     bool xkb_ = false;
     bool detectableAutoRepeat_ = false;

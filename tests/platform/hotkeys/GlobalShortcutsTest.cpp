@@ -1,7 +1,8 @@
 // Global shortcuts on an X server of the test's own (Xvfb), pressed with
 // xdotool: a press fires once however long the key is held, lock keys do not
 // matter, conflicts are reported, the layout can change under the shortcut,
-// and the shortcut follows the preferences.
+// the shortcut follows the preferences, and the keys typed after a shortcut
+// wait for its handler.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,9 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "platform/defaults/Defaults.h"
 #include "platform/hotkeys/GlobalShortcuts.h"
@@ -140,6 +143,19 @@ protected:
         std::vector<quint8> codes;
         for (const char* c = text; *c; ++c) codes.push_back(probe.keyboardMapping().positionsOf(quint32(*c)).front().keycode);
         return codes;
+    }
+
+    // The lower-case letters pressed in `window` so far, in order; other
+    // keys (modifiers) are left out.
+    std::string lettersPressed(KeyWindow& window) {
+        const char* const letters = "abcdefghijklmnopqrstuvwxyz";
+        const std::vector<quint8> codes = keycodesOf(letters);
+        std::string typed;
+        for (quint8 code : window.pressed()) {
+            const auto it = std::find(codes.begin(), codes.end(), code);
+            if (it != codes.end()) typed += letters[it - codes.begin()];
+        }
+        return typed;
     }
 
     test::PrivateDisplay display_;
@@ -465,6 +481,52 @@ TEST_F(GlobalShortcutsTest, ShortcutsWorkWhileKeysAreHeld) {
     QTest::qWait(100);
     const quint8 k = keycodesOf("k").front();
     for (const KeyWindow::Key& key : window.keys()) EXPECT_NE(key.keycode, k);
+}
+
+TEST_F(GlobalShortcutsTest, KeysTypedAfterAShortcutWaitForItsHandlerWhileTheThreadIsBusy) {
+    GlobalShortcuts shortcuts(defaults_.get(), display_.display());
+    shortcuts.declare(kToggle);
+    shortcuts.setKeyDownHandler(kToggle.name, [&] { shortcuts.holdKeys(std::chrono::seconds(10)); });
+    KeyWindow window(display_.display());
+    // This thread reads nothing while the shortcut is pressed and the line
+    // typed after it.
+    const std::unique_ptr<QProcess> typing = startXdotool(
+        {QStringLiteral("key"), QStringLiteral("ctrl+alt+k"), QStringLiteral("type"), QStringLiteral("ab")});
+    ASSERT_TRUE(typing->waitForFinished(20000));
+    ASSERT_EQ(typing->exitCode(), 0);
+    QThread::msleep(200);
+    // The shortcut's modifiers went down before it, to the window.
+    EXPECT_EQ(lettersPressed(window), "") << "typed keys went past the shortcut's handler";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shortcuts.heldKeyCount() == 4; }, 5000))
+        << shortcuts.heldKeyCount() << " " << shortcuts.isHoldingKeys() << " " << lettersPressed(window);
+    EXPECT_EQ(lettersPressed(window), "");
+    EXPECT_EQ(shortcuts.replayHeldKeys(window.id()), 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lettersPressed(window) == "ab"; }, 5000)) << lettersPressed(window);
+}
+
+TEST_F(GlobalShortcutsTest, AShortcutStopsTheKeyboardOnlyUntilItIsReadOrTheLimit) {
+    GlobalShortcuts shortcuts(defaults_.get(), display_.display());
+    shortcuts.declare(kToggle);
+    Counts toggle;
+    count(shortcuts, kToggle.name, toggle);
+    KeyWindow window(display_.display());
+    // Read at once: the keys typed after it go to the window with the focus.
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+k"), QStringLiteral("type"), QStringLiteral("a")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lettersPressed(window) == "a"; }, 5000)) << lettersPressed(window);
+    EXPECT_EQ(toggle.up, 1);
+    // Not read for longer than the limit: the desktop gets its keyboard back
+    // all the same.
+    const std::unique_ptr<QProcess> typing = startXdotool(
+        {QStringLiteral("key"), QStringLiteral("ctrl+alt+k"), QStringLiteral("type"), QStringLiteral("bc")});
+    ASSERT_TRUE(typing->waitForFinished(20000));
+    bool arrived = false;
+    for (int waited = 0; waited < 10000 && !arrived; waited += 50) {
+        QThread::msleep(50);
+        arrived = lettersPressed(window) == "abc";
+    }
+    EXPECT_TRUE(arrived) << lettersPressed(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.up == 2; }, 5000));
+    EXPECT_EQ(toggle.down, 2);
 }
 
 TEST_F(GlobalShortcutsTest, DroppedKeysAreForgottenAndTheKeyboardIsFree) {
