@@ -167,6 +167,9 @@ EventsByDay EventReader::groupByDay(QList<AgendaEvent> events, const format::Dat
     }
     const format::TitleCollator collator;
     for (QList<AgendaEvent>& list : map) {
+        // The days are kept for as long as the range stays loaded: the room
+        // appending left behind each list (up to half of it) goes now.
+        list.squeeze();
         std::stable_sort(list.begin(), list.end(), [&collator](const AgendaEvent& a, const AgendaEvent& b) {
             if (a.isAllDay() != b.isAllDay()) return a.isAllDay();
             if (a.start != b.start) return a.start < b.start;

@@ -132,6 +132,21 @@ TEST(EventReaderGroupByDay, EventsEqualInEveryKeyKeepTheStoreOrderAndEachDayHasI
     EXPECT_EQ(map.value(berlin(2026, 3, 11)).first().title(), u"Night");
 }
 
+TEST(EventReaderGroupByDay, EachDayListHoldsNoRoomBeyondItsEvents) {
+    QList<AgendaEvent> events;
+    for (int i = 0; i < 37; ++i) {
+        events << makeEvent(QStringLiteral("Slot %1").arg(i), berlin(2026, 3, 10, 8).addSecs(i * 60),
+                            berlin(2026, 3, 10, 8).addSecs(i * 60 + 30));
+    }
+    events << makeEvent(QStringLiteral("Trip"), berlin(2026, 3, 10), berlin(2026, 3, 12, 23, 59, 59), true);
+    const EventsByDay map = EventReader::groupByDay(events, kMarch, berlinCalendar());
+    ASSERT_EQ(map.size(), 3);
+    EXPECT_EQ(map.value(berlin(2026, 3, 10)).size(), 38);
+    for (auto day = map.cbegin(); day != map.cend(); ++day) {
+        EXPECT_EQ(day->capacity(), day->size()) << qPrintable(day.key().toString(Qt::ISODate));
+    }
+}
+
 TEST(EventReaderGroupByDay, AListHandedOverGivesTheSameDaysAsACopiedOne) {
     const QList<AgendaEvent> events{
         makeEvent(QStringLiteral("Trip"), berlin(2026, 3, 9), berlin(2026, 3, 11, 23, 59, 59), true),
