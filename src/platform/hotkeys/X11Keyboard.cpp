@@ -11,7 +11,11 @@
 #include <QThread>
 #include <cstdlib>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include "platform/hotkeys/HotkeysLog.h"
 
@@ -74,16 +78,34 @@ X11Keyboard::~X11Keyboard() {
 void X11Keyboard::markRead() { lastRead_ = std::chrono::steady_clock::now().time_since_epoch().count(); }
 
 void X11Keyboard::startWatch() {
+    if (::pipe2(stopPipe_, O_CLOEXEC) != 0) {
+        hotkeysLog().error("Could not start the keyboard watch: %s", std::strerror(errno));
+        stopPipe_[0] = stopPipe_[1] = -1;
+        return;
+    }
     watch_ = std::thread([this] {
         using Clock = std::chrono::steady_clock;
-        std::unique_lock lock(watchMutex_);
-        while (!watchWake_.wait_for(lock, kFreezeLimit / 4, [this] { return stopWatch_; })) {
-            // An idle main thread reads nothing either, but what the server
-            // sends wakes it: only a busy one leaves what came unread.
+        const int socket = xcb_get_file_descriptor(connection_);
+        for (;;) {
+            // Sleeps until the server sends something, which an idle
+            // program never has it do: the watch costs no wake-ups then.
+            pollfd fds[2] = {{socket, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0) {
+                if (errno == EINTR) continue;
+                return;
+            }
+            if (fds[1].revents != 0) return;
+            const Clock::time_point arrived = Clock::now();
+            {
+                std::unique_lock lock(watchMutex_);
+                if (watchWake_.wait_for(lock, kFreezeLimit, [this] { return stopWatch_; })) return;
+            }
+            // An idle main thread reads what came at once; only a busy one
+            // leaves it unread for the whole limit.
             const Clock::time_point read{Clock::duration(lastRead_.load())};
-            if (Clock::now() - read < kFreezeLimit) continue;
-            pollfd socket{xcb_get_file_descriptor(connection_), POLLIN, 0};
-            if (::poll(&socket, 1, 0) <= 0) continue;
+            if (read >= arrived) continue;
+            pollfd unread{socket, POLLIN, 0};
+            if (::poll(&unread, 1, 0) <= 0) continue;
             // Asking for the keyboard to go on when it is not stopped does
             // nothing.
             thawKeyboard();
@@ -99,7 +121,12 @@ void X11Keyboard::stopWatch() {
         stopWatch_ = true;
     }
     watchWake_.notify_all();
+    const char stop = 1;
+    [[maybe_unused]] const ssize_t written = ::write(stopPipe_[1], &stop, 1);
     watch_.join();
+    ::close(stopPipe_[0]);
+    ::close(stopPipe_[1]);
+    stopPipe_[0] = stopPipe_[1] = -1;
 }
 
 void X11Keyboard::thawKeyboard() {

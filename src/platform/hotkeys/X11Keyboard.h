@@ -131,6 +131,7 @@ private:
     std::mutex watchMutex_;
     std::condition_variable watchWake_;
     bool stopWatch_ = false;  // guarded by watchMutex_
+    int stopPipe_[2] = {-1, -1};  // a byte written ends the watch's wait for the server
     std::thread watch_;
     quint8 xkbFirstEvent_ = 0;
     bool xkb_ = false;
