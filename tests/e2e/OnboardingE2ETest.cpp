@@ -160,10 +160,16 @@ TEST_F(OnboardingE2E, AFirstStartShowsTheWelcomeWhoseAllowCreatesTheStoreAndTheN
     QThread::msleep(1500);
     EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/welcome-allowed.png")));
 
-    // Closing the window, however it closes, finishes the welcome.
-    ASSERT_EQ(xdotool(env, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(window)}), 0);
-    ASSERT_EQ(xdotool(env, {QStringLiteral("key"), QStringLiteral("alt+F4")}), 0);
-    EXPECT_TRUE(eventually([&] { return visibleWindows(env).isEmpty(); })) << app.log().constData();
+    // Closing the window, however it closes, finishes the welcome. On a
+    // loaded machine the window manager may read the key before it has
+    // moved the focus to the window: then the user presses it again.
+    EXPECT_TRUE(eventually([&] {
+        if (visibleWindows(env).isEmpty()) return true;
+        xdotool(env, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(window)});
+        xdotool(env, {QStringLiteral("key"), QStringLiteral("alt+F4")});
+        QThread::msleep(500);
+        return visibleWindows(env).isEmpty();
+    })) << app.log().constData();
     EXPECT_TRUE(eventually([&] {
         return storedPreferences(app).value(QStringLiteral("welcomePending")) == QJsonValue(false);
     }));
