@@ -5,9 +5,9 @@
 // but the window manager gives the panel the keyboard only once the window
 // is on screen and the program has answered, which on a busy opening takes a
 // while; keys typed meanwhile went to whatever window had the focus. So the
-// keyboard is held from the opening until the panel is the active window
-// with a focused item, and then the keys go to it in the order typed,
-// Return included.
+// keyboard is held from the opening (for the hot key, from its press) until
+// the panel is the active window with a focused item, and then the keys go
+// to it in the order typed, Return included.
 //
 // The hold lasts at most kLimit. When the panel is still not the active
 // window then (a window manager that withholds the focus from it), the keys

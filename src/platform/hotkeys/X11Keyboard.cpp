@@ -96,10 +96,8 @@ void X11Keyboard::startWatch() {
             }
             if (fds[1].revents != 0) return;
             const Clock::time_point arrived = Clock::now();
-            {
-                std::unique_lock lock(watchMutex_);
-                if (watchWake_.wait_for(lock, kFreezeLimit, [this] { return stopWatch_; })) return;
-            }
+            pollfd stop{stopPipe_[0], POLLIN, 0};
+            if (::poll(&stop, 1, int(kFreezeLimit.count())) > 0) return;
             // An idle main thread reads what came at once; only a busy one
             // leaves it unread for the whole limit.
             const Clock::time_point read{Clock::duration(lastRead_.load())};
@@ -116,11 +114,6 @@ void X11Keyboard::startWatch() {
 
 void X11Keyboard::stopWatch() {
     if (!watch_.joinable()) return;
-    {
-        std::lock_guard lock(watchMutex_);
-        stopWatch_ = true;
-    }
-    watchWake_.notify_all();
     const char stop = 1;
     [[maybe_unused]] const ssize_t written = ::write(stopPipe_[1], &stop, 1);
     watch_.join();

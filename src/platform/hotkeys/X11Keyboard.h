@@ -21,9 +21,7 @@
 #include <QString>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -128,9 +126,6 @@ private:
     // When the main thread last read events, for the watch.
     std::atomic<std::chrono::steady_clock::rep> lastRead_{0};
     std::atomic<bool> grabFrozen_{false};  // grabKeyboard(true) until ungrabKeyboard
-    std::mutex watchMutex_;
-    std::condition_variable watchWake_;
-    bool stopWatch_ = false;  // guarded by watchMutex_
     int stopPipe_[2] = {-1, -1};  // a byte written ends the watch's wait for the server
     std::thread watch_;
     quint8 xkbFirstEvent_ = 0;

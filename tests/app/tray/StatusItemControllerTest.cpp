@@ -379,7 +379,9 @@ TEST_F(StatusItemControllerPanelTest, EveryExposureOfTheOpeningShowsTheFadeAsFar
     QExposeEvent again{QRegion(QRect(QPoint(), panel.size()))};
     QCoreApplication::sendEvent(&panel, &again);
     EXPECT_GE(shown(), CalendarPanelPresentation::fadeInEasing().valueForProgress(progress) - 0.01);
-    if (first < 1) EXPECT_GT(shown(), first);
+    if (first < 1) {
+        EXPECT_GT(shown(), first);
+    }
     driver.uninstall();
 }
 
