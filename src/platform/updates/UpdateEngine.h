@@ -15,7 +15,7 @@ class UpdateEngine : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    ~UpdateEngine() override = default;
+    ~UpdateEngine() override;
 
     // Starts the engine: automatic checks are scheduled from here on. An
     // error says why it cannot work at all (for example no public key);
