@@ -47,6 +47,11 @@ const GlobalShortcuts::Entry* GlobalShortcuts::find(const QString& name) const {
 
 std::optional<QKeySequence> GlobalShortcuts::storedShortcut(const Entry& entry) const {
     const QVariant stored = defaults_ ? defaults_->value(entry.declaration.name) : QVariant();
+    if (stored.metaType() == QMetaType::fromType<QString>() && !stored.toString().trimmed().isEmpty() &&
+        !ShortcutPreference::effective(stored, std::nullopt)) {
+        hotkeysLog().notice("Stored shortcut %s of %s cannot be a global shortcut; its default applies",
+                            log::pub(stored.toString()), log::pub(entry.declaration.name));
+    }
     return ShortcutPreference::effective(stored, entry.declaration.defaultShortcut);
 }
 
@@ -66,6 +71,13 @@ std::optional<QKeySequence> GlobalShortcuts::shortcut(const QString& name) const
     return entry ? entry->shortcut : std::nullopt;
 }
 
+std::optional<ShortcutError> GlobalShortcuts::refusal(const QKeySequence& shortcut) {
+    const std::optional<KeyChord> chord = KeyChord::from(shortcut);
+    if (!chord) return ShortcutError::Unsupported;
+    if (chord->takesTyping()) return ShortcutError::TakesTyping;
+    return std::nullopt;
+}
+
 std::optional<ShortcutError> GlobalShortcuts::setShortcut(const QString& name,
                                                           const std::optional<QKeySequence>& shortcut) {
     Entry* entry = find(name);
@@ -73,7 +85,14 @@ std::optional<ShortcutError> GlobalShortcuts::setShortcut(const QString& name,
         hotkeysLog().error("No global shortcut named %s", log::pub(name));
         return ShortcutError::Unsupported;
     }
-    if (shortcut && !KeyChord::from(*shortcut)) return ShortcutError::Unsupported;
+    if (shortcut) {
+        if (const std::optional<ShortcutError> refused = refusal(*shortcut)) {
+            hotkeysLog().notice("Refusing %s as global shortcut %s: %s",
+                                log::pub(shortcut->toString(QKeySequence::PortableText)), log::pub(name),
+                                log::pub(describe(*refused)));
+            return refused;
+        }
+    }
     if (defaults_) defaults_->setValue(name, ShortcutPreference::text(shortcut));
     if (entry->shortcut != shortcut) {
         entry->shortcut = shortcut;
@@ -185,8 +204,8 @@ std::optional<ShortcutError> GlobalShortcuts::grabEntry(Entry& entry) {
     if (!entry.shortcut) return std::nullopt;
     if (!keyboard_->isConnected()) return ShortcutError::NoDisplay;
     if (!entry.enabled || isSuspended()) return std::nullopt;
+    if (const std::optional<ShortcutError> refused = refusal(*entry.shortcut)) return refused;
     const std::optional<KeyChord> chord = KeyChord::from(*entry.shortcut);
-    if (!chord) return ShortcutError::Unsupported;
     const std::vector<KeyPosition> positions = keyboard_->keyboardMapping().positionsOf(chord->keysym);
     if (positions.empty()) return ShortcutError::NotOnKeyboard;
 

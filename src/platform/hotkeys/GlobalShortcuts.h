@@ -63,11 +63,16 @@ public:
     // The shortcut in effect (for showing it in menus and settings);
     // nothing when the name has none or is unknown.
     std::optional<QKeySequence> shortcut(const QString& name) const;
+    // Why `shortcut` can never be a global shortcut: Unsupported for what is
+    // no single key with modifiers that X knows, TakesTyping for a key that
+    // types without Ctrl, Alt or Super (grabbing a bare letter would take it
+    // from every program while ours runs). Nothing when it can be one.
+    static std::optional<ShortcutError> refusal(const QKeySequence& shortcut);
     // Stores the user's choice (nothing: the shortcut is removed) and grabs
-    // it. A sequence that cannot be a global shortcut is refused and not
-    // stored (ShortcutError::Unsupported). Otherwise the choice is kept even
-    // when it cannot be grabbed now, and the answer says why; the grab is
-    // tried again when the layout changes or the shortcuts are resumed.
+    // it. A sequence that can never be a global shortcut is refused, logged
+    // and not stored (the `refusal`). Otherwise the choice is kept even when
+    // it cannot be grabbed now, and the answer says why; the grab is tried
+    // again when the layout changes or the shortcuts are resumed.
     std::optional<ShortcutError> setShortcut(const QString& name, const std::optional<QKeySequence>& shortcut);
     // Forgets the user's choice: the default applies again.
     void resetToDefault(const QString& name);

@@ -40,6 +40,35 @@ quint32 KeyChord::keysymForKey(int key) {
     return 0;
 }
 
+bool KeyChord::isTextKey(quint32 keysym) {
+    // Unicode keysyms, and the character sets below the function keys.
+    if ((keysym & 0xff000000u) == 0x01000000u) return true;
+    if (keysym < 0xfd00) return true;
+    switch (keysym) {
+        case 0xfe20:  // ISO_Left_Tab
+        case 0xff08:  // BackSpace
+        case 0xff09:  // Tab
+        case 0xff0a:  // Linefeed
+        case 0xff0b:  // Clear
+        case 0xff0d:  // Return
+        case 0xff1b:  // Escape
+        case 0xff63:  // Insert
+        case 0xffff:  // Delete
+            return true;
+        default:
+            break;
+    }
+    // Home, the arrows, Page Up, Page Down, End, Begin.
+    if (keysym >= 0xff50 && keysym <= 0xff58) return true;
+    // The keypad, up to KP_Equal (KP_Space, KP_Enter, its arrows, digits
+    // and operators); F1 follows it.
+    return keysym >= 0xff80 && keysym <= 0xffbd;
+}
+
+bool KeyChord::takesTyping() const {
+    return isTextKey(keysym) && !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 std::optional<KeyChord> KeyChord::from(const QKeySequence& sequence) {
     if (!ShortcutPreference::isSingleKey(sequence)) return std::nullopt;
     const QKeyCombination combination = sequence[0];

@@ -22,6 +22,16 @@ struct KeyChord {
     // The X key symbol of a Qt key (letters as their lower case); 0 when
     // there is none.
     static quint32 keysymForKey(int key);
+
+    // A key that types, edits or moves through text: a character (letters,
+    // digits, punctuation, Space, the keypad's), Tab, Return, Backspace,
+    // Delete, Insert, Escape, Clear, the arrows, Home, End, Page Up and Down.
+    // Function keys, media keys, Print, Pause and the like are not.
+    static bool isTextKey(quint32 keysym);
+    // Whether a grab of this chord would take a key from typing in every
+    // other program: a text key held with none of Ctrl, Alt and Super
+    // (Shift alone still types).
+    bool takesTyping() const;
 };
 
 }  // namespace quillet

@@ -12,6 +12,8 @@ QString describe(ShortcutError error) {
             return QStringLiteral("not on the keyboard");
         case ShortcutError::Unsupported:
             return QStringLiteral("not supported");
+        case ShortcutError::TakesTyping:
+            return QStringLiteral("takes a key from typing");
         case ShortcutError::NoDisplay:
             return QStringLiteral("no display");
     }

@@ -11,6 +11,7 @@ enum class ShortcutError {
     UsedByOtherShortcut,  // another of our shortcuts has it
     NotOnKeyboard,        // no key of the current layout gives its symbol
     Unsupported,          // not a single key with modifiers that X can grab
+    TakesTyping,          // a key that types, without Ctrl, Alt or Super
     NoDisplay,            // no X display to grab on
 };
 

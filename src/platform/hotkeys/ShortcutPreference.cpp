@@ -1,5 +1,7 @@
 #include "platform/hotkeys/ShortcutPreference.h"
 
+#include "platform/hotkeys/KeyChord.h"
+
 namespace quillet {
 
 bool ShortcutPreference::isSingleKey(const QKeySequence& sequence) {
@@ -31,6 +33,7 @@ std::optional<QKeySequence> ShortcutPreference::effective(const QVariant& stored
     if (text.isEmpty()) return std::nullopt;
     const QKeySequence sequence = QKeySequence::fromString(text, QKeySequence::PortableText);
     if (!isSingleKey(sequence)) return fallback;
+    if (const std::optional<KeyChord> chord = KeyChord::from(sequence); chord && chord->takesTyping()) return fallback;
     return sequence;
 }
 

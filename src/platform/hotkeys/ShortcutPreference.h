@@ -17,8 +17,9 @@ public:
 
     // The shortcut that `stored` (the preference value, invalid when there is
     // none) gives a name whose default is `fallback`. Text that names no
-    // single key with modifiers, and values of another type, count as no
-    // value: the default applies.
+    // single key with modifiers, or a key that types without Ctrl, Alt or
+    // Super (which the program never stores), and values of another type,
+    // count as no value: the default applies.
     static std::optional<QKeySequence> effective(const QVariant& stored, const std::optional<QKeySequence>& fallback);
 
     // The text to store: portable key-sequence text, "" for none.

@@ -395,6 +395,37 @@ TEST_F(GlobalShortcutsTest, ShortcutsFollowThePreferences) {
     EXPECT_EQ(toggle.up, 2);
 }
 
+// A bare letter grabbed on the root window would be taken from every
+// program while ours runs: it is never grabbed, neither when set nor when
+// found among the preferences.
+TEST_F(GlobalShortcutsTest, KeysThatTypeAreNeverGrabbedAlone) {
+    log::LogCapture logs;
+    defaults_->setValue(kToggle.name, QStringLiteral("K"));
+    GlobalShortcuts shortcuts(defaults_.get(), display_.display());
+    shortcuts.declare(kToggle);
+    shortcuts.declare(kJoin);
+    // The stored letter reads as no choice: the default works.
+    EXPECT_EQ(shortcuts.shortcut(kToggle.name), kToggle.defaultShortcut);
+    EXPECT_TRUE(logs.messages(QStringLiteral("GlobalShortcuts"))
+                    .contains(QStringLiteral("Stored shortcut K of togglePanel cannot be a global shortcut; "
+                                             "its default applies")));
+    EXPECT_EQ(shortcuts.setShortcut(kJoin.name, QKeySequence(QStringLiteral("J"))), ShortcutError::TakesTyping);
+    EXPECT_TRUE(logs.messages(QStringLiteral("GlobalShortcuts"))
+                    .contains(QStringLiteral("Refusing J as global shortcut joinMeeting: takes a key from typing")));
+    EXPECT_FALSE(defaults_->hasStoredValue(kJoin.name));
+    EXPECT_EQ(shortcuts.shortcut(kJoin.name), std::nullopt);
+    Counts toggle;
+    count(shortcuts, kToggle.name, toggle);
+
+    // The letters reach the window that has the focus.
+    KeyWindow window(display_.display());
+    tap(QStringLiteral("k"));
+    tap(QStringLiteral("j"));
+    tap(QStringLiteral("ctrl+alt+k"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toggle.up == 1; }, 5000));
+    EXPECT_EQ(lettersPressed(window), "kj");
+}
+
 TEST_F(GlobalShortcutsTest, ModifiersHeldAreReadFromTheServer) {
     GlobalShortcuts shortcuts(defaults_.get(), display_.display());
     EXPECT_EQ(shortcuts.queryModifiers(), Qt::NoModifier);
@@ -571,6 +602,27 @@ TEST(GlobalShortcutsWithoutDisplayTest, EveryShortcutSaysThereIsNoDisplay) {
     EXPECT_EQ(shortcuts.setShortcut(kJoin.name, QKeySequence(QStringLiteral("Ctrl+Alt+J"))), ShortcutError::NoDisplay);
     EXPECT_EQ(shortcuts.shortcut(kJoin.name), QKeySequence(QStringLiteral("Ctrl+Alt+J")));
     EXPECT_EQ(shortcuts.setShortcut(QStringLiteral("noSuchName"), std::nullopt), ShortcutError::Unsupported);
+    // What can never be a global shortcut is refused before anything else.
+    const struct {
+        const char* shortcut;
+        std::optional<ShortcutError> refusal;
+    } cases[] = {
+        {"K", ShortcutError::TakesTyping},
+        {"Shift+K", ShortcutError::TakesTyping},
+        {"Space", ShortcutError::TakesTyping},
+        {"Down", ShortcutError::TakesTyping},
+        {"Ctrl+X, Ctrl+S", ShortcutError::Unsupported},
+        {"Ctrl", ShortcutError::Unsupported},
+        {"F12", std::nullopt},
+        {"Meta+K", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const QKeySequence shortcut(QString::fromUtf8(c.shortcut));
+        EXPECT_EQ(GlobalShortcuts::refusal(shortcut), c.refusal) << c.shortcut;
+        EXPECT_EQ(shortcuts.setShortcut(kJoin.name, shortcut), c.refusal.value_or(ShortcutError::NoDisplay))
+            << c.shortcut;
+    }
+    EXPECT_EQ(shortcuts.shortcut(kJoin.name), QKeySequence(QStringLiteral("Meta+K")));
     // No keyboard to hold either.
     EXPECT_FALSE(shortcuts.holdKeys(std::chrono::seconds(1)));
     EXPECT_EQ(shortcuts.dropHeldKeys(), 0);

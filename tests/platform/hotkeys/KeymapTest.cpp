@@ -78,6 +78,59 @@ TEST(KeymapTest, ShortcutsToKeySymbols) {
     }
 }
 
+// Which shortcuts would take a key from typing in every other program: a
+// key that types, edits or moves through text needs Ctrl, Alt or Super;
+// Shift alone still types. Other keys may stand alone.
+TEST(KeymapTest, ShortcutsThatWouldTakeTyping) {
+    const struct {
+        const char* sequence;
+        bool takesTyping;
+    } cases[] = {
+        {"K", true},
+        {"Shift+K", true},
+        {"1", true},
+        {"Shift+1", true},
+        {",", true},
+        {"Space", true},
+        {"Shift+Space", true},
+        {"Ä", true},
+        {"Л", true},
+        {"Return", true},
+        {"Enter", true},
+        {"Tab", true},
+        {"Backspace", true},
+        {"Shift+Del", true},
+        {"Ins", true},
+        {"Esc", true},
+        {"Left", true},
+        {"Shift+PgDown", true},
+        {"Home", true},
+        {"End", true},
+        {"Ctrl+K", false},
+        {"Alt+K", false},
+        {"Meta+K", false},
+        {"Ctrl+Shift+1", false},
+        {"Alt+Space", false},
+        {"Meta+Left", false},
+        {"F1", false},
+        {"Shift+F12", false},
+        {"F35", false},
+        {"Print", false},
+        {"Pause", false},
+        {"Volume Up", false},
+        {"Media Play", false},
+    };
+    for (const auto& c : cases) {
+        const std::optional<KeyChord> chord = KeyChord::from(QKeySequence(QString::fromUtf8(c.sequence)));
+        ASSERT_TRUE(chord) << c.sequence;
+        EXPECT_EQ(chord->takesTyping(), c.takesTyping) << c.sequence;
+    }
+    // The keypad's keys type too; its last one comes right before F1.
+    EXPECT_TRUE(KeyChord::isTextKey(0xffb0));   // KP_0
+    EXPECT_TRUE(KeyChord::isTextKey(0xffbd));   // KP_Equal
+    EXPECT_FALSE(KeyChord::isTextKey(0xffbe));  // F1
+}
+
 TEST(KeymapTest, KeySymbolsToKeycodes) {
     const KeyboardMapping keyboard = fakeKeyboard();
     const struct {
