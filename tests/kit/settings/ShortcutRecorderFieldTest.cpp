@@ -392,6 +392,28 @@ TEST_F(ShortcutRecorderOnDisplayTest, AShortcutAnotherProgramHoldsShowsTheConfli
     helper.ungrab(j, masks);
 }
 
+// Of two names given the same keys, the one declared first (togglePanel)
+// keeps them; the other's recorder says why its shortcut does not work.
+TEST_F(ShortcutRecorderOnDisplayTest, TheOtherNameLosesASharedShortcut) {
+    ShortcutRecorder toggle(shortcuts.get(), kToggle);
+    ShortcutRecorder join(shortcuts.get(), kJoin);
+    join.start();
+    join.press(Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(join.error(), QString());
+
+    toggle.start();
+    toggle.press(Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(toggle.error(), QString());
+    EXPECT_EQ(join.error(), QStringLiteral("Quillet uses this shortcut already."));
+    tap(QStringLiteral("ctrl+alt+j"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toggled == 1; }, 5000));
+
+    // Given other keys, the join shortcut works again.
+    toggle.start();
+    toggle.press(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(join.error(), QString());
+}
+
 TEST_F(ShortcutRecorderOnDisplayTest, TheHotKeysWorkAgainAfterEveryEnd) {
     tap(QStringLiteral("ctrl+alt+k"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return toggled == 1; }, 5000));
