@@ -131,7 +131,7 @@ QNetworkAccessManager& Updater::network() {
     return *network_;
 }
 
-void Updater::fetchChangelog(std::function<void(std::optional<Changelog>)> completion) {
+void Updater::fetchChangelog(ChangelogCompletion completion) {
     if (!completion) return;
     if (!services_.feedUrl.isValid() || services_.feedUrl.isEmpty()) {
         completion(std::nullopt);
@@ -147,7 +147,7 @@ void Updater::fetchChangelog(std::function<void(std::optional<Changelog>)> compl
     struct Download {
         QByteArray body;
         bool tooLarge = false;
-        std::function<void(std::optional<Changelog>)> completion;
+        ChangelogCompletion completion;
     };
     auto download = std::make_shared<Download>();
     download->completion = std::move(completion);

@@ -46,6 +46,7 @@ class Updater : public QObject {
 
 public:
     using EngineFactory = std::function<std::unique_ptr<updates::UpdateEngine>(updates::UpdateUserDriver& driver)>;
+    using ChangelogCompletion = UpdateDriver::ChangelogCompletion;
 
     // The release notes may take this long without a byte arriving.
     static constexpr std::chrono::milliseconds kChangelogTimeout{15000};
@@ -116,8 +117,9 @@ public:
     // Downloads the release notes beside the feed (none without a feed):
     // never from a cache, status 200 and UTF-8 text only, at most 1 MiB.
     // A failure to download is logged; every failure gives none. The
-    // completion runs on the main thread, never before this returns.
-    void fetchChangelog(std::function<void(std::optional<Changelog>)> completion);
+    // completion runs on the main thread: at once without a feed, else
+    // when the server has answered.
+    void fetchChangelog(ChangelogCompletion completion);
 
 signals:
     void lastCheckedChanged();
