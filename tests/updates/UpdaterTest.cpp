@@ -206,6 +206,12 @@ TEST_F(UpdaterTest, ThePromptFollowsTheDriverAndItsWindowsCloseReachesTheDriver)
     offer(QStringLiteral("1.4"));
     EXPECT_EQ(promptState()->title(), QStringLiteral("A new version of Quillet is available"));
     EXPECT_EQ(promptState()->pill()->to(), QStringLiteral("1.4"));
+    // A newer, important offer replaces it in the open prompt.
+    u.driver().showUpdateFound(UpdateItem{QStringLiteral("1.5"), QStringLiteral("8"), true, false, {}},
+                               UpdateState{UpdateStage::notDownloaded, true}, callbacks.choice());
+    EXPECT_EQ(promptState()->title(), QStringLiteral("An important update to Quillet is available"));
+    EXPECT_EQ(promptState()->pill()->to(), QStringLiteral("1.5"));
+    EXPECT_FALSE(promptState()->skipUsable());
     u.driver().install();
     EXPECT_EQ(promptState()->primaryOverlay(), QStringLiteral("spinner"));
     u.driver().showDownloadInitiated(callbacks.callback(QStringLiteral("cancel download")));
