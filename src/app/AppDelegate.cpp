@@ -39,6 +39,7 @@
 #include "platform/model/LanguageModel.h"
 #include "platform/store/EventStore.h"
 #include "platform/tray/TrayItem.h"
+#include "updates/UpdatesSection.h"
 
 namespace quillet {
 namespace {
@@ -52,14 +53,23 @@ const log::Logger& appLog() {
 
 AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
 
+std::unique_ptr<updates::UpdateEngine> AppDelegate::makeUpdateEngine(updates::UpdateUserDriver&) {
+    // No engine is built in yet: the program runs without an update service.
+    return nullptr;
+}
+
 AppDelegate::~AppDelegate() {
-    // The controllers and the model refer to everything below them.
+    // The controllers and the model refer to everything below them; the
+    // settings window shows the update service, whose prompt is in the
+    // onboarding window.
+    settingsWindow_.reset();
+    updatesSection_.reset();
     onboardingWindow_.reset();
     loginItem_.reset();
     meetingAlertController_.reset();
     meetingAlertModel_.reset();
     statusItemController_.reset();
-    settingsWindow_.reset();
+    updater_.reset();
     settingsPage_.reset();
     aboutPane_.reset();
     commands_.reset();
@@ -124,7 +134,18 @@ void AppDelegate::launch(const QStringList& arguments) {
     handlers.dismissPanel = [this] {
         if (model_ && model_->dismissPanel()) model_->dismissPanel()();
     };
+
+    Updater::Services updaterServices{*onboardingWindow_, *scheduler_, updateEngineFactory_};
+    updaterServices.appearance = appearance_.get();
+    updaterServices.feedUrl = AppInfo::updateFeedUrl();
+    updater_ = std::make_unique<Updater>(std::move(updaterServices));
+    updater_->setTint(QuilletWelcome::tint());
+    updater_->setBackdrop(HeroBackdrop::wallpaper(QuilletWelcome::palette(), HeroWallpaperLook::wave));
+    if (updater_->isAvailable()) handlers.installUpdate = [this] { updater_->checkForUpdates(); };
     commands_->setHandlers(std::move(handlers));
+    commands_->setPendingUpdateVersion(updater_->waitingVersionText());
+    connect(updater_.get(), &Updater::waitingVersionChanged, commands_.get(),
+            [this] { commands_->setPendingUpdateVersion(updater_->waitingVersionText()); });
 
     StatusItemController::Services controllerServices{*model_, *defaults_, *scheduler_, *engine_, shortcuts_.get()};
     controllerServices.openSettings = [this] { commands_->openSettings(); };
@@ -132,7 +153,19 @@ void AppDelegate::launch(const QStringList& arguments) {
     controllerServices.quit = [this] { commands_->quit(); };
     controllerServices.appearance = appearance_.get();
     controllerServices.commands = commands_.get();
+    controllerServices.updaterState = [this] {
+        if (!updater_) return UpdaterMenuState{};
+        return UpdaterMenuState{updater_->isAvailable(), updater_->canCheckForUpdates(), updater_->waitingVersion()};
+    };
+    if (updater_->isAvailable()) {
+        controllerServices.checkForUpdates = [this] {
+            if (updater_) updater_->checkForUpdates();
+        };
+    }
     statusItemController_ = std::make_unique<StatusItemController>(std::move(controllerServices));
+    for (const auto signal : {&Updater::canCheckForUpdatesChanged, &Updater::waitingVersionChanged}) {
+        connect(updater_.get(), signal, statusItemController_.get(), &StatusItemController::refreshMenu);
+    }
     // The meeting pill drops down from the tray item as the panel does.
     meetingAlertModel_ = std::make_unique<AppMeetingAlertModel>(*model_);
     alertFeedback_ = std::make_unique<KitAlertFeedback>();
@@ -222,10 +255,12 @@ SettingsWindowController& AppDelegate::settingsWindow() {
             AboutPaneModel::Info{AppInfo::displayName(), AppInfo::name(), AppInfo::shortVersion(),
                                  AppInfo::buildVersion(), AppInfo::rightsNotice()},
             QList<AboutLink>{}, Acknowledgement::loadAll(), AboutPaneModel::Services{*scheduler_});
+        updatesSection_ = std::make_unique<UpdatesSection>(UpdatesSection::Services{*updater_, *clock_});
         settingsWindow_ = std::make_unique<SettingsWindowController>(
             *engine_, SettingsWindowController::settingsOptions(
                           {{QStringLiteral("page"), QVariant::fromValue<QObject*>(settingsPage_.get())},
-                           {QStringLiteral("about"), QVariant::fromValue<QObject*>(aboutPane_.get())}}));
+                           {QStringLiteral("about"), QVariant::fromValue<QObject*>(aboutPane_.get())},
+                           {QStringLiteral("updates"), QVariant::fromValue<QObject*>(updatesSection_.get())}}));
     }
     return *settingsWindow_;
 }

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "updates/Updater.h"
+
 class QQmlEngine;
 
 namespace quillet {
@@ -27,6 +29,7 @@ class SettingsWindowController;
 class StatusItemController;
 class SystemClock;
 class SystemScheduler;
+class UpdatesSection;
 namespace model {
 class LanguageModel;
 }
@@ -48,6 +51,12 @@ public:
     explicit AppDelegate(QObject* parent = nullptr);
     ~AppDelegate() override;
 
+    // The program's update engine, made around the update service's driver
+    // at launch; none: the program has no update service.
+    static std::unique_ptr<updates::UpdateEngine> makeUpdateEngine(updates::UpdateUserDriver& driver);
+    // Another engine for the next launch (tests script one).
+    void setUpdateEngineFactory(Updater::EngineFactory factory) { updateEngineFactory_ = std::move(factory); }
+
     // Runs the launch sequence; `arguments` are the process arguments.
     void launch(const QStringList& arguments);
 
@@ -67,6 +76,8 @@ public:
     // None until the settings window is first asked for.
     SettingsWindowController* settingsWindowController() const { return settingsWindow_.get(); }
     OnboardingWindow* onboardingWindow() const { return onboardingWindow_.get(); }
+    // The update service; none before the launch.
+    Updater* updater() const { return updater_.get(); }
     // What the launch found, outside the test harness: whether what's new
     // was shown, and whether the welcome is due.
     bool whatsNewShown() const { return whatsNewShown_; }
@@ -98,6 +109,9 @@ private:
     std::unique_ptr<MeetingAlertController> meetingAlertController_;
     std::unique_ptr<LoginItem> loginItem_;
     std::unique_ptr<OnboardingWindow> onboardingWindow_;
+    Updater::EngineFactory updateEngineFactory_ = &AppDelegate::makeUpdateEngine;
+    std::unique_ptr<Updater> updater_;
+    std::unique_ptr<UpdatesSection> updatesSection_;
     bool whatsNewShown_ = false;
     bool welcomeDue_ = false;
     bool panelPreparationStarted_ = false;

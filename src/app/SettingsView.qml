@@ -4,17 +4,20 @@ import QtQuick.Layouts
 import Quillet.Kit
 import Quillet.App
 import Quillet.Onboarding
+import Quillet.Updates
 
 // The settings window's content: a General page with what the tray item
 // shows, the on/off preferences and the global shortcuts, and an About page
 // with the kit's about pane: the program's icon, name and copyable version,
-// its acknowledgements and rights notice. The page shown follows
-// the page model's tab, so the About command can switch to it.
+// the Updates section, its acknowledgements and rights notice. The page
+// shown follows the page model's tab, so the About command can switch to it.
 Pane {
     id: root
 
     required property SettingsPage page
     required property AboutPaneModel about
+    // The about pane's Updates section; none leaves it out.
+    property UpdatesSection updates: null
 
     padding: 0
 
@@ -38,6 +41,7 @@ Pane {
             onCurrentIndexChanged: {
                 root.page.tab = currentIndex === 1 ? "about" : "general"
                 if (currentIndex !== 1) root.about.leave()
+                else if (root.updates) root.updates.reload()
             }
 
             TabButton {
@@ -146,10 +150,19 @@ Pane {
                 }
             }
 
-            // The kit's about pane; the Updates section will go in its content.
+            // The kit's about pane, with the Updates section as its content.
             AboutPane {
                 objectName: "aboutPage"
                 model: root.about
+
+                Loader {
+                    objectName: "updatesSection"
+                    active: root.updates !== null
+                    width: parent ? parent.width : 0
+                    sourceComponent: Component {
+                        UpdatesSectionView { model: root.updates }
+                    }
+                }
             }
         }
     }

@@ -27,6 +27,10 @@
 #include "app/panel/PanelViewFixture.h"
 #include "calendar/ReminderStore.h"
 #include "support/TestEnvironment.h"
+#include "kit/onboarding/OnboardingWindow.h"
+#include "updates/UpdateTestSupport.h"
+#include "updates/Updater.h"
+#include "updates/UpdatesSection.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +53,7 @@ Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_AlertsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_UpdatesPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_Kit_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_OnboardingPlugin)
 
@@ -210,6 +215,10 @@ protected:
     // Drops every window and model, empties the store and the preferences.
     void reset() {
         settings.reset();
+        updatesSection.reset();
+        updater.reset();
+        onboarding.reset();
+        scriptedUpdates = nullptr;
         settingsPage.reset();
         alerts.reset();
         alertModel.reset();
@@ -385,9 +394,20 @@ protected:
         reset();
         defaults.setValue(QStringLiteral("settingsTab"), tab);
         settingsPage = std::make_unique<SettingsPage>(defaults, nullptr);
+        // The about page's Updates section over a scripted engine.
+        onboarding = std::make_unique<OnboardingWindow>(OnboardingWindow::Services{engine, time, nullptr});
+        Updater::Services updates{*onboarding, time};
+        updates.makeEngine = [this](updates::UpdateUserDriver& driver) {
+            auto made = std::make_unique<ScriptedEngine>(driver);
+            scriptedUpdates = made.get();
+            return made;
+        };
+        updater = std::make_unique<Updater>(std::move(updates));
+        updatesSection = std::make_unique<UpdatesSection>(UpdatesSection::Services{*updater, time});
         settings = std::make_unique<SettingsWindowController>(
             engine, SettingsWindowController::settingsOptions(
                         {{QStringLiteral("page"), QVariant::fromValue<QObject*>(settingsPage.get())},
+                         {QStringLiteral("updates"), QVariant::fromValue<QObject*>(updatesSection.get())},
                          {QStringLiteral("about"), QVariant::fromValue<QObject*>(&aboutPane())}}));
         settings->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(settings->window()));
@@ -447,6 +467,10 @@ protected:
               << QStringLiteral("opened ") + opened.join(QLatin1Char(','))
               << QStringLiteral("commands ") + commandCalls.join(QLatin1Char(','))
               << QStringLiteral("dismissed %1").arg(dismissed)
+              << (scriptedUpdates ? QStringLiteral("update checks %1, automatic %2")
+                                        .arg(scriptedUpdates->checks)
+                                        .arg(scriptedUpdates->automatic)
+                                  : QString())
               << QStringLiteral("popups ") + openPopups(window->contentItem()).join(QLatin1Char(',')) +
                      QStringLiteral(" (%1)").arg(openPopups(window->contentItem()).size());
         // What the tree shows now; tool tips come and go with the pointer.
@@ -465,6 +489,10 @@ protected:
     std::unique_ptr<AppMeetingAlertModel> alertModel;
     std::unique_ptr<MeetingAlertController> alerts;
     std::unique_ptr<SettingsPage> settingsPage;
+    std::unique_ptr<OnboardingWindow> onboarding;
+    ScriptedEngine* scriptedUpdates = nullptr;
+    std::unique_ptr<Updater> updater;
+    std::unique_ptr<UpdatesSection> updatesSection;
     std::unique_ptr<SettingsWindowController> settings;
 };
 

@@ -31,6 +31,8 @@
 #include "platform/defaults/Defaults.h"
 #include "support/TestEnvironment.h"
 #include "platform/tray/TrayMenu.h"
+#include "updates/UpdateTestSupport.h"
+#include "updates/Updater.h"
 
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_Kit_SettingsPlugin)
@@ -39,6 +41,7 @@ Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_AlertsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_UpdatesPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_EditingPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_QuickEntryPlugin)
@@ -170,7 +173,7 @@ TEST(AppDelegateTest, EveryOpenerSharesOneSettingsWindow) {
             EXPECT_TRUE(item.enabled);
         }
         if (item.label == QStringLiteral("Check for Updates…")) {
-            EXPECT_FALSE(item.enabled);  // no update service yet
+            EXPECT_FALSE(item.enabled);  // no engine, so no update service
         }
         EXPECT_FALSE(item.label.startsWith(QStringLiteral("Update to Quillet")));
     }
@@ -191,6 +194,91 @@ TEST(AppDelegateTest, TheSettingsSwitchReachesTheRunningReminderStore) {
                                           Q_ARG(QString, QStringLiteral("showReminders")), Q_ARG(bool, false)));
     EXPECT_TRUE(taken);
     EXPECT_FALSE(reminders.isEnabled()) << "the store that the agenda reads, not only the preference";
+}
+
+const TrayMenuItem* trayItem(const AppDelegate& delegate, const QString& label) {
+    for (const TrayMenuItem& item : delegate.statusItemController()->menu().items()) {
+        if (item.label == label) return &item;
+    }
+    return nullptr;
+}
+
+TEST(AppDelegateTest, WithoutAnEngineTheUpdateCommandsDoNothing) {
+    AppDelegate delegate;
+    delegate.launch({});
+    ASSERT_NE(delegate.updater(), nullptr);
+    EXPECT_FALSE(delegate.updater()->isAvailable());
+    delegate.commands()->installUpdate();
+    EXPECT_EQ(delegate.onboardingWindow()->window(), nullptr);
+    const TrayMenuItem* check = trayItem(delegate, QStringLiteral("Check for Updates…"));
+    ASSERT_NE(check, nullptr);
+    EXPECT_FALSE(check->enabled);
+}
+
+// The update service made at launch feeds the commands, the tray menu and,
+// through the commands, the panel's menu.
+TEST(AppDelegateTest, TheUpdateServiceFeedsTheCommandsAndTheTrayMenu) {
+    AppDelegate delegate;
+    test::ScriptedEngine* engine = nullptr;
+    test::EngineCallbacks callbacks;
+    delegate.setUpdateEngineFactory([&](updates::UpdateUserDriver& driver) {
+        auto made = std::make_unique<test::ScriptedEngine>(driver);
+        engine = made.get();
+        engine->canCheck = false;
+        // A check while a found update waits brings it back, as the engine's does.
+        engine->onCheck = [&driver] { driver.showUpdateInFocus(); };
+        return made;
+    });
+    delegate.launch({});
+    Updater* updater = delegate.updater();
+    ASSERT_NE(updater, nullptr);
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->starts, 1);
+    EXPECT_EQ(updater->tint(), QColor(0xe8, 0x59, 0x4f));
+    ASSERT_TRUE(updater->backdrop().palette);
+    EXPECT_EQ(delegate.commands()->pendingUpdateVersion(), QString());
+    const TrayMenuItem* check = trayItem(delegate, QStringLiteral("Check for Updates…"));
+    ASSERT_NE(check, nullptr);
+    EXPECT_FALSE(check->enabled);  // the engine cannot check now
+    engine->setCanCheck(true);
+    check = trayItem(delegate, QStringLiteral("Check for Updates…"));
+    EXPECT_TRUE(check->enabled);
+    engine->setCanCheck(false);
+
+    // A background check finds 1.4: every menu offers it.
+    updater->driver().showUpdateFound(updates::UpdateItem{QStringLiteral("1.4"), QStringLiteral("7"), false, false, {}},
+                                      updates::UpdateState{updates::UpdateStage::notDownloaded, false},
+                                      callbacks.choice());
+    EXPECT_EQ(delegate.commands()->pendingUpdateVersion(), QStringLiteral("1.4"));
+    const TrayMenuItem* offer = trayItem(delegate, QStringLiteral("Update to Quillet 1.4…"));
+    ASSERT_NE(offer, nullptr);
+    EXPECT_TRUE(offer->enabled);
+    EXPECT_TRUE(trayItem(delegate, QStringLiteral("Check for Updates…"))->enabled);
+
+    // The tray's offer shows it.
+    offer->onTriggered();
+    EXPECT_EQ(engine->checks, 1);
+    EXPECT_TRUE(updater->driver().isShowing());
+    ASSERT_NE(delegate.onboardingWindow()->window(), nullptr);
+    EXPECT_EQ(delegate.commands()->pendingUpdateVersion(), QString());
+    EXPECT_EQ(trayItem(delegate, QStringLiteral("Update to Quillet 1.4…")), nullptr);
+
+    // With the prompt open the commands bring it forward and ask nothing.
+    delegate.commands()->installUpdate();  // nothing waits any more
+    trayItem(delegate, QStringLiteral("Check for Updates…"))->onTriggered();
+    EXPECT_EQ(engine->checks, 1);
+
+    // Closing the prompt postpones the offer; a new find waits again and the
+    // commands' own entry shows it.
+    delegate.onboardingWindow()->window()->close();
+    EXPECT_EQ(callbacks.take(), QStringList{QStringLiteral("reply dismiss")});
+    updater->driver().showUpdateFound(updates::UpdateItem{QStringLiteral("1.5"), QStringLiteral("8"), false, false, {}},
+                                      updates::UpdateState{updates::UpdateStage::notDownloaded, false},
+                                      callbacks.choice());
+    EXPECT_EQ(delegate.commands()->pendingUpdateVersion(), QStringLiteral("1.5"));
+    delegate.commands()->installUpdate();
+    EXPECT_EQ(engine->checks, 2);
+    EXPECT_TRUE(updater->driver().isShowing());
 }
 
 TEST(AppDelegateTest, ASecondLaunchBringsTheSettingsBackOrShowsThePanel) {

@@ -24,12 +24,17 @@
 #include "calendar/PreferenceDefaults.h"
 #include "platform/app/AppInfo.h"
 #include "platform/defaults/Defaults.h"
+#include "kit/onboarding/OnboardingWindow.h"
+#include "updates/UpdateTestSupport.h"
+#include "updates/Updater.h"
+#include "updates/UpdatesSection.h"
 
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_AlertsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_UpdatesPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_Kit_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_OnboardingPlugin)
 
@@ -215,6 +220,74 @@ TEST_F(SettingsWindowTest, AboutPageFollowsTheStoredTab) {
     // Choosing a tab in the window is remembered.
     item("settingsTabs")->setProperty("currentIndex", 0);
     EXPECT_EQ(defaults.stringValue(QStringLiteral("settingsTab")), QStringLiteral("general"));
+}
+
+// The About page with the Updates section, over an update service with a
+// scripted engine.
+class SettingsAboutUpdatesTest : public SettingsWindowTest {
+protected:
+    SettingsAboutUpdatesTest() {
+        Updater::Services services{onboarding, time};
+        services.appName = QStringLiteral("Quillet");
+        services.makeEngine = [this](updates::UpdateUserDriver& driver) {
+            auto made = std::make_unique<test::ScriptedEngine>(driver);
+            scripted = made.get();
+            return made;
+        };
+        updater = std::make_unique<Updater>(std::move(services));
+        section = std::make_unique<UpdatesSection>(UpdatesSection::Services{*updater, time});
+        controller = std::make_unique<SettingsWindowController>(
+            engine, SettingsWindowController::settingsOptions(
+                        {{QStringLiteral("page"), QVariant::fromValue<QObject*>(&page)},
+                         {QStringLiteral("about"), QVariant::fromValue<QObject*>(&about)},
+                         {QStringLiteral("updates"), QVariant::fromValue<QObject*>(section.get())}}));
+    }
+    ~SettingsAboutUpdatesTest() override {
+        controller.reset();
+        section.reset();
+        updater.reset();
+    }
+
+    OnboardingWindow onboarding{OnboardingWindow::Services{engine, time, nullptr}};
+    test::ScriptedEngine* scripted = nullptr;
+    std::unique_ptr<Updater> updater;
+    std::unique_ptr<UpdatesSection> section;
+};
+
+TEST_F(SettingsAboutUpdatesTest, TheAboutPageShowsTheUpdatesSectionBetweenTheIdentityAndTheLinks) {
+    QGuiApplication::setWindowIcon(AppIcon::icon());
+    defaults.setValue(QStringLiteral("settingsTab"), QStringLiteral("about"));
+    scripted->setLastCheck(time.now().addSecs(-2 * 3600));
+    controller->show();
+    settle();
+    ASSERT_NE(item("updatesStatus"), nullptr);
+    EXPECT_TRUE(item("updatesStatus")->isVisible());
+    EXPECT_EQ(item("updatesStatus")->property("text").toString(), QStringLiteral("Last checked 2 hours ago"));
+    EXPECT_EQ(item("checkNowButton")->property("text").toString(), QStringLiteral("Check Now"));
+    EXPECT_TRUE(item("checkAutomaticallySwitch")->property("checked").toBool());
+    // Between the version line and the acknowledgements.
+    const auto top = [&](const char* name) { return item(name)->mapToScene(QPointF()).y(); };
+    EXPECT_LT(top("aboutVersion"), top("updatesHeader"));
+    EXPECT_LT(top("checkAutomaticallySwitch"), top("acknowledgementsButton"));
+    screenshot(QStringLiteral("settings-about-updates"));
+
+    // Away and back: the switch reads the engine's flag again.
+    item("settingsTabs")->setProperty("currentIndex", 0);
+    scripted->automatic = false;
+    settle();
+    EXPECT_TRUE(item("checkAutomaticallySwitch")->property("checked").toBool());
+    item("settingsTabs")->setProperty("currentIndex", 1);
+    settle();
+    EXPECT_FALSE(item("checkAutomaticallySwitch")->property("checked").toBool());
+    EXPECT_TRUE(scripted->automaticWrites.isEmpty());
+}
+
+TEST_F(SettingsWindowTest, WithoutAnUpdatesSectionTheAboutPageShowsNone) {
+    defaults.setValue(QStringLiteral("settingsTab"), QStringLiteral("about"));
+    controller->show();
+    settle();
+    EXPECT_TRUE(item("aboutPage")->isVisible());
+    EXPECT_EQ(item("updatesStatus"), nullptr);
 }
 
 TEST_F(SettingsWindowTest, SwitchesInTheViewWriteThePreferences) {

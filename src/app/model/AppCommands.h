@@ -1,7 +1,7 @@
 #pragma once
 
 // The program-wide commands that views and menus offer: the settings and
-// about windows, the calendar application, quitting and installing a waiting
+// about windows, the calendar application, quitting and showing a waiting
 // update. The app delegate owns the one instance and installs the handlers;
 // the status menu and the panel's own menu call the same object, so every
 // opener shares one settings window.
@@ -25,8 +25,8 @@ public:
         std::function<void()> openAbout = {};        // none: no about page
         std::function<void()> openCalendarApp = {};  // none: nothing to open
         std::function<void()> quit = {};             // none: QCoreApplication::quit
-        // Installs the waiting update; none while the program has no update
-        // service.
+        // Shows the waiting update (the update service's check, which
+        // brings it forward); none while the program has no update service.
         std::function<void()> installUpdate = {};
         // Closes the panel before another application takes over.
         std::function<void()> dismissPanel = {};
@@ -38,8 +38,8 @@ public:
     void setHandlers(Handlers handlers);
 
     bool canOpenSettings() const;
-    // The version of a downloaded update waiting to be installed; empty when
-    // there is none.
+    // The version of an update that was found and waits to be seen; empty
+    // when there is none.
     QString pendingUpdateVersion() const { return pendingUpdateVersion_; }
     void setPendingUpdateVersion(const QString& version);
 

@@ -280,6 +280,7 @@ QList<StatusMenuEntry> StatusItemController::menuEntries() const {
         inputs.joinMeetingShortcut =
             services_.shortcuts->shortcut(ShortcutName::joinMeeting().name).value_or(QKeySequence());
     }
+    if (services_.updaterState) inputs.updater = services_.updaterState();
     return statusMenuEntries(inputs);
 }
 
@@ -317,8 +318,11 @@ void StatusItemController::refreshMenu() {
             break;
         case StatusMenuEntry::Kind::installUpdate:
         case StatusMenuEntry::Kind::checkForUpdates:
+            item.enabled = entry.enabled && bool(services_.checkForUpdates);
+            item.onTriggered = services_.checkForUpdates;
+            break;
         case StatusMenuEntry::Kind::separator:
-            break;  // no updater yet: the entries come disabled
+            break;
         }
         items.push_back(std::move(item));
     }

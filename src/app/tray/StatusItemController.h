@@ -52,6 +52,13 @@ public:
         Appearance* appearance = nullptr;
         // Handed to the panel's views as their `commands`; may be none.
         AppCommands* commands = nullptr;
+        // What the update service offers the menu; none: no update service,
+        // so its items are disabled. The menu is built again on
+        // `refreshMenu()` when the offer changes.
+        std::function<UpdaterMenuState()> updaterState = {};
+        // What both update items do: "Check for Updates…" and the waiting
+        // update's "Update to Quillet …".
+        std::function<void()> checkForUpdates = {};
     };
 
     explicit StatusItemController(Services services, QObject* parent = nullptr);
@@ -82,6 +89,8 @@ public:
     void preparePanel();
     // Reads the model and preferences again and updates the tray item.
     void refresh();
+    // Builds the menu again, as when the update service's offer changed.
+    void refreshMenu();
 
     QList<StatusMenuEntry> menuEntries() const;
     // Where the tray item is: the last click, the icon's rectangle, or the
@@ -91,7 +100,6 @@ public:
 private:
     // Where the panel goes now, and at what size.
     PanelPlacement placement() const;
-    void refreshMenu();
     void panelResignedActive();
     void joinMeeting();
     CalendarPanel& ensurePanel();

@@ -38,12 +38,12 @@ struct StatusMenuEntry {
     bool operator==(const StatusMenuEntry&) const = default;
 };
 
-// What the update service offers the menu. Until the program has one, both
-// update items stay disabled or absent.
+// What the update service offers the menu. Without one, both update items
+// stay disabled or absent.
 struct UpdaterMenuState {
     bool available = false;  // the update service exists
     bool canCheck = false;   // a check can start now; both update items follow it
-    std::optional<QString> waitingVersion;  // a downloaded update waits to be installed
+    std::optional<QString> waitingVersion;  // an update was found and waits to be seen
 
     bool operator==(const UpdaterMenuState&) const = default;
 };

@@ -10,6 +10,7 @@
 // the grouping of several releases' notes by kind. Pure functions of their
 // inputs, main thread like the rest of the kit.
 
+#include <QByteArray>
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -51,6 +52,8 @@ public:
     // The file at `path` (a resource path such as ":/CHANGELOG.md" too),
     // parsed; none when it is missing, unreadable or not valid UTF-8.
     static std::optional<Changelog> load(const QString& path);
+    // The bytes as UTF-8 text, parsed; none when they are not valid UTF-8.
+    static std::optional<Changelog> fromUtf8(const QByteArray& bytes);
 
     const QList<Release>& releases() const { return releases_; }
     bool operator==(const Changelog&) const = default;

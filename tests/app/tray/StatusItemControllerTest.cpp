@@ -175,6 +175,34 @@ TEST_F(StatusItemControllerTest, TheMenuQuitsAndOffersSettingsOnlyWithAnOpener) 
     EXPECT_EQ(settings, 1);
 }
 
+TEST_F(StatusItemControllerTest, TheUpdateItemsFollowTheUpdateServiceWhenTheMenuIsRefreshed) {
+    makeModel();
+    UpdaterMenuState state{true, false, std::nullopt};
+    int checks = 0;
+    StatusItemController::Services services{*model, defaults, time, engine};
+    services.updaterState = [&] { return state; };
+    services.checkForUpdates = [&] { ++checks; };
+    controller = std::make_unique<StatusItemController>(std::move(services));
+    const auto updateOffer = [this] { return menuItem(QStringLiteral("Update to Quillet 1.4…")); };
+    ASSERT_NE(menuItem(QStringLiteral("Check for Updates…")), nullptr);
+    EXPECT_FALSE(menuItem(QStringLiteral("Check for Updates…"))->enabled);
+    EXPECT_EQ(updateOffer(), nullptr);
+
+    state = {true, true, QStringLiteral("1.4")};
+    EXPECT_EQ(updateOffer(), nullptr);  // not before the menu is built again
+    controller->refreshMenu();
+    ASSERT_NE(updateOffer(), nullptr);
+    EXPECT_TRUE(updateOffer()->enabled);
+    EXPECT_TRUE(menuItem(QStringLiteral("Check for Updates…"))->enabled);
+    updateOffer()->onTriggered();
+    menuItem(QStringLiteral("Check for Updates…"))->onTriggered();
+    EXPECT_EQ(checks, 2);
+
+    // Without a way to check, both stay disabled whatever the service says.
+    makeController();
+    EXPECT_FALSE(menuItem(QStringLiteral("Check for Updates…"))->enabled);
+}
+
 TEST_F(StatusItemControllerTest, TheTitleAndTooltipFollowTheMenuBarStyle) {
     folder.writeEvent(work, {"a", "Standup", berlin(2026, 3, 10, 10, 30), berlin(2026, 3, 10, 11)});
     StatusItemController& c = makeController();
