@@ -1,11 +1,12 @@
 # The two commands of the README: `make run` and `make test`. Both install
-# what is missing, configure and build first.
+# what is missing, configure and build first. `make install-user` builds and
+# installs the program for the current user as a copy that updates itself.
 
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run install-user test bench clean
 
 all: build
 
@@ -22,6 +23,9 @@ build: configure
 
 run: build
 	$(BUILD_DIR)/quillet $(ARGS)
+
+install-user: build
+	scripts/install-user $(BUILD_DIR)
 
 test: build
 	scripts/check-layers

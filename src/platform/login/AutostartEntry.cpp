@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "platform/updates/UserInstall.h"
 #include "platform/workspace/KeyFile.h"
 
 namespace quillet {
@@ -67,7 +68,12 @@ AutostartEntry::AutostartEntry(QString fileName, QString displayName, QString ex
 
 AutostartEntry AutostartEntry::forRunningProgram(const QString& identifier, const QString& displayName) {
     return AutostartEntry(identifier + QStringLiteral(".desktop"), displayName,
-                          QCoreApplication::applicationFilePath(), standardLocations());
+                          loginProgram(QCoreApplication::applicationFilePath()), standardLocations());
+}
+
+QString AutostartEntry::loginProgram(const QString& executablePath) {
+    const std::optional<updates::UserInstall> install = updates::UserInstall::forExecutable(executablePath);
+    return install ? install->currentExecutable() : executablePath;
 }
 
 QString AutostartEntry::userFilePath() const { return locations_.userFolder + QLatin1Char('/') + fileName_; }

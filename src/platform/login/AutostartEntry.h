@@ -40,8 +40,15 @@ public:
     AutostartEntry(QString fileName, QString displayName, QString executablePath, Locations locations);
 
     // The entry of the running program: file named after `identifier`,
-    // the running executable, the standard folders.
+    // the program that `loginProgram` gives for the running executable, the
+    // standard folders.
     static AutostartEntry forRunningProgram(const QString& identifier, const QString& displayName);
+
+    // What the login item starts for the program at `executablePath`. A
+    // copy in the user's own install (updates::UserInstall) is started
+    // through the install's `current` link, so that the login after an
+    // update starts the new version; any other program by its own path.
+    static QString loginProgram(const QString& executablePath);
 
     State state() const;
 

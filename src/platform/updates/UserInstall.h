@@ -29,6 +29,11 @@ public:
 
     explicit UserInstall(QString root, QString runningVersion);
 
+    // Whether `version` may name a folder under `versions/`: 1 to 64 of
+    // the letters, digits and ".+-_~", starting with a letter or digit (so
+    // never ".", "..", a hidden name or a path).
+    static bool isVersionName(const QString& version);
+
     const QString& root() const { return root_; }
     const QString& runningVersion() const { return runningVersion_; }
     QString versionsFolder() const;   // <root>/versions
@@ -38,12 +43,17 @@ public:
     // The version `current` points at; none when the link is missing or odd.
     std::optional<QString> currentVersion() const;
 
-    // Points `current` at `versions/<version>`: a new link made beside it,
-    // flushed, renamed over it and the folder flushed. On failure `current`
-    // is as it was, and the reason is given.
+    // Points `current` at `versions/<version>` (a relative link): a new
+    // link made beside it, the folder flushed, the link renamed over
+    // `current` and the folder flushed again. The version folder must be a
+    // real folder holding an executable `bin/quillet`. On failure `current`
+    // is as it was, and the reason (for the log) is given.
     std::optional<QString> activate(const QString& version) const;
     // Removes every version folder except the running one and the one
-    // `current` names, and leftover `.incoming-*` folders. What it removed.
+    // `current` names, leftover `versions/.incoming-*` folders and
+    // `current.new-*` links. Links are removed, never followed. While
+    // `current` exists but names no version, no version folder is removed.
+    // The paths it removed.
     QStringList sweep() const;
 
 private:

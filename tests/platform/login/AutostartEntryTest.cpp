@@ -100,6 +100,31 @@ TEST_F(AutostartEntryTest, EnableWritesAnEntryThatStartsThisExecutable) {
     EXPECT_EQ(QDir(locations.userFolder).entryList(QDir::Files | QDir::Hidden), QStringList{kFile});
 }
 
+TEST_F(AutostartEntryTest, AUserInstallLogsInThroughItsCurrentLink) {
+    // A user install of version 1.2.0 with `current` pointing at it.
+    const QString root = qEnvironmentVariable("XDG_DATA_HOME") + "/quillet/app";
+    const QString versioned = root + "/versions/1.2.0/bin/quillet";
+    writeFile(versioned, "#!/bin/sh\n");
+    QFile::setPermissions(versioned, QFile::permissions(versioned) | QFileDevice::ExeOwner);
+    ASSERT_TRUE(QFile::link("versions/1.2.0", root + "/current"));
+    const QString current = root + "/current/bin/quillet";
+
+    EXPECT_EQ(AutostartEntry::loginProgram(versioned), current);
+    EXPECT_EQ(AutostartEntry::loginProgram(current), current);
+    // Any other copy starts as itself.
+    EXPECT_EQ(AutostartEntry::loginProgram(program), program);
+    EXPECT_EQ(AutostartEntry::loginProgram("/usr/bin/quillet"), "/usr/bin/quillet");
+
+    // The entry it writes starts `current`, so the next login after an
+    // update starts the new version.
+    const AutostartEntry userEntry(kFile, "Quillet", AutostartEntry::loginProgram(versioned), locations);
+    ASSERT_EQ(userEntry.enable(), std::nullopt);
+    EXPECT_EQ(userEntry.state(), AutostartEntry::State::Enabled);
+    const auto desktop = workspace::DesktopEntry::load(userFile(), kFile);
+    ASSERT_TRUE(desktop);
+    EXPECT_EQ(workspace::ExecLine::argumentsFor(*desktop, std::nullopt), QStringList{current});
+}
+
 TEST_F(AutostartEntryTest, ExecValueQuotesEveryPathSoThatItReadsBackTheSame) {
     const QStringList paths = {
         "/usr/bin/quillet",
