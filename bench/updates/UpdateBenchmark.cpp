@@ -152,6 +152,11 @@ void BM_DownloadVerifyExtract(benchmark::State& state) {
         QCoreApplication::processEvents();
         resetPeak();
         const qint64 before = statusKilobytes("VmRSS:");
+        // Without a reset the peak of making the archive would hide this run's.
+        if (statusKilobytes("VmHWM:") > before + 1024) {
+            state.SkipWithError("the peak resident memory cannot be reset (/proc/self/clear_refs)");
+            return;
+        }
         state.ResumeTiming();
 
         engine.checkForUpdates();

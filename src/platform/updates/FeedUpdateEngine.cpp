@@ -85,7 +85,8 @@ FeedUpdateEngine::FeedUpdateEngine(Services services, QObject* parent)
     if (services_.processId == 0) services_.processId = QCoreApplication::applicationPid();
     if (!services_.startProgram) {
         services_.startProgram = [](const QString& program, const QStringList& arguments) {
-            return QProcess::startDetached(program, arguments);
+            // From the home folder: the old version's folder may be swept.
+            return QProcess::startDetached(program, arguments, QDir::homePath());
         };
     }
     if (!services_.quitApplication) services_.quitApplication = [] { QCoreApplication::quit(); };
@@ -648,7 +649,8 @@ void FeedUpdateEngine::stopWork() {
         QNetworkReply* reply = session_->reply;
         session_->reply = nullptr;
         reply->disconnect(this);
-        reply->abort();
+        // Deleting a reply ends its transfer. (Aborting it first would fail
+        // a reply whose error status is already on its way a second time.)
         reply->deleteLater();
     }
     if (session_->worker) {
