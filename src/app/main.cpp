@@ -7,6 +7,7 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "app/AfterUpdate.h"
 #include "app/AppDelegate.h"
 #include "kit/SingleInstance.h"
 #include "platform/log/Log.h"
@@ -60,6 +61,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     static const quillet::log::Logger log(quillet::log::kAppSubsystem, "App");
+
+    // Started by the update engine: the old version is quitting; wait for it,
+    // so that the guard below does not hand over to it.
+    if (const std::optional<qint64> previous = quillet::afterUpdateProcessId(app.arguments())) {
+        if (!quillet::waitForProcessToEnd(*previous, std::chrono::seconds(10), std::chrono::milliseconds(50))) {
+            log.error("The previous version (process %lld) is still running", *previous);
+        }
+    }
 
     // Only one copy runs: a later one hands over to it and ends here.
     quillet::SingleInstance::enforce();

@@ -11,6 +11,8 @@ QuilletProcess::QuilletProcess() : display_(PrivateDisplay::Options{QStringLiter
     env_ = QProcessEnvironment::systemEnvironment();
     env_.remove(QStringLiteral("XCTestConfigurationFilePath"));
     env_.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // No update checks unless a test gives a feed of its own.
+    env_.insert(QStringLiteral("QUILLET_UPDATE_FEED_URL"), QString());
     // The panel's openings and closings are debug messages; the tests and
     // the benchmark follow the panel by them.
     const QString panelDebug = QStringLiteral("com.fernhollow.Quillet.Panel.debug=true");

@@ -48,6 +48,9 @@ void resetPrivateEnvironment() {
     qunsetenv("XDG_CONFIG_DIRS");
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(sub("config-dirs")));
     qputenv("XDG_DATA_DIRS", QFile::encodeName(sub("data-dirs")));
+    // Set and empty: the program looks for no updates (a test that wants a
+    // feed of its own sets one).
+    qputenv("QUILLET_UPDATE_FEED_URL", QByteArray());
 }
 
 }  // namespace quillet::test

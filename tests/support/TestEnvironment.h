@@ -8,6 +8,7 @@
 // fresh temporary folder that is made before each test and removed after it.
 // The test-harness marker "XCTestConfigurationFilePath" is set, the Qt
 // platform is offscreen, and no display or session bus is inherited.
+// QUILLET_UPDATE_FEED_URL is set and empty, so nothing looks for updates.
 namespace quillet::test {
 
 // The root of the current test's private folders.

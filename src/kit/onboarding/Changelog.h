@@ -17,6 +17,8 @@
 #include <array>
 #include <optional>
 
+#include "platform/app/VersionOrder.h"
+
 namespace quillet {
 
 class Changelog {
@@ -63,9 +65,10 @@ public:
     QList<Release> releases(const QString& after, const QString& upTo) const;
 
     // -1 when `a` is older than `b`, 0 when they are the same version, 1 when
-    // newer. Numeric components split at full stops (missing ones count 0),
-    // then a pre-release (after "-") before its release; build metadata
-    // (after "+") is ignored.
+    // newer: the platform's version order (`compareVersions`). Numeric
+    // components split at full stops (missing ones count 0), then a
+    // pre-release (after "-") before its release; build metadata (after "+")
+    // is ignored.
     static int compare(const QString& a, const QString& b);
 
     // The kind a "### " heading names (lower-cased, whole): none for others.
@@ -81,14 +84,5 @@ private:
 // The notes of `releases` grouped by kind, in kind order; a kind without
 // notes is left out.
 QList<Changelog::NoteSection> noteSections(const QList<Changelog::Release>& releases);
-
-// A version text read for the order: its numeric components and its
-// pre-release text, when it has one.
-struct ParsedVersion {
-    QList<qint64> components;
-    std::optional<QString> preRelease;
-    bool operator==(const ParsedVersion&) const = default;
-};
-ParsedVersion parseVersion(const QString& version);
 
 }  // namespace quillet

@@ -1,7 +1,8 @@
 #include "platform/app/AppInfo.h"
 
 // The build passes QUILLET_VERSION, QUILLET_BUILD_NUMBER,
-// QUILLET_DEVELOPMENT_BUILD (0 or 1) and QUILLET_UPDATE_FEED_URL to this file.
+// QUILLET_DEVELOPMENT_BUILD (0 or 1), QUILLET_UPDATE_FEED_URL and
+// QUILLET_UPDATE_PUBLIC_KEY to this file.
 
 namespace quillet::AppInfo {
 
@@ -23,6 +24,8 @@ QString bundleIdentifier() {
 QString rightsNotice() { return QStringLiteral("© 2026 Fernhollow. All rights reserved."); }
 
 QUrl updateFeedUrl() { return QUrl(QStringLiteral(QUILLET_UPDATE_FEED_URL), QUrl::StrictMode); }
+
+QString updatePublicKey() { return QStringLiteral(QUILLET_UPDATE_PUBLIC_KEY); }
 
 bool isAgent() { return true; }
 

@@ -16,6 +16,8 @@ bool isDevelopmentBuild();   // built with QUILLET_DEVELOPMENT_BUILD
 QString bundleIdentifier();  // "com.fernhollow.Quillet", "com.fernhollow.Quillet.dev" in a development build
 QString rightsNotice();      // "© 2026 Fernhollow. All rights reserved."
 QUrl updateFeedUrl();
+// The Ed25519 key that signs the update feed and its archives, as base64.
+QString updatePublicKey();
 bool isAgent();              // a tray program without a main window: true
 
 }  // namespace quillet::AppInfo

@@ -20,4 +20,7 @@ TEST(AppInfo, ValuesComeFromTheBuild) {
     EXPECT_EQ(AppInfo::updateFeedUrl(), QUrl(QStringLiteral(QUILLET_UPDATE_FEED_URL)));
     EXPECT_TRUE(AppInfo::updateFeedUrl().isValid());
     EXPECT_EQ(AppInfo::updateFeedUrl().scheme(), QStringLiteral("https"));
+    EXPECT_EQ(AppInfo::updatePublicKey(), QStringLiteral(QUILLET_UPDATE_PUBLIC_KEY));
+    // 32 bytes of base64, as an Ed25519 public key is.
+    EXPECT_EQ(QByteArray::fromBase64(AppInfo::updatePublicKey().toLatin1(), QByteArray::AbortOnBase64DecodingErrors).size(), 32);
 }
