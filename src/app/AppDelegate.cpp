@@ -39,6 +39,9 @@
 #include "platform/model/LanguageModel.h"
 #include "platform/store/EventStore.h"
 #include "platform/tray/TrayItem.h"
+#include "platform/updates/FeedUpdateEngine.h"
+#include "platform/updates/UpdateConfig.h"
+#include "platform/updates/UpdateNetwork.h"
 #include "updates/UpdatesSection.h"
 
 namespace quillet {
@@ -53,9 +56,9 @@ const log::Logger& appLog() {
 
 AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
 
-std::unique_ptr<updates::UpdateEngine> AppDelegate::makeUpdateEngine(updates::UpdateUserDriver&) {
-    // No engine is built in yet: the program runs without an update service.
-    return nullptr;
+std::unique_ptr<updates::UpdateEngine> AppDelegate::makeUpdateEngine(updates::UpdateUserDriver& driver) {
+    return std::make_unique<updates::FeedUpdateEngine>(
+        updates::FeedUpdateEngine::Services{.driver = driver, .defaults = *defaults_, .scheduler = *scheduler_});
 }
 
 AppDelegate::~AppDelegate() {
@@ -137,7 +140,12 @@ void AppDelegate::launch(const QStringList& arguments) {
 
     Updater::Services updaterServices{*onboardingWindow_, *scheduler_, updateEngineFactory_};
     updaterServices.appearance = appearance_.get();
-    updaterServices.feedUrl = AppInfo::updateFeedUrl();
+    // The release notes come from beside the feed, over the same TLS setup.
+    const updates::UpdateConfig updateConfig = updates::UpdateConfig::current();
+    updaterServices.feedUrl = updateConfig.feedUrl;
+    updaterServices.makeRequest = [updateConfig](const QUrl& url) {
+        return updates::updateNetworkRequest(url, updateConfig, Updater::kChangelogTimeout);
+    };
     updater_ = std::make_unique<Updater>(std::move(updaterServices));
     updater_->setTint(QuilletWelcome::tint());
     updater_->setBackdrop(HeroBackdrop::wallpaper(QuilletWelcome::palette(), HeroWallpaperLook::wave));

@@ -52,8 +52,9 @@ public:
     ~AppDelegate() override;
 
     // The program's update engine, made around the update service's driver
-    // at launch; none: the program has no update service.
-    static std::unique_ptr<updates::UpdateEngine> makeUpdateEngine(updates::UpdateUserDriver& driver);
+    // at launch: the signed feed of the build (or, in a development build,
+    // of the environment).
+    std::unique_ptr<updates::UpdateEngine> makeUpdateEngine(updates::UpdateUserDriver& driver);
     // Another engine for the next launch (tests script one).
     void setUpdateEngineFactory(Updater::EngineFactory factory) { updateEngineFactory_ = std::move(factory); }
 
@@ -109,7 +110,9 @@ private:
     std::unique_ptr<MeetingAlertController> meetingAlertController_;
     std::unique_ptr<LoginItem> loginItem_;
     std::unique_ptr<OnboardingWindow> onboardingWindow_;
-    Updater::EngineFactory updateEngineFactory_ = &AppDelegate::makeUpdateEngine;
+    Updater::EngineFactory updateEngineFactory_ = [this](updates::UpdateUserDriver& driver) {
+        return makeUpdateEngine(driver);
+    };
     std::unique_ptr<Updater> updater_;
     std::unique_ptr<UpdatesSection> updatesSection_;
     bool whatsNewShown_ = false;

@@ -203,11 +203,15 @@ const TrayMenuItem* trayItem(const AppDelegate& delegate, const QString& label) 
     return nullptr;
 }
 
-TEST(AppDelegateTest, WithoutAnEngineTheUpdateCommandsDoNothing) {
+// The tests' environment names no feed: the program's own engine is made
+// but checks nothing, so the update commands do nothing and the check item
+// stays disabled.
+TEST(AppDelegateTest, WithoutAFeedTheUpdateCommandsDoNothing) {
     AppDelegate delegate;
     delegate.launch({});
     ASSERT_NE(delegate.updater(), nullptr);
-    EXPECT_FALSE(delegate.updater()->isAvailable());
+    EXPECT_TRUE(delegate.updater()->isAvailable());
+    EXPECT_FALSE(delegate.updater()->canCheckForUpdates());
     delegate.commands()->installUpdate();
     EXPECT_EQ(delegate.onboardingWindow()->window(), nullptr);
     const TrayMenuItem* check = trayItem(delegate, QStringLiteral("Check for Updates…"));
