@@ -12,8 +12,9 @@
 // controls never learn that a client listens; each walk tells them, as the
 // bridge does when a screen reader starts.
 
-#include "app/SettingsPage.h"
-#include "app/SettingsWindowController.h"
+#include "kit/settings/SettingsWindowController.h"
+#include "settings/SettingsModel.h"
+#include "settings/SettingsWindow.h"
 #include "kit/onboarding/AboutPaneModel.h"
 #include "platform/workspace/Clipboard.h"
 #include "platform/app/FakeTime.h"
@@ -48,7 +49,7 @@ Q_IMPORT_QML_PLUGIN(Quillet_QuickEntryPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_AlertsPlugin)
-Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_Kit_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_OnboardingPlugin)
 
@@ -95,6 +96,7 @@ struct Node {
     QString name;
     QString description;
     bool checked = false;
+    bool disabled = false;
     bool shown = false;  // not invisible, and its middle inside the window
     QPoint centre;       // in the window
     QObject* object = nullptr;  // good until the scene is built again
@@ -138,6 +140,9 @@ std::vector<Node> walk(QQuickWindow* window) {
         node.checked = element->state().checked ||
                        (element->object() && element->object()->inherits("QQuickAbstractButton") &&
                         element->object()->property("checked").toBool());
+        // Qt Quick reports a disabled item to a client only through the item.
+        const auto* asItem = qobject_cast<const QQuickItem*>(element->object());
+        node.disabled = element->state().disabled || (asItem && !asItem->isEnabled());
         node.object = element->object();
         node.centre = window->mapFromGlobal(element->rect().center());
         node.shown = !element->state().invisible && drawsMiddle(node.object, window, node.centre);
@@ -384,11 +389,9 @@ protected:
     QQuickWindow* settingsWindow(const QString& tab) {
         reset();
         defaults.setValue(QStringLiteral("settingsTab"), tab);
-        settingsPage = std::make_unique<SettingsPage>(defaults, nullptr);
-        settings = std::make_unique<SettingsWindowController>(
-            engine, SettingsWindowController::settingsOptions(
-                        {{QStringLiteral("page"), QVariant::fromValue<QObject*>(settingsPage.get())},
-                         {QStringLiteral("about"), QVariant::fromValue<QObject*>(&aboutPane())}}));
+        settingsPage = std::make_unique<SettingsModel>(SettingsModel::Services{defaults});
+        settings = std::make_unique<SettingsWindowController>(SettingsWindowController::Services{engine},
+                                                              settingsWindowOptions(*settingsPage, aboutPane()));
         settings->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(settings->window()));
         advanceWindow(driver, settings->window(), 200);
@@ -464,7 +467,7 @@ protected:
     RecordingFeedback feedback;
     std::unique_ptr<AppMeetingAlertModel> alertModel;
     std::unique_ptr<MeetingAlertController> alerts;
-    std::unique_ptr<SettingsPage> settingsPage;
+    std::unique_ptr<SettingsModel> settingsPage;
     std::unique_ptr<SettingsWindowController> settings;
 };
 
@@ -558,9 +561,12 @@ TEST_F(AccessibilityTreeTest, EveryButtonHasANameAndItsPressDoesWhatAClickDoes) 
         for (const Node& node : nodes) {
             if (!isPressable(node.role) || !node.shown) continue;
             EXPECT_FALSE(node.name.trimmed().isEmpty()) << node.kind.toStdString() << " has no name";
-            // The current tab stays current, pressed or clicked; it is
-            // pressed in the scene where it is not.
-            if (node.role == QAccessible::PageTab && node.checked) continue;
+            // The current tab (or tile) stays current, pressed or clicked; it
+            // is pressed in the scene where it is not.
+            if ((node.role == QAccessible::PageTab || node.role == QAccessible::RadioButton) && node.checked) continue;
+            // A disabled button does nothing, pressed or clicked (Back and
+            // Forward before there is anywhere to go).
+            if (node.disabled) continue;
             if (pressedKinds.insert(node.kind).second) toPress.push_back(node);
         }
         for (const Node& node : toPress) {
