@@ -175,6 +175,17 @@ TEST_F(SettingsSplitView, TheKeysAndTheMouseSideButtonsGoBackAndForward) {
     EXPECT_EQ(window->property("clicks").toInt(), 0) << "a side button is no click";
 }
 
+TEST_F(SettingsSplitView, TheArrowKeysMoveThroughTheSidebarsRows) {
+    ASSERT_TRUE(show(kView));
+    find("sidebarRow_a")->forceActiveFocus(Qt::TabFocusReason);
+    for (const auto& [pressed, shown] : {std::pair{Qt::Key_Down, "b"}, {Qt::Key_Down, "c"}, {Qt::Key_Down, "c"},
+                                         {Qt::Key_Up, "b"}, {Qt::Key_Up, "a"}, {Qt::Key_Up, "a"}}) {
+        key(pressed);
+        EXPECT_EQ(tab(), QString::fromLatin1(shown)) << pressed;
+    }
+    EXPECT_EQ(history()->entries(), (QStringList{"a", "b", "c", "b", "a"}));
+}
+
 TEST_F(SettingsSplitView, AChoiceFromElsewhereIsRecordedLikeAClick) {
     ASSERT_TRUE(show(kView));
     window->setProperty("tab", QStringLiteral("c"));
