@@ -218,6 +218,35 @@ TEST_F(SettingsE2E, TheFirstShowIsCentredAt700By600AndTheWindowIsInTheTaskbarUnt
     EXPECT_TRUE(app.isRunning());
 }
 
+TEST_F(SettingsE2E, TheSidebarTheHistoryKeysAndTheMouseSideButtonsReachTheWindow) {
+    const quint64 window = openSettings();
+    ASSERT_NE(window, 0u);
+    const QRect frame = frameOf(env, window);
+    const QList<quint64> extents = numbers(windowProperty(env, window, "_NET_FRAME_EXTENTS"));
+    ASSERT_EQ(extents.size(), 4);
+    const QPoint inside = frame.topLeft() + QPoint(int(extents[0]), int(extents[2]));
+    const auto tab = [&] { return preferences(app).value(QStringLiteral("settingsTab")).toString(); };
+
+    // The About row: the second group's first row, below General's.
+    const QPoint about = inside + QPoint(100, 10 + 28 + 12 + 14);
+    xdotool(env, {QStringLiteral("mousemove"), QString::number(about.x()), QString::number(about.y())});
+    xdotool(env, {QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(eventually([&] { return tab() == QStringLiteral("about"); })) << tab().toStdString();
+    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/settings-about.png")));
+
+    xdotool(env, {QStringLiteral("key"), QStringLiteral("ctrl+bracketleft")});
+    EXPECT_TRUE(eventually([&] { return tab() == QStringLiteral("general"); })) << tab().toStdString();
+    xdotool(env, {QStringLiteral("key"), QStringLiteral("alt+Right")});
+    EXPECT_TRUE(eventually([&] { return tab() == QStringLiteral("about"); })) << tab().toStdString();
+    // The mouse's back button (8) over the detail, then forward (9).
+    const QPoint detail = inside + QPoint(450, 400);
+    xdotool(env, {QStringLiteral("mousemove"), QString::number(detail.x()), QString::number(detail.y())});
+    xdotool(env, {QStringLiteral("click"), QStringLiteral("8")});
+    EXPECT_TRUE(eventually([&] { return tab() == QStringLiteral("general"); })) << tab().toStdString();
+    xdotool(env, {QStringLiteral("click"), QStringLiteral("9")});
+    EXPECT_TRUE(eventually([&] { return tab() == QStringLiteral("about"); })) << tab().toStdString();
+}
+
 TEST_F(SettingsE2E, TheKeptFrameIsRestoredAndAMoveIsKept) {
     const quint64 window = openSettings(QJsonArray{120, 70, 702, 540});
     ASSERT_NE(window, 0u);
