@@ -5,12 +5,11 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTimer>
+#include <QWindow>
 
 #include "agenda/CopyTexts.h"
 #include "app/AppIcon.h"
 #include "app/QuilletWelcome.h"
-#include "app/SettingsPage.h"
-#include "app/SettingsWindowController.h"
 #include "app/alerts/AppMeetingAlertModel.h"
 #include "app/alerts/MeetingAlertController.h"
 #include "app/alerts/MeetingAlertWindow.h"
@@ -29,6 +28,8 @@
 #include "kit/onboarding/OnboardingWindow.h"
 #include "kit/onboarding/WelcomeLaunch.h"
 #include "kit/onboarding/WhatsNewLaunch.h"
+#include "kit/settings/AppActivationPolicy.h"
+#include "kit/settings/SettingsWindowController.h"
 #include "platform/app/AppInfo.h"
 #include "platform/app/Clock.h"
 #include "platform/app/SystemScheduler.h"
@@ -43,6 +44,9 @@
 #include "platform/updates/UpdateConfig.h"
 #include "platform/updates/UpdateNetwork.h"
 #include "updates/UpdatesSection.h"
+#include "settings/SettingsModel.h"
+#include "settings/SettingsTab.h"
+#include "settings/SettingsWindow.h"
 
 namespace quillet {
 namespace {
@@ -73,14 +77,16 @@ AppDelegate::~AppDelegate() {
     meetingAlertModel_.reset();
     statusItemController_.reset();
     updater_.reset();
-    settingsPage_.reset();
+    settingsModel_.reset();
     aboutPane_.reset();
     commands_.reset();
     model_.reset();
 }
 
 void AppDelegate::launch(const QStringList& arguments) {
+    // How taskbars know the program's windows, before the first is made.
     QGuiApplication::setWindowIcon(AppIcon::icon());
+    AppActivationPolicy::identifyApplication();
     defaults_ = std::make_unique<Defaults>(Defaults::standardFilePath());
     // What's new and the welcome decide on the preferences as the last
     // launch left them, before anything of this launch is written there.
@@ -191,9 +197,9 @@ void AppDelegate::launch(const QStringList& arguments) {
 
     if (welcomeDue_ && !whatsNewShown_) showWelcome();
 
-    connect(&SingleInstance::shared(), &SingleInstance::reopenRequested, this, [this] {
+    connect(&SingleInstance::shared(), &SingleInstance::reopenRequested, this, [this](const QByteArray& startupId) {
         appLog().notice("Re-opened by a second launch");
-        handleReopen();
+        handleReopen(startupId);
     });
     connect(&statusItemController_->trayItem(), &TrayItem::settled, this, &AppDelegate::preparePanelOnceSettled);
     connect(&model_->store().feed(), &EventFeed::revisionChanged, this, &AppDelegate::preparePanelOnceSettled);
@@ -249,26 +255,36 @@ void AppDelegate::preparePanel() {
     });
 }
 
-bool AppDelegate::handleReopen() {
-    if (!model_) return false;
-    return settingsWindow().handleReopen([this] {
-        if (statusItemController_) statusItemController_->showPanel();
-    });
+bool AppDelegate::handleReopen(const QByteArray& startupId) {
+    AppActivationPolicy::setPendingStartup(startupId);
+    bool answer = false;
+    if (model_) {
+        answer = settingsWindow().handleReopen([this] {
+            if (statusItemController_) statusItemController_->showPanel();
+        });
+        // An ordinary window is on screen: the topmost comes forward.
+        if (answer) {
+            if (QWindow* window = AppActivationPolicy::topmostOrdinaryWindow()) AppActivationPolicy::activateApp(*window);
+        }
+    }
+    // Whatever answered the launch, its feedback ends now.
+    AppActivationPolicy::finishStartup();
+    return answer;
 }
 
 SettingsWindowController& AppDelegate::settingsWindow() {
     if (!settingsWindow_) {
-        settingsPage_ = std::make_unique<SettingsPage>(*defaults_, shortcuts_.get(), &model_->store().reminders());
+        settingsModel_ = std::make_unique<SettingsModel>(SettingsModel::Services{
+            *defaults_, shortcuts_.get(), &model_->store().reminders(), appearance_.get()});
         aboutPane_ = std::make_unique<AboutPaneModel>(
             AboutPaneModel::Info{AppInfo::displayName(), AppInfo::name(), AppInfo::shortVersion(),
                                  AppInfo::buildVersion(), AppInfo::rightsNotice()},
             QList<AboutLink>{}, Acknowledgement::loadAll(), AboutPaneModel::Services{*scheduler_});
         updatesSection_ = std::make_unique<UpdatesSection>(UpdatesSection::Services{*updater_, *clock_});
         settingsWindow_ = std::make_unique<SettingsWindowController>(
-            *engine_, SettingsWindowController::settingsOptions(
-                          {{QStringLiteral("page"), QVariant::fromValue<QObject*>(settingsPage_.get())},
-                           {QStringLiteral("about"), QVariant::fromValue<QObject*>(aboutPane_.get())},
-                           {QStringLiteral("updates"), QVariant::fromValue<QObject*>(updatesSection_.get())}}));
+            SettingsWindowController::Services{*engine_, defaults_.get(), scheduler_.get(),
+                                               [this] { commands_->quit(); }},
+            settingsWindowOptions(*settingsModel_, *aboutPane_, updatesSection_.get()));
     }
     return *settingsWindow_;
 }
@@ -280,7 +296,7 @@ void AppDelegate::openSettings() {
 
 void AppDelegate::openAbout() {
     if (!model_) return;
-    defaults_->setValue(QString::fromLatin1(SettingsPage::kTabKey), QString::fromLatin1(SettingsPage::kAboutTab));
+    defaults_->setValue(QString::fromLatin1(kSettingsTabKey), rawValue(SettingsTab::about));
     openSettings();
 }
 

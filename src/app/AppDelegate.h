@@ -24,7 +24,7 @@ class Appearance;
 class Defaults;
 class GlobalShortcuts;
 class LoginItem;
-class SettingsPage;
+class SettingsModel;
 class SettingsWindowController;
 class StatusItemController;
 class SystemClock;
@@ -61,10 +61,12 @@ public:
     // Runs the launch sequence; `arguments` are the process arguments.
     void launch(const QStringList& arguments);
 
-    // A second launch handed over to this one: an open settings window comes
-    // forward; with none, the panel drops down. False before the launch and
-    // when the panel was shown or a minimised window restored.
-    bool handleReopen();
+    // A second launch handed over to this one: an ordinary window on screen
+    // (the settings, the welcome) comes forward, the topmost; a minimised one
+    // is restored; with none, the panel drops down. False before the launch
+    // and when the panel was shown or a minimised window restored.
+    // `startupId` is the later launch's startup notification, which ends here.
+    bool handleReopen(const QByteArray& startupId = {});
 
     // The settings window, on the page it was last on or on its About page.
     // Nothing happens before the launch.
@@ -101,7 +103,7 @@ private:
     std::unique_ptr<GlobalShortcuts> shortcuts_;
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<AppCommands> commands_;
-    std::unique_ptr<SettingsPage> settingsPage_;
+    std::unique_ptr<SettingsModel> settingsModel_;
     std::unique_ptr<AboutPaneModel> aboutPane_;
     std::unique_ptr<SettingsWindowController> settingsWindow_;
     std::unique_ptr<StatusItemController> statusItemController_;

@@ -2,7 +2,7 @@
 
 #include <QKeySequence>
 
-#include "app/panel/AccessPrompt.h"
+#include "calendar/CalendarAccess.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/PreferenceDefaults.h"
 #include "calendar/ReminderStore.h"
@@ -100,7 +100,7 @@ WelcomeStep QuilletWelcome::accessStep(bool reminders) const {
             }
         };
     } else {
-        const QString folder = PermissionView::privacySettingsFolder(events.root(), accessFromStatus(status));
+        const QString folder = privacySettingsFolder(events.root(), accessFromStatus(status));
         QPointer<const QuilletWelcome> self(this);
         step.action = [self, folder](WelcomeStep::Finished finished) {
             if (self) self->openFolder(folder);

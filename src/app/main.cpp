@@ -10,6 +10,7 @@
 #include "app/AfterUpdate.h"
 #include "app/AppDelegate.h"
 #include "kit/SingleInstance.h"
+#include "platform/windowing/StartupNotification.h"
 #include "platform/log/Log.h"
 
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
@@ -18,7 +19,7 @@ Q_IMPORT_QML_PLUGIN(Quillet_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_AlertsPlugin)
-Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_UpdatesPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_QuickEntryPlugin)
@@ -56,6 +57,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The launcher's startup notification, which Qt takes out of the
+    // environment as the application starts: a copy that hands over to the
+    // running one passes it on.
+    const QByteArray startupId = qgetenv(quillet::StartupNotification::kEnvironmentVariable);
+
     // A QApplication, not a QGuiApplication: the XEmbed tray fallback
     // (QSystemTrayIcon) needs Qt Widgets.
     QApplication app(argc, argv);
@@ -71,7 +77,7 @@ int main(int argc, char** argv) {
     }
 
     // Only one copy runs: a later one hands over to it and ends here.
-    quillet::SingleInstance::enforce();
+    quillet::SingleInstance::enforce(startupId);
     log.notice("Launching %s", quillet::log::pub(QStringLiteral("Quillet")));
 
     quillet::AppDelegate delegate;

@@ -2,6 +2,8 @@
 
 #include "platform/format/TitleCollator.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 
 namespace quillet {
@@ -16,6 +18,12 @@ CalendarAccess accessFromStatus(store::AccessStatus status) {
         break;
     }
     return CalendarAccess::denied;
+}
+
+QString privacySettingsFolder(const QString& storeRoot, CalendarAccess access) {
+    const QString root = QDir::cleanPath(QFileInfo(storeRoot).absoluteFilePath());
+    if (access == CalendarAccess::granted) return root;
+    return QFileInfo(root).absolutePath();
 }
 
 namespace {

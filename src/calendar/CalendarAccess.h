@@ -16,6 +16,12 @@ enum class CalendarAccess { notDetermined, granted, denied };
 
 CalendarAccess accessFromStatus(store::AccessStatus status);
 
+// The folder that stands for the privacy settings of the calendars (the
+// panel's access prompt, the welcome and the settings open it): the store
+// root while it can be opened (access granted), else the folder that holds
+// it, since the store itself cannot be opened then.
+QString privacySettingsFolder(const QString& storeRoot, CalendarAccess access);
+
 // The calendars (or reminder lists) of one account. Groups have no equality:
 // a list of groups counts as changed whenever it is written.
 struct CalendarGroup {

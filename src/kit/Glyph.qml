@@ -425,6 +425,53 @@ Canvas {
             ctx.moveTo(cx, cy - s * 0.46); ctx.lineTo(cx, cy - s * 0.02)
             ctx.stroke()
             break
+        // The settings tabs' "gearshape.fill", "info.circle.fill" and
+        // "paintpalette.fill": filled shapes whose marks are cut out, so
+        // that the tile behind them shows through.
+        case "gearshape.fill": {
+            const teeth = 8
+            const outer = s * 0.5, inner = s * 0.38
+            ctx.beginPath()
+            for (let i = 0; i < teeth * 2; ++i) {
+                const a0 = (i - 0.5) * Math.PI / teeth
+                const a1 = (i + 0.5) * Math.PI / teeth
+                const r = i % 2 === 0 ? outer : inner
+                if (i === 0) ctx.moveTo(cx + r * Math.cos(a0), cy + r * Math.sin(a0))
+                else ctx.lineTo(cx + r * Math.cos(a0), cy + r * Math.sin(a0))
+                ctx.lineTo(cx + r * Math.cos(a1), cy + r * Math.sin(a1))
+            }
+            ctx.closePath()
+            ctx.fill()
+            ctx.globalCompositeOperation = "destination-out"
+            circle(cx, cy, s * 0.16)
+            ctx.fill()
+            ctx.globalCompositeOperation = "source-over"
+            break
+        }
+        case "info.circle.fill":
+            circle(cx, cy, s * 0.5)
+            ctx.fill()
+            ctx.globalCompositeOperation = "destination-out"
+            circle(cx, cy - s * 0.24, s * 0.075)
+            ctx.fill()
+            ctx.fillRect(cx - s * 0.065, cy - s * 0.1, s * 0.13, s * 0.36)
+            ctx.globalCompositeOperation = "source-over"
+            break
+        case "paintpalette.fill":
+            ctx.beginPath()
+            ctx.ellipse(cx - s * 0.5, cy - s * 0.42, s, s * 0.84)
+            ctx.fill()
+            ctx.globalCompositeOperation = "destination-out"
+            circle(cx + s * 0.16, cy + s * 0.18, s * 0.1)
+            ctx.fill()
+            circle(cx - s * 0.22, cy - s * 0.12, s * 0.08)
+            ctx.fill()
+            circle(cx + 0.0, cy - s * 0.24, s * 0.08)
+            ctx.fill()
+            circle(cx + s * 0.24, cy - s * 0.1, s * 0.08)
+            ctx.fill()
+            ctx.globalCompositeOperation = "source-over"
+            break
         case "arrow.up.right":
             ctx.beginPath()
             ctx.moveTo(cx - s * 0.34, cy + s * 0.34); ctx.lineTo(cx + s * 0.34, cy - s * 0.34)

@@ -17,6 +17,7 @@
 
 #include "platform/app/AppInfo.h"
 #include "platform/log/Log.h"
+#include "platform/windowing/StartupNotification.h"
 
 namespace quillet {
 namespace {
@@ -26,10 +27,33 @@ const log::Logger& guardLog() {
     return logger;
 }
 
-constexpr char kReopen[] = "reopen\n";
+// "reopen\n", or "reopen <startup identifier>\n".
+constexpr char kReopen[] = "reopen";
 // The running copy's answer once it has taken the request.
 constexpr char kReopening[] = "reopening\n";
-constexpr qint64 kLongestMessage = 64;
+constexpr qint64 kLongestMessage = 16 + StartupNotification::kLongestIdentifier;
+
+QByteArray reopenRequest(const QByteArray& startupId) {
+    QByteArray request(kReopen);
+    if (StartupNotification::isValidIdentifier(startupId)) request += ' ' + startupId;
+    return request + '\n';
+}
+
+// Whether `line` is a re-open request; its startup identifier goes to
+// `startupId` (empty when it has none).
+bool readReopenRequest(const QByteArray& line, QByteArray* startupId) {
+    if (!line.endsWith('\n')) return false;
+    const QByteArray request = line.chopped(1);
+    if (request == kReopen) {
+        startupId->clear();
+        return true;
+    }
+    if (!request.startsWith(QByteArray(kReopen) + ' ')) return false;
+    const QByteArray identifier = request.mid(qsizetype(sizeof kReopen));
+    if (!StartupNotification::isValidIdentifier(identifier)) return false;
+    *startupId = identifier;
+    return true;
+}
 
 int openLockFile(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
@@ -61,8 +85,8 @@ SingleInstance& SingleInstance::shared() {
     return *guard;
 }
 
-void SingleInstance::enforce() {
-    const Outcome outcome = shared().claim(AppInfo::bundleIdentifier(), runtimeDirectory());
+void SingleInstance::enforce(const QByteArray& startupId) {
+    const Outcome outcome = shared().claim(AppInfo::bundleIdentifier(), runtimeDirectory(), kHandOverTimeout, startupId);
     if (outcome != Outcome::HandedOver && outcome != Outcome::HandOverFailed) return;
     // The running copy has it from here. Nothing of this copy needs to run
     // at exit, and tearing down a half-started application could only fail.
@@ -99,7 +123,8 @@ bool SingleInstance::isLockHeld(const QString& lockFile) {
 }
 
 SingleInstance::Outcome SingleInstance::claim(const QString& bundleIdentifier, const QString& runtimeDirectory,
-                                              std::chrono::milliseconds handOverTimeout) {
+                                              std::chrono::milliseconds handOverTimeout,
+                                              const QByteArray& startupId) {
     if (qEnvironmentVariableIsSet(kTestHarnessVariable)) return Outcome::UnderTestHarness;
     if (lockDescriptor_ >= 0) return Outcome::AlreadyGuarding;
     if (bundleIdentifier.isEmpty() || bundleIdentifier.contains(QLatin1Char('/'))) return Outcome::Unguarded;
@@ -128,7 +153,7 @@ SingleInstance::Outcome SingleInstance::claim(const QString& bundleIdentifier, c
             listen(socket);
             return Outcome::Running;
         }
-        if (handOver(socket, deadline)) {
+        if (handOver(socket, deadline, startupId)) {
             ::close(fd);
             return Outcome::HandedOver;
         }
@@ -156,7 +181,8 @@ bool SingleInstance::listen(const QString& path) {
             auto readMessage = [this, socket] {
                 if (!socket->canReadLine() && socket->bytesAvailable() < kLongestMessage) return;
                 const QByteArray line = socket->readLine(kLongestMessage);
-                const bool reopen = line == kReopen;
+                QByteArray startupId;
+                const bool reopen = readReopenRequest(line, &startupId);
                 // The answer goes out before anything else runs: a handler
                 // that ends this copy must not leave the other one waiting.
                 if (reopen) {
@@ -164,7 +190,7 @@ bool SingleInstance::listen(const QString& path) {
                     socket->flush();
                 }
                 socket->disconnectFromServer();
-                if (reopen) emit reopenRequested();
+                if (reopen) emit reopenRequested(startupId);
             };
             connect(socket, &QLocalSocket::readyRead, this, readMessage);
             readMessage();
@@ -173,11 +199,11 @@ bool SingleInstance::listen(const QString& path) {
     return true;
 }
 
-bool SingleInstance::handOver(const QString& path, const QDeadlineTimer& deadline) {
+bool SingleInstance::handOver(const QString& path, const QDeadlineTimer& deadline, const QByteArray& startupId) {
     QLocalSocket socket;
     socket.connectToServer(path);
     if (!socket.waitForConnected(int(deadline.remainingTime()))) return false;  // nobody listens
-    socket.write(kReopen, qint64(sizeof kReopen - 1));
+    socket.write(reopenRequest(startupId));
     socket.flush();
     while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(int(deadline.remainingTime()))) {
     }

@@ -4,7 +4,10 @@
 // exclusive lock on "$XDG_RUNTIME_DIR/<identifier>.lock" runs and listens on
 // the local socket "$XDG_RUNTIME_DIR/<identifier>.socket"; a later copy that
 // cannot take the lock asks the running one over that socket to re-open
-// (it answers and emits `reopenRequested`) and ends with status 0. A copy
+// (it answers and emits `reopenRequested`) and ends with status 0. The
+// request carries the later copy's startup notification identifier
+// (DESKTOP_STARTUP_ID), so that the running copy can end the launcher's
+// feedback and bring its window forward with the launch's time. A copy
 // that is ending holds the lock to the last but reads no more requests: a
 // later copy whose request it drops unanswered tries the lock again, and
 // runs once it is free, within the same 2 s.
@@ -17,6 +20,7 @@
 // the guard. Under the test harness (the environment holds
 // "XCTestConfigurationFilePath") the guard does nothing.
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <chrono>
@@ -51,12 +55,15 @@ public:
     // application object exists: returns when this copy may run (connect to
     // `shared()`'s `reopenRequested` then), otherwise ends the process with
     // status 0, waiting at most 2 s for the running copy to take the request.
-    static void enforce();
+    // `startupId` is this launch's DESKTOP_STARTUP_ID, read before the
+    // application object took it from the environment.
+    static void enforce(const QByteArray& startupId = {});
 
     // The guard's steps for `bundleIdentifier` in `runtimeDirectory`, without
     // ending the process. A copy told HandedOver or HandOverFailed must end.
+    // A handed-over request carries `startupId` when it is a valid one.
     Outcome claim(const QString& bundleIdentifier, const QString& runtimeDirectory,
-                  std::chrono::milliseconds handOverTimeout = kHandOverTimeout);
+                  std::chrono::milliseconds handOverTimeout = kHandOverTimeout, const QByteArray& startupId = {});
 
     // The held lock file's descriptor, -1 until a lock is held.
     int lockDescriptor() const { return lockDescriptor_; }
@@ -72,8 +79,9 @@ public:
     static bool isLockHeld(const QString& lockFile);
 
 signals:
-    // Another copy was started and handed over to this one.
-    void reopenRequested();
+    // Another copy was started and handed over to this one, with its startup
+    // identifier (empty when it had none, or none that is valid).
+    void reopenRequested(const QByteArray& startupId);
 
 private:
     bool listen(const QString& path);
@@ -81,7 +89,7 @@ private:
     // or when it is still connected but busy at `deadline` (it reads the
     // request later). False when nobody listens or the copy went away
     // without an answer.
-    static bool handOver(const QString& path, const QDeadlineTimer& deadline);
+    static bool handOver(const QString& path, const QDeadlineTimer& deadline, const QByteArray& startupId);
 
     int lockDescriptor_ = -1;
     QLocalServer* server_ = nullptr;

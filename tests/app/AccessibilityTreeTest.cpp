@@ -12,8 +12,9 @@
 // controls never learn that a client listens; each walk tells them, as the
 // bridge does when a screen reader starts.
 
-#include "app/SettingsPage.h"
-#include "app/SettingsWindowController.h"
+#include "kit/settings/SettingsWindowController.h"
+#include "settings/SettingsModel.h"
+#include "settings/SettingsWindow.h"
 #include "kit/onboarding/AboutPaneModel.h"
 #include "platform/workspace/Clipboard.h"
 #include "platform/app/FakeTime.h"
@@ -52,7 +53,7 @@ Q_IMPORT_QML_PLUGIN(Quillet_QuickEntryPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_AlertsPlugin)
-Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_UpdatesPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_Kit_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_OnboardingPlugin)
@@ -100,6 +101,7 @@ struct Node {
     QString name;
     QString description;
     bool checked = false;
+    bool disabled = false;
     bool shown = false;  // not invisible, and its middle inside the window
     QPoint centre;       // in the window
     QObject* object = nullptr;  // good until the scene is built again
@@ -143,6 +145,9 @@ std::vector<Node> walk(QQuickWindow* window) {
         node.checked = element->state().checked ||
                        (element->object() && element->object()->inherits("QQuickAbstractButton") &&
                         element->object()->property("checked").toBool());
+        // Qt Quick reports a disabled item to a client only through the item.
+        const auto* asItem = qobject_cast<const QQuickItem*>(element->object());
+        node.disabled = element->state().disabled || (asItem && !asItem->isEnabled());
         node.object = element->object();
         node.centre = window->mapFromGlobal(element->rect().center());
         node.shown = !element->state().invisible && drawsMiddle(node.object, window, node.centre);
@@ -393,8 +398,8 @@ protected:
     QQuickWindow* settingsWindow(const QString& tab) {
         reset();
         defaults.setValue(QStringLiteral("settingsTab"), tab);
-        settingsPage = std::make_unique<SettingsPage>(defaults, nullptr);
-        // The about page's Updates section over a scripted engine.
+        settingsPage = std::make_unique<SettingsModel>(SettingsModel::Services{defaults});
+        // The about tab's Updates section over a scripted engine.
         onboarding = std::make_unique<OnboardingWindow>(OnboardingWindow::Services{engine, time, nullptr});
         Updater::Services updates{*onboarding, time};
         updates.makeEngine = [this](updates::UpdateUserDriver& driver) {
@@ -405,10 +410,8 @@ protected:
         updater = std::make_unique<Updater>(std::move(updates));
         updatesSection = std::make_unique<UpdatesSection>(UpdatesSection::Services{*updater, time});
         settings = std::make_unique<SettingsWindowController>(
-            engine, SettingsWindowController::settingsOptions(
-                        {{QStringLiteral("page"), QVariant::fromValue<QObject*>(settingsPage.get())},
-                         {QStringLiteral("updates"), QVariant::fromValue<QObject*>(updatesSection.get())},
-                         {QStringLiteral("about"), QVariant::fromValue<QObject*>(&aboutPane())}}));
+            SettingsWindowController::Services{engine},
+            settingsWindowOptions(*settingsPage, aboutPane(), updatesSection.get()));
         settings->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(settings->window()));
         advanceWindow(driver, settings->window(), 200);
@@ -488,7 +491,7 @@ protected:
     RecordingFeedback feedback;
     std::unique_ptr<AppMeetingAlertModel> alertModel;
     std::unique_ptr<MeetingAlertController> alerts;
-    std::unique_ptr<SettingsPage> settingsPage;
+    std::unique_ptr<SettingsModel> settingsPage;
     std::unique_ptr<OnboardingWindow> onboarding;
     ScriptedEngine* scriptedUpdates = nullptr;
     std::unique_ptr<Updater> updater;
@@ -586,9 +589,12 @@ TEST_F(AccessibilityTreeTest, EveryButtonHasANameAndItsPressDoesWhatAClickDoes) 
         for (const Node& node : nodes) {
             if (!isPressable(node.role) || !node.shown) continue;
             EXPECT_FALSE(node.name.trimmed().isEmpty()) << node.kind.toStdString() << " has no name";
-            // The current tab stays current, pressed or clicked; it is
-            // pressed in the scene where it is not.
-            if (node.role == QAccessible::PageTab && node.checked) continue;
+            // The current tab (or tile) stays current, pressed or clicked; it
+            // is pressed in the scene where it is not.
+            if ((node.role == QAccessible::PageTab || node.role == QAccessible::RadioButton) && node.checked) continue;
+            // A disabled button does nothing, pressed or clicked (Back and
+            // Forward before there is anywhere to go).
+            if (node.disabled) continue;
             if (pressedKinds.insert(node.kind).second) toPress.push_back(node);
         }
         for (const Node& node : toPress) {

@@ -18,7 +18,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "app/AppDelegate.h"
-#include "app/SettingsWindowController.h"
+#include "kit/settings/SettingsWindowController.h"
 #include "app/model/AppCommands.h"
 #include "app/model/AppModel.h"
 #include "app/panel/CalendarPanel.h"
@@ -40,7 +40,7 @@ Q_IMPORT_QML_PLUGIN(Quillet_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_AlertsPlugin)
-Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_UpdatesPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_EditingPlugin)
@@ -145,13 +145,13 @@ TEST(AppDelegateTest, EveryOpenerSharesOneSettingsWindow) {
     SettingsWindowController* settings = delegate.settingsWindowController();
     ASSERT_NE(settings, nullptr);
     ASSERT_NE(settings->window(), nullptr);
-    ASSERT_NE(settings->window()->rootObject(), nullptr);
+    ASSERT_NE(settings->content(), nullptr);
     EXPECT_TRUE(settings->window()->isVisible());
     EXPECT_EQ(settings->window()->title(), QStringLiteral("Settings"));
-    QQuickView* window = settings->window();
+    QQuickWindow* window = settings->window();
 
     // About switches the same window to its About page.
-    QObject* page = settings->window()->rootObject()->property("page").value<QObject*>();
+    QObject* page = settings->content()->property("model").value<QObject*>();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->property("tab").toString(), QStringLiteral("general"));
     delegate.commands()->openAbout();
@@ -185,7 +185,7 @@ TEST(AppDelegateTest, TheSettingsSwitchReachesTheRunningReminderStore) {
     AppDelegate delegate;
     delegate.launch({});
     delegate.openSettings();
-    QObject* page = delegate.settingsWindowController()->window()->rootObject()->property("page").value<QObject*>();
+    QObject* page = delegate.settingsWindowController()->content()->property("model").value<QObject*>();
     ASSERT_NE(page, nullptr);
     ReminderStore& reminders = delegate.model()->store().reminders();
     ASSERT_TRUE(reminders.isEnabled());

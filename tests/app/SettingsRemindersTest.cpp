@@ -3,8 +3,9 @@
 // the reminders and shows them again while the program runs, and the
 // preference keeps the choice for the next launch.
 
-#include "app/SettingsPage.h"
-#include "app/SettingsWindowController.h"
+#include "kit/settings/SettingsWindowController.h"
+#include "settings/SettingsModel.h"
+#include "settings/SettingsWindow.h"
 #include "kit/onboarding/AboutPaneModel.h"
 #include "platform/app/FakeTime.h"
 #include <QTimeZone>
@@ -22,7 +23,7 @@ Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_App_AlertsPlugin)
-Q_IMPORT_QML_PLUGIN(Quillet_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_UpdatesPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_Kit_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_OnboardingPlugin)
@@ -73,15 +74,12 @@ protected:
 
     // The settings window over a page that reaches the model's reminders.
     QQuickItem* showSwitch() {
-        page = std::make_unique<SettingsPage>(defaults, nullptr, &model->store().reminders());
-        controller = std::make_unique<SettingsWindowController>(
-            engine, SettingsWindowController::settingsOptions(
-                        {{QStringLiteral("page"), QVariant::fromValue<QObject*>(page.get())},
-                         {QStringLiteral("about"), QVariant::fromValue<QObject*>(&aboutPane())}}));
+        page = std::make_unique<SettingsModel>(SettingsModel::Services{defaults, nullptr, &model->store().reminders()});
+        controller = std::make_unique<SettingsWindowController>(SettingsWindowController::Services{engine},
+                                                                settingsWindowOptions(*page, aboutPane(), nullptr));
         controller->show();
-        QQuickView* view = controller->window();
-        if (!view || !view->rootObject() || !QTest::qWaitForWindowExposed(view)) return nullptr;
-        return findItem(view->rootObject(), kShowReminders);
+        if (!controller->content() || !QTest::qWaitForWindowExposed(controller->window())) return nullptr;
+        return findItem(controller->content(), kShowReminders + QStringLiteral("Switch"));
     }
     void click(QQuickItem* item) {
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
@@ -101,7 +99,7 @@ protected:
     }
 
     QQmlEngine engine;
-    std::unique_ptr<SettingsPage> page;
+    std::unique_ptr<SettingsModel> page;
     std::unique_ptr<SettingsWindowController> controller;
 };
 
@@ -130,8 +128,8 @@ TEST_F(SettingsRemindersTest, TheSwitchDropsAndBringsBackTheRemindersAtOnce) {
 }
 
 TEST_F(SettingsRemindersTest, ThePageFollowsTheStoresSwitch) {
-    SettingsPage settings(defaults, nullptr, &model->store().reminders());
-    QSignalSpy switches(&settings, &SettingsPage::switchesChanged);
+    SettingsModel settings(SettingsModel::Services{defaults, nullptr, &model->store().reminders()});
+    QSignalSpy switches(&settings, &SettingsModel::switchesChanged);
     EXPECT_TRUE(settings.switches().value(kShowReminders).toBool());
 
     // The page shows the store's switch, whoever changed it.

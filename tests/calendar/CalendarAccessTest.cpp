@@ -27,6 +27,23 @@ TEST(CalendarAccess, FromTheStoresStatus) {
     EXPECT_EQ(accessFromStatus(store::AccessStatus::Denied), CalendarAccess::denied);
 }
 
+TEST(CalendarAccess, PrivacyFolderIsTheStoreOrTheFolderAboveIt) {
+    const struct {
+        const char* root;
+        CalendarAccess access;
+        const char* folder;
+    } cases[] = {
+        {"/home/u/.local/share/calendars", CalendarAccess::granted, "/home/u/.local/share/calendars"},
+        {"/home/u/.local/share/calendars/", CalendarAccess::granted, "/home/u/.local/share/calendars"},
+        {"/home/u/.local/share/calendars/", CalendarAccess::denied, "/home/u/.local/share"},
+        {"/home/u/x/../calendars", CalendarAccess::notDetermined, "/home/u"},
+        {"/calendars", CalendarAccess::denied, "/"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(privacySettingsFolder(QString::fromUtf8(c.root), c.access), QString::fromUtf8(c.folder)) << c.root;
+    }
+}
+
 TEST(CalendarGroups, GroupsByAccountAndSortsByTitle) {
     const StoreSource icloud{QStringLiteral("icloud"), QStringLiteral("iCloud")};
     const StoreSource exchange{QStringLiteral("exchange"), QStringLiteral("Exchange")};

@@ -102,6 +102,30 @@ TEST(SingleInstanceTest, LaterCopyHandsOverAndTheRunningOneHearsIt) {
     EXPECT_TRUE(SingleInstance::isLockHeld(SingleInstance::lockFilePath(kId, test::runtimeDir())));
 }
 
+TEST(SingleInstanceTest, TheRequestCarriesTheLatersStartupIdentifier) {
+    WithoutTestHarness real;
+    SingleInstance first;
+    ASSERT_EQ(first.claim(kId, test::runtimeDir()), SingleInstance::Outcome::Running);
+    QSignalSpy reopened(&first, &SingleInstance::reopenRequested);
+    const struct {
+        QByteArray given;
+        QByteArray heard;
+    } cases[] = {
+        {"launcher-7_TIME1234", "launcher-7_TIME1234"},
+        {"", ""},
+        // One that is no identifier is not passed on; the re-open still is.
+        {"two words", ""},
+        {QByteArray(300, 'x'), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given.left(40).constData());
+        SingleInstance later;
+        EXPECT_EQ(later.claim(kId, test::runtimeDir(), 300ms, c.given), SingleInstance::Outcome::HandedOver);
+        ASSERT_TRUE(reopened.count() > 0 || reopened.wait(2000));
+        EXPECT_EQ(reopened.takeFirst().value(0).toByteArray(), c.heard);
+    }
+}
+
 TEST(SingleInstanceTest, StaleLockAndSocketFilesDoNotBlockALaunch) {
     WithoutTestHarness real;
     const QString lockFile = SingleInstance::lockFilePath(kId, test::runtimeDir());
@@ -188,10 +212,12 @@ TEST(SingleInstanceTest, LockFileOfAnotherUserIsNotUsed) {
 // Two real processes of the probe, which runs the guard as the program does.
 class SingleInstanceProcessTest : public testing::Test {
 protected:
-    std::unique_ptr<QProcess> start(int reopensToWaitFor = 1, std::optional<int> endsAfterMs = std::nullopt) {
+    std::unique_ptr<QProcess> start(int reopensToWaitFor = 1, std::optional<int> endsAfterMs = std::nullopt,
+                                    const QString& startupId = {}) {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(SingleInstance::kTestHarnessVariable);
+        if (!startupId.isEmpty()) env.insert(QStringLiteral("DESKTOP_STARTUP_ID"), startupId);
         process->setProcessEnvironment(env);  // with this test's private XDG_RUNTIME_DIR
         process->setProgram(QStringLiteral(QUILLET_SINGLE_INSTANCE_PROBE));
         QStringList arguments{QString::number(reopensToWaitFor)};
@@ -234,6 +260,15 @@ TEST_F(SingleInstanceProcessTest, LaterCopyHandsOverToTheRunningOneAndExits) {
     ASSERT_TRUE(first->waitForFinished(5000));
     EXPECT_EQ(first->exitCode(), 0);
     EXPECT_FALSE(SingleInstance::isLockHeld(lockFile()));
+}
+
+TEST_F(SingleInstanceProcessTest, TheLatersStartupIdentifierReachesTheRunningCopy) {
+    auto first = start();
+    ASSERT_TRUE(waitForLine(*first, "running"));
+    auto later = start(1, std::nullopt, QStringLiteral("launcher-9_TIME42"));
+    ASSERT_TRUE(later->waitForFinished(5000));
+    EXPECT_EQ(later->exitCode(), 0);
+    EXPECT_TRUE(waitForLine(*first, "reopen launcher-9_TIME42"));
 }
 
 TEST_F(SingleInstanceProcessTest, TwoCopiesStartedTogetherLeaveOneRunning) {

@@ -64,6 +64,11 @@ private:
     QString error_;
 };
 
+// The X server time now on `display` (":N"): the time of a property change
+// on a window of its own; 0 when the display cannot be reached. What a
+// launcher puts into a startup identifier as the time of the user's click.
+quint32 serverTime(const QString& display);
+
 // Runs `program` with `arguments` in `env` to its end (at most `timeoutMs`);
 // returns its exit code, or -1 when it did not start or finish in time.
 int runToEnd(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,

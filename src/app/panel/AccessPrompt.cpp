@@ -6,8 +6,6 @@
 #include "platform/workspace/FolderOpener.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 namespace quillet::PermissionView {
 
@@ -23,12 +21,6 @@ AccessPromptContent content(CalendarAccess access) {
     return {tr("See your calendars here"),
             tr("Quillet shows the events from the calendars you\u2019ve added to Calendar."),
             tr("Allow Calendar Access"), AccessPromptAction::requestAccess};
-}
-
-QString privacySettingsFolder(const QString& storeRoot, CalendarAccess access) {
-    const QString root = QDir::cleanPath(QFileInfo(storeRoot).absoluteFilePath());
-    if (access == CalendarAccess::granted) return root;
-    return QFileInfo(root).absolutePath();
 }
 
 void perform(AccessPromptAction action, const QString& storeRoot, CalendarAccess access, const Actions& actions) {

@@ -38,10 +38,6 @@ namespace PermissionView {
 // translation.
 AccessPromptContent content(CalendarAccess access);
 
-// The folder "Open Privacy Settings" shows: the store root while it can be
-// opened (access granted), else the folder that holds it.
-QString privacySettingsFolder(const QString& storeRoot, CalendarAccess access);
-
 // What the button's action calls.
 struct Actions {
     std::function<void()> requestAccess;
@@ -50,7 +46,7 @@ struct Actions {
 };
 
 // Runs the button's action: asks for access; or closes the panel first and
-// then opens the privacy folder.
+// then opens the privacy folder (privacySettingsFolder).
 void perform(AccessPromptAction action, const QString& storeRoot, CalendarAccess access, const Actions& actions);
 // The same on the app model's store and panel, opening the folder through
 // `opener`.

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "kit/MotionSingleton.h"
+#include "kit/settings/AppActivationPolicy.h"
 #include "kit/onboarding/WhatsNewModel.h"
 #include "platform/appearance/Appearance.h"
 #include "platform/log/Log.h"
@@ -137,17 +138,18 @@ void OnboardingWindow::show(bool activate, std::function<void()> onClose, const 
     // Without activation the window manager is told the window was not
     // asked for by the user (_NET_WM_USER_TIME 0), so it takes no focus.
     if (!activate) window->setProperty("_q_showWithoutActivating", true);
+    AppActivationPolicy::identifyWindow(*window);
     window->show();
-    window->raise();
     if (activate || (QGuiApplication::applicationState() == Qt::ApplicationActive && !QGuiApplication::focusWindow())) {
-        window->requestActivate();
+        AppActivationPolicy::activateApp(*window);
+    } else {
+        window->raise();
     }
 }
 
 void OnboardingWindow::activate() {
     if (!window_) return;
-    window_->raise();
-    window_->requestActivate();
+    AppActivationPolicy::activateApp(*window_);
 }
 
 void OnboardingWindow::closeCurrent() {

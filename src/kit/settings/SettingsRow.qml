@@ -14,12 +14,14 @@ Item {
     implicitWidth: body.childrenRect.width + 2 * horizontalPadding
     implicitHeight: body.childrenRect.height + 2 * verticalPadding
 
+    SettingsPalette { id: colours; dark: root.dark }
+
     Rectangle {
         visible: root.separated
         x: root.horizontalPadding
         width: parent.width - 2 * root.horizontalPadding
         height: 1
-        color: root.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0, 0, 0, 0.08)
+        color: colours.rowSeparator
     }
 
     Item {

@@ -6,39 +6,24 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
-#if QT_CONFIG(xcb)
-#include <QtGui/qguiapplication_platform.h>
-#endif
+#include "platform/windowing/X11Connection.h"
 
 namespace quillet {
 namespace {
 
 using Reply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
-
-xcb_atom_t atomNamed(xcb_connection_t* c, const char* name) {
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name), nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
+using x11::atom;
 
 }  // namespace
 
-static xcb_connection_t* qtConnection() {
-#if QT_CONFIG(xcb)
-    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
-        return x11->connection();
-    }
-#endif
-    return nullptr;
-}
-
 bool hasCompositingManager() {
-    xcb_connection_t* c = qtConnection();
+    xcb_connection_t* c = x11::connection();
     if (!c) return true;
-    const xcb_atom_t selection = atomNamed(c, "_NET_WM_CM_S0");
+    const xcb_atom_t selection = atom(c, "_NET_WM_CM_S0");
     if (selection == XCB_ATOM_NONE) return false;
     std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr), &std::free);
@@ -46,10 +31,10 @@ bool hasCompositingManager() {
 }
 
 void markOnEveryDesktop(QWindow& window) {
-    xcb_connection_t* c = qtConnection();
+    xcb_connection_t* c = x11::connection();
     if (!c) return;
     const auto id = xcb_window_t(window.winId());
-    const xcb_atom_t stateAtom = atomNamed(c, "_NET_WM_STATE");
+    const xcb_atom_t stateAtom = atom(c, "_NET_WM_STATE");
     // Keep the states Qt set (above, for stays-on-top) and add ours.
     std::vector<xcb_atom_t> states;
     Reply reply(xcb_get_property_reply(c, xcb_get_property(c, 0, id, stateAtom, XCB_ATOM_ATOM, 0, 64), nullptr),
@@ -59,15 +44,65 @@ void markOnEveryDesktop(QWindow& window) {
         states.assign(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4);
     }
     for (const char* name : {"_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
-        const xcb_atom_t wanted = atomNamed(c, name);
+        const xcb_atom_t wanted = atom(c, name);
         if (std::find(states.begin(), states.end(), wanted) == states.end()) states.push_back(wanted);
     }
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, stateAtom, XCB_ATOM_ATOM, 32, uint32_t(states.size()),
                         states.data());
     const uint32_t everyDesktop = 0xFFFFFFFF;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atomNamed(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
                         &everyDesktop);
     xcb_flush(c);
+}
+
+void requestActivation(QWindow& window, quint32 userTime) {
+    xcb_connection_t* c = x11::connection();
+    if (!c) return;
+    const xcb_window_t root = x11::rootWindow(c);
+    if (root == XCB_NONE) return;
+    const QWindow* focused = QGuiApplication::focusWindow();
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window.winId());
+    event.type = atom(c, "_NET_ACTIVE_WINDOW");
+    event.data.data32[0] = 1;  // from an application
+    event.data.data32[1] = userTime;
+    event.data.data32[2] = focused && focused != &window ? xcb_window_t(focused->winId()) : XCB_NONE;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
+void setDesktopFileName(QWindow& window, const QString& name) {
+    xcb_connection_t* c = x11::connection();
+    if (!c || name.isEmpty()) return;
+    const QByteArray value = name.toUtf8();
+    const auto id = xcb_window_t(window.winId());
+    const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
+    for (const char* property : {"_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"}) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, property), utf8, 8, uint32_t(value.size()),
+                            value.constData());
+    }
+    xcb_flush(c);
+}
+
+QList<WId> clientStacking() {
+    xcb_connection_t* c = x11::connection();
+    if (!c) return {};
+    const xcb_window_t root = x11::rootWindow(c);
+    if (root == XCB_NONE) return {};
+    Reply reply(xcb_get_property_reply(
+                    c, xcb_get_property(c, 0, root, atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 4096),
+                    nullptr),
+                &std::free);
+    QList<WId> windows;
+    if (!reply || reply->format != 32) return windows;
+    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    for (int i = 0; i < count; ++i) windows << WId(ids[i]);
+    return windows;
 }
 
 }  // namespace quillet

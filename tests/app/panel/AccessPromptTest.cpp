@@ -25,20 +25,6 @@ TEST(AccessPrompt, TextsAndActionByState) {
     EXPECT_EQ(PermissionView::content(CalendarAccess::granted), ask);
 }
 
-TEST(AccessPrompt, PrivacyFolderIsTheStoreOrTheFolderAboveIt) {
-    EXPECT_EQ(PermissionView::privacySettingsFolder(QStringLiteral("/home/u/.local/share/calendars"),
-                                                    CalendarAccess::granted),
-              QStringLiteral("/home/u/.local/share/calendars"));
-    EXPECT_EQ(PermissionView::privacySettingsFolder(QStringLiteral("/home/u/.local/share/calendars/"),
-                                                    CalendarAccess::denied),
-              QStringLiteral("/home/u/.local/share"));
-    EXPECT_EQ(PermissionView::privacySettingsFolder(QStringLiteral("/home/u/x/../calendars"),
-                                                    CalendarAccess::notDetermined),
-              QStringLiteral("/home/u"));
-    EXPECT_EQ(PermissionView::privacySettingsFolder(QStringLiteral("/calendars"), CalendarAccess::denied),
-              QStringLiteral("/"));
-}
-
 TEST(AccessPrompt, ActionsRunInOrder) {
     QStringList calls;
     const PermissionView::Actions actions{

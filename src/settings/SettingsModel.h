@@ -1,0 +1,102 @@
+#pragma once
+
+// What the settings window shows and changes: the tab it is on (kept under
+// "settingsTab"; the About command stores "about" there), the tabs its
+// sidebar lists, whether it is drawn dark (the desktop's appearance), and
+// what the General tab offers: what the tray item shows, a few on/off
+// preferences and the global shortcuts in effect.
+//
+// "Show reminders" belongs to the reminder store, which keeps the switch
+// and reads the preference only when it is made: with a store, the model
+// reads and changes the switch through it, so the agenda follows at once.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace quillet {
+
+class Appearance;
+class Defaults;
+class GlobalShortcuts;
+class ReminderStore;
+
+class SettingsModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The settings window makes its model.")
+    Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY tabChanged)
+    Q_PROPERTY(QVariantList sidebar READ sidebar CONSTANT)
+    Q_PROPERTY(bool darkMode READ darkMode NOTIFY darkModeChanged)
+    Q_PROPERTY(QString menuBarStyle READ menuBarStyle WRITE setMenuBarStyle NOTIFY menuBarStyleChanged)
+    Q_PROPERTY(QVariantList menuBarStyles READ menuBarStyles CONSTANT)
+    Q_PROPERTY(QVariantMap switches READ switches NOTIFY switchesChanged)
+    Q_PROPERTY(QVariantList shortcuts READ shortcuts NOTIFY shortcutsChanged)
+public:
+    struct Services {
+        Defaults& defaults;
+        GlobalShortcuts* shortcuts = nullptr;  // none: no global hot keys, the list says "None"
+        ReminderStore* reminders = nullptr;    // none: "showReminders" is a preference like the others
+        Appearance* appearance = nullptr;      // none: drawn light
+    };
+
+    explicit SettingsModel(Services services, QObject* parent = nullptr);
+
+    // The raw name of the tab shown (SettingsTab's rules: a stored name of
+    // no tab, or of a tab without a pane, shows General).
+    QString tab() const;
+    // Stores a listed tab the window does not show yet; anything else is
+    // left alone, and so is what is stored.
+    void setTab(const QString& tab);
+
+    // The groups of the listed tabs, as the settings split view takes them.
+    QVariantList sidebar() const;
+
+    bool darkMode() const;
+
+    // "date" or "nextEvent"; a foreign stored value reads as "date".
+    QString menuBarStyle() const;
+    void setMenuBarStyle(const QString& style);
+    // The choices of the menu-bar style: {value, title}, "Date" and "Date and
+    // next event".
+    static QVariantList menuBarStyles();
+
+    // The on/off preferences the General tab offers, by key, with their values.
+    static const QStringList& switchKeys();
+    QVariantMap switches() const;
+    // Stores `on` under `key` when it is one of switchKeys() ("showReminders"
+    // through the reminder store's switch, which writes it and reloads);
+    // otherwise does nothing and answers false.
+    Q_INVOKABLE bool setSwitch(const QString& key, bool on);
+
+    // {title, keys} for each global shortcut; keys "None" when it has none.
+    QVariantList shortcuts() const;
+
+    // The choices of how long the panel keeps its state, in minutes.
+    static const QList<int>& keepStateOptions();
+    // "Immediately" for 0; otherwise the minutes as a short duration in
+    // hours and minutes in the locale `localeId` (the user's when empty):
+    // "1 min", "2 min", "15 min", "1 hr".
+    Q_INVOKABLE static QString keepStateLabel(int minutes, const QString& localeId = {});
+
+signals:
+    void tabChanged();
+    void darkModeChanged();
+    void menuBarStyleChanged();
+    void switchesChanged();
+    void shortcutsChanged();
+
+private:
+    void preferenceChanged(const QString& key);
+
+    Defaults& defaults_;
+    GlobalShortcuts* shortcuts_;
+    QPointer<ReminderStore> reminders_;
+    QPointer<Appearance> appearance_;
+};
+
+}  // namespace quillet

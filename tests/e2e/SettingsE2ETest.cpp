@@ -1,0 +1,302 @@
+// The settings window of the running program on a private desktop with a
+// window manager: its first show, 700 × 600 and centred, its frame kept
+// and restored, its place in the taskbar's list (and the panel's absence
+// from it), and the answers to a later launch: the open window brought
+// forward with that launch's startup notification ended, a minimised one
+// restored, and with none the panel. Screenshots go to /tmp/e2e-shots/.
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMargins>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+
+#include "e2e/DesktopProbe.h"
+#include "e2e/QuilletProcess.h"
+#include "platform/app/AppInfo.h"
+
+using namespace quillet::test;
+
+namespace {
+
+const QString kSettingsTitle = QStringLiteral("^Settings$");
+const QString kPanelTitle = QStringLiteral("^Quillet$");
+
+QString run(const QString& tool, const QStringList& arguments, const QProcessEnvironment& env) {
+    QByteArray output;
+    runToEnd(QStandardPaths::findExecutable(tool), arguments, env, 10000, &output);
+    return QString::fromUtf8(output);
+}
+
+// The numbers of an xprop line ("_NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 22, 1"
+// or "window id # 0x1, 0x2").
+QList<quint64> numbers(const QString& line) {
+    QList<quint64> found;
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    const qsizetype hash = line.indexOf(QLatin1Char('#'));
+    const qsizetype from = hash >= 0 ? hash + 1 : equals + 1;
+    if (from <= 0) return found;
+    for (const QString& word : line.mid(from).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const QString trimmed = word.trimmed();
+        const quint64 value = trimmed.startsWith(QStringLiteral("0x")) ? trimmed.mid(2).toULongLong(&ok, 16)
+                                                                        : trimmed.toULongLong(&ok);
+        if (ok) found << value;
+    }
+    return found;
+}
+
+QList<quint64> rootProperty(const QProcessEnvironment& env, const char* name) {
+    return numbers(run(QStringLiteral("xprop"), {QStringLiteral("-root"), QString::fromLatin1(name)}, env));
+}
+
+QString windowProperty(const QProcessEnvironment& env, quint64 window, const char* name) {
+    return run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QString::fromLatin1(name)}, env)
+        .trimmed();
+}
+
+// The windows a taskbar lists: the managed ones (_NET_CLIENT_LIST) that
+// ask to be left out of none (_NET_WM_STATE_SKIP_TASKBAR).
+QList<quint64> taskbarWindows(const QProcessEnvironment& env) {
+    QList<quint64> listed;
+    for (const quint64 window : rootProperty(env, "_NET_CLIENT_LIST")) {
+        if (!windowProperty(env, window, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")))
+            listed << window;
+    }
+    return listed;
+}
+
+// The first shown window whose name matches; 0 for none.
+quint64 shownWindow(const QProcessEnvironment& env, const QString& pattern) {
+    QByteArray out;
+    xdotool(env, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern}, &out);
+    return out.trimmed().split('\n').value(0).toULongLong();
+}
+
+// The window's frame on the screen: its inside and the decorations the
+// window manager put around it.
+QRect frameOf(const QProcessEnvironment& env, quint64 window) {
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)}, env);
+    const auto field = [&](const char* name) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QString::fromLatin1(name) + QStringLiteral(":\\s*(-?\\d+)")).match(info);
+        return match.captured(1).toInt();
+    };
+    const QRect inside(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
+    const QList<quint64> extents = numbers(windowProperty(env, window, "_NET_FRAME_EXTENTS"));
+    if (extents.size() != 4) return inside;
+    return inside.marginsAdded(QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3])));
+}
+
+QSize insideOf(const QProcessEnvironment& env, quint64 window) {
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)}, env);
+    const auto field = [&](const char* name) {
+        return QRegularExpression(QString::fromLatin1(name) + QStringLiteral(":\\s*(\\d+)")).match(info).captured(1).toInt();
+    };
+    return QSize(field("Width"), field("Height"));
+}
+
+QJsonObject preferences(const QuilletProcess& app) {
+    QFile file(app.preferencesPath());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QRect keptFrame(const QuilletProcess& app) {
+    const QJsonArray frame = preferences(app).value(QStringLiteral("settingsWindowFrame")).toArray();
+    if (frame.size() != 4) return {};
+    return QRect(frame[0].toInt(), frame[1].toInt(), frame[2].toInt(), frame[3].toInt());
+}
+
+class SettingsE2E : public testing::Test {
+protected:
+    void SetUp() override {
+        QString why;
+        if (!app.environmentReady(&why)) GTEST_SKIP() << why.toStdString();
+        for (const char* tool : {"xdotool", "xprop", "xwininfo"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << tool << " is missing";
+        }
+        writeFixtureStore(env.value(QStringLiteral("QUILLET_CALENDARS")), QDateTime::currentDateTime());
+        prepareXdotool(env);
+    }
+
+    // Starts the program with `kept` (if any) as the kept frame, and opens
+    // the settings from the status menu; the window's id.
+    quint64 openSettings(const QJsonArray& kept = {}) {
+        QJsonObject stored{{QStringLiteral("lastOpenedVersion"), QStringLiteral(QUILLET_VERSION)},
+                           {QStringLiteral("welcomePending"), false}};
+        if (!kept.isEmpty()) stored.insert(QStringLiteral("settingsWindowFrame"), kept);
+        EXPECT_TRUE(writeFile(app.preferencesPath(), QJsonDocument(stored).toJson()));
+        app.start();
+        EXPECT_TRUE(app.waitForLog("Launching Quillet")) << app.log().constData();
+        EXPECT_TRUE(menu.waitForItem()) << app.log().constData();
+        EXPECT_TRUE(eventually([&] { return menu.labels().contains(QStringLiteral("Settings…")); }));
+        // The pointer on the screen, where the window is to show.
+        xdotool(env, {QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("200")});
+        EXPECT_TRUE(menu.click(QStringLiteral("Settings…")));
+        EXPECT_TRUE(eventually([&] { return windowMapped(env, kSettingsTitle); })) << app.log().constData();
+        const quint64 window = shownWindow(env, kSettingsTitle);
+        // Placed once the decorations are known.
+        QRect last;
+        eventually(
+            [&] {
+                const QRect now = frameOf(env, window);
+                const bool still = now == last;
+                last = now;
+                return still;
+            },
+            5000);
+        return window;
+    }
+    // A later launch of the program, with a startup identifier when given.
+    int launchAgain(const QByteArray& startupId = {}) {
+        QProcessEnvironment later = env;
+        if (!startupId.isEmpty()) later.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QString::fromLatin1(startupId));
+        return runToEnd(QuilletProcess::program(), {}, later, 10000);
+    }
+    quint64 activeWindow() const { return rootProperty(env, "_NET_ACTIVE_WINDOW").value(0); }
+    QRect workArea() const {
+        const QList<quint64> area = rootProperty(env, "_NET_WORKAREA");
+        return area.size() >= 4 ? QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3])) : QRect();
+    }
+
+    QuilletProcess app;
+    const QProcessEnvironment env = app.environment();
+    TrayMenuProbe menu{env};
+};
+
+TEST_F(SettingsE2E, TheFirstShowIsCentredAt700By600AndTheWindowIsInTheTaskbarUntilItCloses) {
+    const quint64 window = openSettings();
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(insideOf(env, window), QSize(700, 600));
+    const QRect frame = frameOf(env, window);
+    const QRect area = workArea();
+    ASSERT_FALSE(area.isEmpty());
+    EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1) << frame.x() << "," << frame.y();
+    EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 1) << frame.x() << "," << frame.y();
+    EXPECT_GT(frame.height(), 600) << "the window manager's decorations are around it";
+    QDir().mkpath(QStringLiteral("/tmp/e2e-shots"));
+    QThread::msleep(500);
+    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/settings-first-show.png")));
+
+    // In the taskbar's list, as an ordinary window a taskbar recognises.
+    EXPECT_TRUE(taskbarWindows(env).contains(window)) << run(QStringLiteral("xprop"), {QStringLiteral("-root")}, env).toStdString();
+    EXPECT_TRUE(windowProperty(env, window, "_NET_WM_WINDOW_TYPE").contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL")));
+    EXPECT_TRUE(windowProperty(env, window, "WM_CLASS").contains(QStringLiteral("\"quillet\"")))
+        << windowProperty(env, window, "WM_CLASS").toStdString();
+    EXPECT_FALSE(windowProperty(env, window, "_NET_WM_ICON").contains(QStringLiteral("not found")));
+    for (const char* property : {"_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE"}) {
+        // The program's identifier names its desktop file (and its login item).
+        EXPECT_TRUE(windowProperty(env, window, property).endsWith(QLatin1Char('"') + quillet::AppInfo::bundleIdentifier() + QLatin1Char('"')))
+            << windowProperty(env, window, property).toStdString();
+    }
+    EXPECT_EQ(activeWindow(), window) << "it took the focus";
+
+    // The panel is never in it.
+    ASSERT_TRUE(openPanelWithHotKey(app, kPanelTitle)) << app.log().constData();
+    const quint64 panel = shownWindow(env, kPanelTitle);
+    ASSERT_NE(panel, 0u);
+    EXPECT_FALSE(taskbarWindows(env).contains(panel));
+    xdotool(env, {QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(eventually([&] { return !windowMapped(env, kPanelTitle); })) << app.log().constData();
+
+    // Ctrl+W closes it: out of the list, its frame kept.
+    xdotool(env, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+    xdotool(env, {QStringLiteral("key"), QStringLiteral("ctrl+w")});
+    EXPECT_TRUE(eventually([&] { return !windowMapped(env, kSettingsTitle); })) << app.log().constData();
+    EXPECT_TRUE(eventually([&] { return !taskbarWindows(env).contains(window); }));
+    EXPECT_TRUE(eventually([&] { return keptFrame(app) == frame; }))
+        << keptFrame(app).x() << "," << keptFrame(app).y() << " " << keptFrame(app).width() << "x"
+        << keptFrame(app).height();
+    EXPECT_TRUE(app.isRunning());
+}
+
+TEST_F(SettingsE2E, TheSidebarTheHistoryKeysAndTheMouseSideButtonsReachTheWindow) {
+    const quint64 window = openSettings();
+    ASSERT_NE(window, 0u);
+    const QRect frame = frameOf(env, window);
+    const QList<quint64> extents = numbers(windowProperty(env, window, "_NET_FRAME_EXTENTS"));
+    ASSERT_EQ(extents.size(), 4);
+    const QPoint inside = frame.topLeft() + QPoint(int(extents[0]), int(extents[2]));
+    const auto tab = [&] { return preferences(app).value(QStringLiteral("settingsTab")).toString(); };
+
+    // The About row: the second group's first row, below General's.
+    const QPoint about = inside + QPoint(100, 10 + 28 + 12 + 14);
+    xdotool(env, {QStringLiteral("mousemove"), QString::number(about.x()), QString::number(about.y())});
+    xdotool(env, {QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(eventually([&] { return tab() == QStringLiteral("about"); })) << tab().toStdString();
+    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/settings-about.png")));
+
+    xdotool(env, {QStringLiteral("key"), QStringLiteral("ctrl+bracketleft")});
+    EXPECT_TRUE(eventually([&] { return tab() == QStringLiteral("general"); })) << tab().toStdString();
+    xdotool(env, {QStringLiteral("key"), QStringLiteral("alt+Right")});
+    EXPECT_TRUE(eventually([&] { return tab() == QStringLiteral("about"); })) << tab().toStdString();
+    // The mouse's back button (8) over the detail, then forward (9).
+    const QPoint detail = inside + QPoint(450, 400);
+    xdotool(env, {QStringLiteral("mousemove"), QString::number(detail.x()), QString::number(detail.y())});
+    xdotool(env, {QStringLiteral("click"), QStringLiteral("8")});
+    EXPECT_TRUE(eventually([&] { return tab() == QStringLiteral("general"); })) << tab().toStdString();
+    xdotool(env, {QStringLiteral("click"), QStringLiteral("9")});
+    EXPECT_TRUE(eventually([&] { return tab() == QStringLiteral("about"); })) << tab().toStdString();
+}
+
+TEST_F(SettingsE2E, TheKeptFrameIsRestoredAndAMoveIsKept) {
+    const quint64 window = openSettings(QJsonArray{120, 70, 702, 540});
+    ASSERT_NE(window, 0u);
+    const QRect frame = frameOf(env, window);
+    EXPECT_EQ(frame.topLeft(), QPoint(120, 70));
+    EXPECT_EQ(frame.height(), 540);
+    EXPECT_EQ(insideOf(env, window).width(), 700);
+
+    // Moved by the user: kept a moment later.
+    xdotool(env, {QStringLiteral("windowmove"), QString::number(window), QStringLiteral("300"), QStringLiteral("150")});
+    EXPECT_TRUE(eventually([&] { return keptFrame(app) == frameOf(env, window); }))
+        << keptFrame(app).x() << "," << keptFrame(app).y();
+    EXPECT_NE(keptFrame(app).topLeft(), QPoint(120, 70));
+}
+
+TEST_F(SettingsE2E, ALaterLaunchBringsTheWindowForwardRestoresItOrShowsThePanel) {
+    const quint64 window = openSettings();
+    ASSERT_NE(window, 0u);
+
+    // Open: brought forward, no panel, and the launch's feedback ended.
+    const QByteArray launch = "e2e-launch-1_TIME" + QByteArray::number(serverTime(env.value(QStringLiteral("DISPLAY"))));
+    FocusThief thief(env.value(QStringLiteral("DISPLAY")));
+    ASSERT_TRUE(thief.takeFocus());
+    ASSERT_TRUE(eventually([&] { return activeWindow() != window; }));
+    EXPECT_EQ(launchAgain(launch), 0);
+    ASSERT_TRUE(app.waitForLog("Re-opened by a second launch")) << app.log().constData();
+    EXPECT_TRUE(app.waitForLog("Ending the launch e2e-launch-1_TIME")) << app.log().constData();
+    EXPECT_TRUE(eventually([&] { return activeWindow() == window; })) << "brought forward with the launch's time";
+    EXPECT_TRUE(windowProperty(env, window, "_NET_STARTUP_ID").contains(QString::fromLatin1(launch)));
+    EXPECT_FALSE(app.log().contains("Showing panel"));
+
+    // Minimised: restored, still no panel.
+    xdotool(env, {QStringLiteral("windowminimize"), QStringLiteral("--sync"), QString::number(window)});
+    ASSERT_TRUE(eventually([&] { return !windowMapped(env, kSettingsTitle); }));
+    EXPECT_TRUE(taskbarWindows(env).contains(window)) << "a minimised window keeps its entry";
+    EXPECT_EQ(launchAgain(), 0);
+    ASSERT_TRUE(app.waitForLogCount("Re-opened by a second launch", 2)) << app.log().constData();
+    EXPECT_TRUE(eventually([&] { return windowMapped(env, kSettingsTitle); })) << app.log().constData();
+    QThread::msleep(300);
+    EXPECT_FALSE(app.log().contains("Showing panel"));
+
+    // Closed: the panel drops down.
+    xdotool(env, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+    xdotool(env, {QStringLiteral("key"), QStringLiteral("ctrl+w")});
+    ASSERT_TRUE(eventually([&] { return !windowMapped(env, kSettingsTitle); }));
+    EXPECT_EQ(launchAgain("e2e-launch-3_TIME1"), 0);
+    ASSERT_TRUE(app.waitForLogCount("Re-opened by a second launch", 3)) << app.log().constData();
+    EXPECT_TRUE(app.waitForLog("Showing panel")) << app.log().constData();
+    EXPECT_TRUE(app.waitForLog("Ending the launch e2e-launch-3_TIME1")) << app.log().constData();
+    EXPECT_FALSE(windowMapped(env, kSettingsTitle));
+}
+
+}  // namespace
