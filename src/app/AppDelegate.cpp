@@ -44,6 +44,7 @@
 #include "platform/updates/UpdateConfig.h"
 #include "platform/updates/UpdateNetwork.h"
 #include "updates/UpdatesSection.h"
+#include "settings/MainMenu.h"
 #include "settings/SettingsModel.h"
 #include "settings/SettingsTab.h"
 #include "settings/SettingsWindow.h"
@@ -281,10 +282,26 @@ SettingsWindowController& AppDelegate::settingsWindow() {
                                  AppInfo::buildVersion(), AppInfo::rightsNotice()},
             QList<AboutLink>{}, Acknowledgement::loadAll(), AboutPaneModel::Services{*scheduler_});
         updatesSection_ = std::make_unique<UpdatesSection>(UpdatesSection::Services{*updater_, *clock_});
+        mainMenu_ = std::make_unique<MainMenu>(MainMenu::Services{
+            [this] { openAbout(); },
+            [this] { openSettings(); },
+            [this] {
+                if (updater_) updater_->checkForUpdates();
+            },
+            [this] { return updater_ && updater_->canCheckForUpdates(); },
+            [this] { hideWindows(); },
+            [this] { commands_->quit(); },
+        });
+        connect(updater_.get(), &Updater::canCheckForUpdatesChanged, mainMenu_.get(),
+                &MainMenu::updateCheckAvailabilityChanged);
+        SettingsWindowController::Services windowServices{*engine_, defaults_.get(), scheduler_.get(),
+                                                          [this] { commands_->quit(); }};
+        windowServices.keys = [this](QKeyCombination keys, QWindow* window) {
+            return mainMenu_ && mainMenu_->handleKey(keys, window);
+        };
         settingsWindow_ = std::make_unique<SettingsWindowController>(
-            SettingsWindowController::Services{*engine_, defaults_.get(), scheduler_.get(),
-                                               [this] { commands_->quit(); }},
-            settingsWindowOptions(*settingsModel_, *aboutPane_, updatesSection_.get()));
+            std::move(windowServices),
+            settingsWindowOptions(*settingsModel_, *aboutPane_, updatesSection_.get(), mainMenu_.get()));
     }
     return *settingsWindow_;
 }
@@ -292,6 +309,16 @@ SettingsWindowController& AppDelegate::settingsWindow() {
 void AppDelegate::openSettings() {
     if (!model_) return;
     settingsWindow().show();
+}
+
+void AppDelegate::hideWindows() {
+    // The desktop has no hiding of a whole program: its ordinary windows go
+    // to the taskbar, where the user brings them back, and the panel closes.
+    if (statusItemController_ && statusItemController_->isPanelShown()) statusItemController_->hidePanel();
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (!window->isVisible() || window->type() != Qt::Window) continue;
+        window->showMinimized();
+    }
 }
 
 void AppDelegate::openAbout() {

@@ -24,6 +24,7 @@ class Appearance;
 class Defaults;
 class GlobalShortcuts;
 class LoginItem;
+class MainMenu;
 class SettingsModel;
 class SettingsWindowController;
 class StatusItemController;
@@ -72,6 +73,8 @@ public:
     // Nothing happens before the launch.
     void openSettings();
     void openAbout();
+    // The main menu's Hide: every window of the program out of sight.
+    void hideWindows();
 
     AppModel* model() const { return model_.get(); }
     StatusItemController* statusItemController() const { return statusItemController_.get(); }
@@ -104,6 +107,7 @@ private:
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<AppCommands> commands_;
     std::unique_ptr<SettingsModel> settingsModel_;
+    std::unique_ptr<MainMenu> mainMenu_;
     std::unique_ptr<AboutPaneModel> aboutPane_;
     std::unique_ptr<SettingsWindowController> settingsWindow_;
     std::unique_ptr<StatusItemController> statusItemController_;

@@ -17,6 +17,8 @@ Pane {
     required property AboutPaneModel about
     // The about pane's Updates section; none leaves it out.
     property UpdatesSection updates: null
+    // The program's main menu, as the window's menu bar; none: no menu bar.
+    property MainMenu menu: null
     readonly property bool dark: model.darkMode
 
     padding: 0
@@ -43,10 +45,25 @@ Pane {
     palette.toolTipBase: dark ? "#3a3a3c" : "#ffffff"
     palette.toolTipText: dark ? "#f2f2f7" : "#1c1c1e"
 
+    Loader {
+        id: menuBar
+        objectName: "mainMenuBarLoader"
+        active: root.menu !== null
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: active && item ? item.implicitHeight : 0
+        sourceComponent: Component {
+            MainMenuBar {
+                objectName: "mainMenuBar"
+                menu: root.menu
+                dark: root.dark
+            }
+        }
+    }
+
     SettingsSplitView {
         id: split
         objectName: "settingsSplitView"
-        anchors.fill: parent
+        anchors { left: parent.left; right: parent.right; top: menuBar.bottom; bottom: parent.bottom }
         focus: true
         dark: root.dark
         groups: root.model.sidebar

@@ -3,13 +3,14 @@
 #include <QCoreApplication>
 
 #include "kit/onboarding/AboutPaneModel.h"
+#include "settings/MainMenu.h"
 #include "settings/SettingsModel.h"
 #include "updates/UpdatesSection.h"
 
 namespace quillet {
 
 SettingsWindowController::Options settingsWindowOptions(SettingsModel& model, AboutPaneModel& about,
-                                                        UpdatesSection* updates) {
+                                                        UpdatesSection* updates, MainMenu* menu) {
     SettingsWindowController::Options options;
     options.title = QCoreApplication::translate("SettingsWindow", "Settings");
     options.width = 700;
@@ -18,7 +19,8 @@ SettingsWindowController::Options settingsWindowOptions(SettingsModel& model, Ab
     options.source = QUrl(QStringLiteral("qrc:/Quillet/Settings/SettingsView.qml"));
     options.initialProperties = {{QStringLiteral("model"), QVariant::fromValue<QObject*>(&model)},
                                  {QStringLiteral("about"), QVariant::fromValue<QObject*>(&about)},
-                                 {QStringLiteral("updates"), QVariant::fromValue<QObject*>(updates)}};
+                                 {QStringLiteral("updates"), QVariant::fromValue<QObject*>(updates)},
+                                 {QStringLiteral("menu"), QVariant::fromValue<QObject*>(menu)}};
     return options;
 }
 

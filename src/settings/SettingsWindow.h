@@ -11,10 +11,12 @@ namespace quillet {
 
 class AboutPaneModel;
 class SettingsModel;
+class MainMenu;
 class UpdatesSection;
 
-// `updates` may be null: the about pane then shows no updates section.
+// `updates` may be null: the about pane then shows no updates section;
+// `menu` may be null: the window has no menu bar.
 SettingsWindowController::Options settingsWindowOptions(SettingsModel& model, AboutPaneModel& about,
-                                                        UpdatesSection* updates);
+                                                        UpdatesSection* updates, MainMenu* menu = nullptr);
 
 }  // namespace quillet

@@ -24,6 +24,7 @@
 #include "platform/app/FakeTime.h"
 #include "platform/appearance/Appearance.h"
 #include "platform/defaults/Defaults.h"
+#include "settings/MainMenu.h"
 #include "settings/SettingsModel.h"
 #include "settings/SettingsWindow.h"
 #include "support/TestEnvironment.h"
@@ -308,6 +309,55 @@ TEST_F(SettingsViewTest, WithoutAnUpdatesSectionTheAboutTabShowsNone) {
     show();
     EXPECT_TRUE(item("aboutPage"));
     EXPECT_EQ(item("updatesStatus"), nullptr);
+}
+
+
+// The window's menu bar: the three menus of the main menu over the panes,
+// and a menu's items as the table has them.
+class SettingsMenuBarTest : public SettingsViewTest {
+protected:
+    SettingsMenuBarTest() {
+        controller = std::make_unique<SettingsWindowController>(
+            SettingsWindowController::Services{engine, &defaults, &time},
+            settingsWindowOptions(model, about, nullptr, &menu));
+    }
+    ~SettingsMenuBarTest() override { controller.reset(); }
+
+    QStringList opened;
+    MainMenu menu{MainMenu::Services{[this] { opened.append(QStringLiteral("about")); }, {}, {}, {}, {}, {}}};
+};
+
+TEST_F(SettingsMenuBarTest, TheMenuBarShowsTheThreeMenusAboveThePanes) {
+    for (const char* scheme : {"light", "dark"}) {
+        defaults.setValue(QString::fromLatin1(Appearance::kColorSchemeKey), QString::fromLatin1(scheme));
+        show();
+        QQuickItem* bar = item("mainMenuBar");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_GT(bar->height(), 0);
+        EXPECT_LE(bar->mapToScene(QPointF(0, bar->height())).y(), item("settingsSplitView")->mapToScene(QPointF()).y());
+        EXPECT_EQ(bar->property("count").toInt(), 3);
+        for (const char* name : {"menu_Quillet", "menu_Edit", "menu_Window"}) {
+            EXPECT_NE(bar->findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
+        }
+        QObject* quilletMenu = bar->findChild<QObject*>(QStringLiteral("menu_Quillet"));
+        ASSERT_NE(quilletMenu, nullptr);
+        QMetaObject::invokeMethod(quilletMenu, "open");
+        settle();
+        QObject* about = quilletMenu->findChild<QObject*>(QStringLiteral("menuItem_about"));
+        ASSERT_NE(about, nullptr);
+        EXPECT_EQ(about->property("text").toString(), QStringLiteral("About Quillet"));
+        EXPECT_TRUE(about->property("enabled").toBool());
+        QObject* check = quilletMenu->findChild<QObject*>(QStringLiteral("menuItem_checkForUpdates"));
+        ASSERT_NE(check, nullptr);
+        EXPECT_FALSE(check->property("enabled").toBool()) << "no update service: no check";
+        screenshot(QStringLiteral("settings-menu-bar-") + QString::fromLatin1(scheme));
+        QMetaObject::invokeMethod(about, "triggered");
+        settle();
+        EXPECT_EQ(opened, QStringList{"about"});
+        opened.clear();
+        controller->window()->close();
+        settle();
+    }
 }
 
 }  // namespace

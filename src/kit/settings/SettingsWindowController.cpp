@@ -196,6 +196,7 @@ bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event) {
 
 bool SettingsWindowController::windowKey(const QKeyEvent& event) {
     const QKeyCombination keys = event.keyCombination();
+    if (services_.keys && services_.keys(keys, window_)) return true;
     if (keys == QKeyCombination(Qt::ControlModifier, Qt::Key_W)) {
         // After the key's delivery: the close drops the content.
         QMetaObject::invokeMethod(window_, &QWindow::close, Qt::QueuedConnection);

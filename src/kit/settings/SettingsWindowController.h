@@ -53,6 +53,9 @@ public:
         Defaults* defaults = nullptr;    // keeps the frame; none: the frame is not kept
         Scheduler* scheduler = nullptr;  // paces the frame's saving; none: saved at each change
         std::function<void()> quit;      // Ctrl+Q; none: the application quits
+        // Asked first about every key pressed in the window (the main menu's
+        // keys); true takes the key.
+        std::function<bool(QKeyCombination keys, QWindow* window)> keys = {};
     };
 
     static constexpr const char* kFrameKey = "settingsWindowFrame";
