@@ -53,10 +53,7 @@ OverlayPanel::OverlayPanel(Input input, Placement placement, Display display, Sp
         window_->setProperty("_q_showWithoutActivating", true);
     }
     window_->setFlags(flags);
-    window_->setColor(Qt::transparent);
-    QSurfaceFormat surface = window_->format();
-    surface.setAlphaBufferSize(8);
-    window_->setFormat(surface);
+    makeSeeThrough(*window_);
     window_->setTitle(QStringLiteral("Overlay"));
     window_->create();
     // The focus may wander among the panel's own transient windows (a
@@ -69,16 +66,7 @@ OverlayPanel::OverlayPanel(Input input, Placement placement, Display display, Sp
     connect(window_.get(), &QQuickWindow::afterAnimating, this, &OverlayPanel::updateMask);
 
     if (content) content_ = content();
-    if (content_) {
-        content_->setParent(window_->contentItem());
-        content_->setParentItem(window_->contentItem());
-        content_->setSize(window_->size());
-        const auto fill = [this] {
-            if (content_) content_->setSize(window_->size());
-        };
-        connect(window_.get(), &QWindow::widthChanged, this, fill);
-        connect(window_.get(), &QWindow::heightChanged, this, fill);
-    }
+    if (content_) fillWindow(*window_, *content_);
     updateInputShape();
 
     fadeAnimation_.setDuration(kFadeMs);
@@ -304,15 +292,7 @@ void OverlayPanel::updateInputShape() {
     }
 }
 
-void OverlayPanel::updateMask() {
-    if (composited_) {
-        if (!window_->mask().isEmpty()) window_->setMask(QRegion());
-        return;
-    }
-    QRegion shown = visibleItemsRegion(*window_->contentItem());
-    if (shown.isEmpty()) shown = nothingShown();
-    if (shown != window_->mask()) window_->setMask(shown);
-}
+void OverlayPanel::updateMask() { cutToVisibleItems(*window_, window_->contentItem(), composited_); }
 
 void OverlayPanel::screensChanged() {
     if (!window_->isVisible()) return;

@@ -1,7 +1,10 @@
 #include "kit/spare/VisibleRegion.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -66,5 +69,38 @@ QRegion visibleItemsRegion(const QQuickItem& root) {
 }
 
 QRegion nothingShown() { return QRegion(-1, -1, 1, 1); }
+
+void cutToVisibleItems(QWindow& window, const QQuickItem* root, bool composited) {
+    if (composited || !root) {
+        if (!window.mask().isEmpty()) window.setMask(QRegion());
+        return;
+    }
+    QRegion shown = visibleItemsRegion(*root);
+    if (shown.isEmpty()) shown = nothingShown();
+    if (shown != window.mask()) window.setMask(shown);
+}
+
+}  // namespace quillet
+
+namespace quillet {
+
+void makeSeeThrough(QQuickWindow& window) {
+    window.setColor(Qt::transparent);
+    QSurfaceFormat surface = window.format();
+    surface.setAlphaBufferSize(8);
+    window.setFormat(surface);
+}
+
+void fillWindow(QQuickWindow& window, QQuickItem& item) {
+    item.setParent(window.contentItem());
+    item.setParentItem(window.contentItem());
+    item.setSize(window.size());
+    QPointer<QQuickItem> held(&item);
+    const auto fill = [&window, held] {
+        if (held) held->setSize(window.size());
+    };
+    QObject::connect(&window, &QWindow::widthChanged, &item, fill);
+    QObject::connect(&window, &QWindow::heightChanged, &item, fill);
+}
 
 }  // namespace quillet

@@ -14,6 +14,8 @@
 #include <QRegion>
 
 class QQuickItem;
+class QQuickWindow;
+class QWindow;
 
 namespace quillet {
 
@@ -26,5 +28,18 @@ QRegion roundedRegion(const QRect& rect, qreal radius);
 // A shape to give a window that shows nothing: Qt reads an empty region as
 // "no shape at all" (the whole window), so nothing is a pixel outside it.
 QRegion nothingShown();
+
+// Cuts `window` to what `root` draws when there is no compositing manager
+// (`composited` false), and takes any cut away when there is one. Sets the
+// window's mask only when it changes.
+void cutToVisibleItems(QWindow& window, const QQuickItem* root, bool composited);
+
+// A window whose clear parts let the desktop through (where a compositing
+// manager runs): a clear colour and an alpha channel.
+void makeSeeThrough(QQuickWindow& window);
+
+// Puts `item` in `window` (which then owns it) and keeps it as large as the
+// window.
+void fillWindow(QQuickWindow& window, QQuickItem& item);
 
 }  // namespace quillet
