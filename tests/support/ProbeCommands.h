@@ -18,7 +18,8 @@ class ProbeCommands : public QObject {
 public:
     using Handler = std::function<void(const QStringList& words)>;
 
-    explicit ProbeCommands(Handler handler) : handler_(std::move(handler)), notifier_(STDIN_FILENO, QSocketNotifier::Read) {
+    explicit ProbeCommands(Handler handler)
+        : handler_(std::move(handler)), notifier_(STDIN_FILENO, QSocketNotifier::Read) {
         connect(&notifier_, &QSocketNotifier::activated, this, [this] { readAvailable(); });
     }
 

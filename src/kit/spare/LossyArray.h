@@ -36,7 +36,9 @@ struct LossyArray {
 
 template <typename Element>
 struct JsonCodec<LossyArray<Element>> {
-    static QJsonValue encode(const LossyArray<Element>& lossy) { return JsonCodec<QList<Element>>::encode(lossy.values); }
+    static QJsonValue encode(const LossyArray<Element>& lossy) {
+        return JsonCodec<QList<Element>>::encode(lossy.values);
+    }
     static std::optional<LossyArray<Element>> decode(const QJsonValue& v) {
         std::optional<QList<Element>> values = JsonCodec<QList<Element>>::decode(v);
         if (!values) return std::nullopt;

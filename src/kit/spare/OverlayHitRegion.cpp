@@ -39,7 +39,8 @@ OverlayHitRegionModifier::OverlayHitRegionModifier(QObject* attachee)
     watch();
     // An item made inside a shown panel appears once its properties, these
     // included, are all set.
-    if (item_->window()) QMetaObject::invokeMethod(this, &OverlayHitRegionModifier::appearOrDisappear, Qt::QueuedConnection);
+    if (item_->window())
+        QMetaObject::invokeMethod(this, &OverlayHitRegionModifier::appearOrDisappear, Qt::QueuedConnection);
 }
 
 OverlayHitRegionModifier::~OverlayHitRegionModifier() {

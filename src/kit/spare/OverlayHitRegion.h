@@ -30,8 +30,6 @@
 #include <functional>
 #include <optional>
 
-
-
 namespace quillet {
 
 class OverlayHitRegionModifier;

@@ -34,7 +34,8 @@ bool reaches(const QWindow* window, const QWindow* panel) {
 }  // namespace
 
 OverlayPanel::OverlayPanel(Input input, Placement placement, Display display, Spaces spaces, QSizeF footprint,
-                           const ContentBuilder& content, DisplaySource& displays, Scheduler& scheduler, QObject* parent)
+                           const ContentBuilder& content, DisplaySource& displays, Scheduler& scheduler,
+                           QObject* parent)
     : QObject(parent),
       input_(input),
       spaces_(spaces),
@@ -153,7 +154,8 @@ std::optional<DisplayInfo> OverlayPanel::resolveScreen() const {
     const QList<DisplayInfo> all = displays_.displays();
     if (all.isEmpty()) return std::nullopt;
     const QPointF mouse = displays_.pointerLocation();
-    const auto under = std::find_if(all.begin(), all.end(), [&](const DisplayInfo& d) { return displayContains(d, mouse); });
+    const auto under =
+        std::find_if(all.begin(), all.end(), [&](const DisplayInfo& d) { return displayContains(d, mouse); });
     const DisplayInfo pointerScreen = under != all.end() ? *under : all.first();
     switch (display_.kind) {
         case Display::Kind::pointer: return pointerScreen;
@@ -166,7 +168,8 @@ std::optional<DisplayInfo> OverlayPanel::resolveScreen() const {
             return it != all.end() ? *it : pointerScreen;
         }
         case Display::Kind::id: {
-            const auto it = std::find_if(all.begin(), all.end(), [&](const DisplayInfo& d) { return d.name == display_.id; });
+            const auto it =
+                std::find_if(all.begin(), all.end(), [&](const DisplayInfo& d) { return d.name == display_.id; });
             return it != all.end() ? *it : pointerScreen;
         }
     }
@@ -183,7 +186,8 @@ void OverlayPanel::place() {
     environment_.setTopInset(placement_.kind == Placement::Kind::notch && notch ? notch->height() + notchOverhang : 0);
     std::optional<QRectF> anchor;
     if (placement_.kind == Placement::Kind::below && placement_.anchor) anchor = placement_.anchor();
-    const QRectF frame = OverlayPanel::frame(placement_.kind, footprint_, screen->frame, screen->visible, notch, anchor);
+    const QRectF frame =
+        OverlayPanel::frame(placement_.kind, footprint_, screen->frame, screen->visible, notch, anchor);
     window_->setGeometry(QRect(qRound(frame.x()), qRound(frame.y()), qRound(frame.width()), qRound(frame.height())));
     placed_ = Placed{screen->name, screen->name, frame, notch};
 }
@@ -272,7 +276,8 @@ void OverlayPanel::updatePointer() {
     if (input_ != Input::pointer || !observing_ || !window_->isVisible()) return;
     const QPointF mouse = displays_.pointerLocation();
     const QList<QRectF> rects = hitRegionOnScreen();
-    const bool inside = std::any_of(rects.begin(), rects.end(), [&](const QRectF& r) { return rectContains(r, mouse); });
+    const bool inside =
+        std::any_of(rects.begin(), rects.end(), [&](const QRectF& r) { return rectContains(r, mouse); });
     ignoresMouse_ = !inside;
     if (inside == pointerInside_) return;
     pointerInside_ = inside;

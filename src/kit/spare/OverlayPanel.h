@@ -45,7 +45,6 @@
 #include "kit/spare/ScreenLayout.h"
 #include "platform/app/Scheduler.h"
 
-
 namespace quillet {
 
 class OverlayPanelAttached;
@@ -90,7 +89,7 @@ public:
     enum class Spaces { current, all };
 
     struct Placed {
-        QString screen;                   // the display's name
+        QString screen;                    // the display's name
         std::optional<QString> displayID;  // the same, as the display's identity
         QRectF frame;                      // the window's frame that was set
         std::optional<QRectF> notch;       // the notch of that screen

@@ -17,8 +17,8 @@
 namespace quillet {
 
 struct RollingSlot {
-    QChar character;  // what the slot shows now
-    QChar previous;   // what it showed before; null for a slot that is new
+    QChar character;    // what the slot shows now
+    QChar previous;     // what it showed before; null for a slot that is new
     int direction = 0;  // +1 rolls up, −1 rolls down, 0 stays
 
     bool isDigit() const { return character.isDigit(); }

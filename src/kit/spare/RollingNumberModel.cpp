@@ -125,8 +125,8 @@ QVariant RollingNumberModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> RollingNumberModel::roleNames() const {
-    return {{CharacterRole, "character"}, {PreviousRole, "previous"},   {DirectionRole, "direction"},
-            {GenerationRole, "generation"}, {ChangeRole, "change"}, {CellXRole, "cellX"},
+    return {{CharacterRole, "character"},   {PreviousRole, "previous"}, {DirectionRole, "direction"},
+            {GenerationRole, "generation"}, {ChangeRole, "change"},     {CellXRole, "cellX"},
             {CellWidthRole, "cellWidth"}};
 }
 

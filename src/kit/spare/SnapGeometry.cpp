@@ -16,8 +16,8 @@ constexpr int kTrailLength = 5;
 
 }  // namespace
 
-std::optional<DisplayInfo> displayContaining(const QList<DisplayInfo>& displays,
-                                             const std::optional<DisplayInfo>& main, const QPointF& point) {
+std::optional<DisplayInfo> displayContaining(const QList<DisplayInfo>& displays, const std::optional<DisplayInfo>& main,
+                                             const QPointF& point) {
     const auto it =
         std::find_if(displays.begin(), displays.end(), [&](const DisplayInfo& d) { return displayContains(d, point); });
     if (it != displays.end()) return *it;
@@ -93,8 +93,7 @@ TargetShape targetShape(const QRectF& frame, const QPointF& marker, qreal corner
 bool targetShows(int index, const QList<QRectF>& frames, const QList<QPointF>& markers, std::optional<int> nearest) {
     const bool highlighted = nearest && *nearest >= 0 && *nearest < frames.size();
     if (!highlighted || index == *nearest) return true;
-    const QRectF around =
-        frames[*nearest].adjusted(-kDotClearance, -kDotClearance, kDotClearance, kDotClearance);
+    const QRectF around = frames[*nearest].adjusted(-kDotClearance, -kDotClearance, kDotClearance, kDotClearance);
     return !around.contains(markers[index]);
 }
 

@@ -19,8 +19,8 @@
 namespace quillet::snap {
 
 // The display that holds `point`; else the main one; else the first.
-std::optional<DisplayInfo> displayContaining(const QList<DisplayInfo>& displays,
-                                             const std::optional<DisplayInfo>& main, const QPointF& point);
+std::optional<DisplayInfo> displayContaining(const QList<DisplayInfo>& displays, const std::optional<DisplayInfo>& main,
+                                             const QPointF& point);
 
 // The frame whose centre is nearest `rect`'s centre (the earlier one of
 // equal distances); none for no frames.

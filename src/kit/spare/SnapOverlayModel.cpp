@@ -64,8 +64,11 @@ QVariant SnapOverlayModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> SnapOverlayModel::roleNames() const {
-    return {{ShapeRectRole, "shapeRect"}, {ShapeRadiusRole, "shapeRadius"}, {IsNearestRole, "isNearest"},
-            {ShowsRole, "shows"},         {MarkerRole, "marker"}};
+    return {{ShapeRectRole, "shapeRect"},
+            {ShapeRadiusRole, "shapeRadius"},
+            {IsNearestRole, "isNearest"},
+            {ShowsRole, "shows"},
+            {MarkerRole, "marker"}};
 }
 
 }  // namespace quillet

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Quillet.Kit
 
 // What the snap overlay shows over a display while a window is dragged: the
@@ -52,27 +51,38 @@ Item {
                 anchors.fill: parent
                 radius: target.radius
                 color: root.composited ? Qt.rgba(1, 1, 1, 0.12) : "transparent"
-                border.width: root.composited ? 1 : 2
+                // Its outermost pixel fades and is cut away without a compositor.
+                border.width: root.composited ? 1 : 4
                 border.color: root.composited ? Qt.rgba(1, 1, 1, 0.5) : "white"
                 opacity: target.isNearest ? 1 : 0
                 Behavior on opacity { PresetAnimation { motion: Motion.quick; reducible: false } }
             }
 
+            // The dot's soft shadow: black at 30 %, 2 points wide, 1 point
+            // down (drawn in two steps; no effect layer, which not every
+            // renderer has).
+            Repeater {
+                model: root.composited ? [{ grow: 1, alpha: 0.12 }, { grow: 0, alpha: 0.24 }] : []
+                Rectangle {
+                    required property var modelData
+                    x: -modelData.grow
+                    y: 1 - modelData.grow
+                    width: target.width + 2 * modelData.grow
+                    height: target.height + 2 * modelData.grow
+                    radius: target.radius + modelData.grow
+                    color: Qt.rgba(0, 0, 0, modelData.alpha)
+                    opacity: dot.opacity
+                }
+            }
+
             Rectangle {
+                id: dot
                 objectName: "snapDot"
                 anchors.fill: parent
                 radius: target.radius
                 color: root.composited ? Qt.rgba(1, 1, 1, 0.9) : "white"
                 opacity: target.isNearest ? 0 : 1
                 Behavior on opacity { PresetAnimation { motion: Motion.quick; reducible: false } }
-                layer.enabled: root.composited
-                layer.effect: DropShadow {
-                    color: Qt.rgba(0, 0, 0, 0.3)
-                    radius: 2
-                    samples: 5
-                    verticalOffset: 1
-                    transparentBorder: true
-                }
             }
         }
     }

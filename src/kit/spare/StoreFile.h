@@ -100,9 +100,8 @@ public:
 
     // Keeps `bytes` (none: the document's own) in a new copy; its path.
     QFuture<StoreFileResult<QString>> preserve(std::optional<QByteArray> bytes) {
-        return executor_.run([this, bytes = std::move(bytes)] {
-            return storefile::preserve(path_, bytes, std::nullopt, now_());
-        });
+        return executor_.run(
+            [this, bytes = std::move(bytes)] { return storefile::preserve(path_, bytes, std::nullopt, now_()); });
     }
 
     // Whether the last load was clean and no copy lay beside the document.

@@ -81,7 +81,8 @@ QStringList preservedCopies(const QString& path) {
     const QDir folder(names.folder);
     if (!folder.exists()) return {};
     QStringList found;
-    for (const QString& name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QString& name :
+         folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (pattern.match(name).hasMatch()) found.append(name);
     }
     std::sort(found.begin(), found.end());
@@ -136,7 +137,8 @@ std::optional<StoreFileError> write(const QString& path, const QByteArray& bytes
     errno = 0;
     if (!QDir().mkpath(folder)) {
         const int code = errno != 0 ? errno : EIO;
-        return StoreFileError{code, QStringLiteral("making the folder failed: %1").arg(QString::fromLocal8Bit(std::strerror(code)))};
+        return StoreFileError{
+            code, QStringLiteral("making the folder failed: %1").arg(QString::fromLocal8Bit(std::strerror(code)))};
     }
     const files::FileOutcome outcome = AtomicFile::write(path, bytes);
     if (!outcome) return errorOf(outcome);

@@ -22,8 +22,11 @@ QRegion itemRegion(const QQuickItem& item) {
     // A rectangle: its scale on the screen applies to its corners too.
     const qreal scale = item.width() > 0 ? scene.width() / item.width() : 1;
     const qreal radius = item.property("radius").toReal() * scale;
-    const bool filled = item.property("color").value<QColor>().alpha() > 0;
-    if (filled) return roundedRegion(box, radius);
+    // An antialiased edge fades over its outermost pixel, which would show
+    // dark: the cut leaves it out.
+    const int soft = item.property("antialiasing").toBool() ? 1 : 0;
+    const QRect outer = box.adjusted(soft, soft, -soft, -soft);
+    if (item.property("color").value<QColor>().alpha() > 0) return roundedRegion(outer, radius - soft);
     const QObject* border = item.property("border").value<QObject*>();
     if (!border) return {};
     const qreal penWidth = border->property("width").toReal();
@@ -32,10 +35,9 @@ QRegion itemRegion(const QQuickItem& item) {
     // a border drawn so is left out with it.
     const bool untouched = penWidth == 1 && penColor == QColor(Qt::black);
     if (penWidth <= 0 || penColor.alpha() == 0 || untouched) return {};
-    const qreal width = penWidth * scale;
-    const int inset = int(std::ceil(width));
-    const QRect inner = box.adjusted(inset, inset, -inset, -inset);
-    return roundedRegion(box, radius) - roundedRegion(inner, std::max<qreal>(0, radius - inset));
+    const int inset = int(std::ceil(penWidth * scale)) - soft;
+    const QRect inner = outer.adjusted(inset, inset, -inset, -inset);
+    return roundedRegion(outer, radius - soft) - roundedRegion(inner, std::max<qreal>(0, radius - soft - inset));
 }
 
 void collect(const QQuickItem& item, qreal opacity, QRegion& into) {

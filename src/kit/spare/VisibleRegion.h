@@ -5,6 +5,8 @@
 // see-through windows cut themselves to what they draw: the union of the
 // visible items that draw (a rectangle with its rounded corners, or its
 // border alone when it is not filled; any other drawing item as its box).
+// An antialiased rectangle's outermost pixel, where its edge fades, is left
+// out.
 // Items hidden, fully transparent, or with nothing to draw (plain items, a
 // rectangle with neither fill nor border) leave no mark. Qt does not say
 // whether a rectangle's border was set, and one never set reads as 1 wide

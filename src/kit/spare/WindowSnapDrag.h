@@ -155,16 +155,17 @@ public:
             return;
         }
         const QList<SnapSpot<Spot>> list = spots_(drag.display, content->size());
-        const auto it = std::find_if(list.begin(), list.end(), [&](const SnapSpot<Spot>& s) { return s.spot == *chosen; });
+        const auto it =
+            std::find_if(list.begin(), list.end(), [&](const SnapSpot<Spot>& s) { return s.spot == *chosen; });
         if (it == list.end()) {
             overlay_.hide();
             return;
         }
         overlay_.model().setNearest(int(it - list.begin()));
         overlay_.hide();
-        const QPointF origin = settlingOrigin_ ? settlingOrigin_(*chosen, drag.display)
-                                               : QPointF(window_->framePosition()) + it->frame.topLeft() -
-                                                     content->topLeft();
+        const QPointF origin = settlingOrigin_
+                                   ? settlingOrigin_(*chosen, drag.display)
+                                   : QPointF(window_->framePosition()) + it->frame.topLeft() - content->topLeft();
         if (MotionSingleton::instance()->reducedMotion()) {
             window_->setFramePosition(origin.toPoint());
             if (onSettle_) onSettle_(*chosen, drag.display);
@@ -196,7 +197,8 @@ public:
         const std::optional<Spot> spot = nearestSpot(rect, display);
         if (!spot) return std::nullopt;
         const QList<SnapSpot<Spot>> list = spots_(display, rect.size());
-        const auto it = std::find_if(list.begin(), list.end(), [&](const SnapSpot<Spot>& s) { return s.spot == *spot; });
+        const auto it =
+            std::find_if(list.begin(), list.end(), [&](const SnapSpot<Spot>& s) { return s.spot == *spot; });
         if (it == list.end()) return std::nullopt;
         return int(it - list.begin());
     }

@@ -37,8 +37,8 @@ std::shared_ptr<WindowSpring> WindowSpring::start(QWindow& window, const Display
                                                   QPointF velocity, double response, double dampingFraction,
                                                   std::function<void()> completion, Scheduler& scheduler,
                                                   const Clock& clock) {
-    std::shared_ptr<WindowSpring> spring(new WindowSpring(window, target, velocity, response, dampingFraction,
-                                                          std::move(completion), scheduler, clock));
+    std::shared_ptr<WindowSpring> spring(
+        new WindowSpring(window, target, velocity, response, dampingFraction, std::move(completion), scheduler, clock));
     spring->self_ = spring;
     // A plain pointer keeps the callback small enough to be copied
     // without allocating; `self_` keeps the spring alive meanwhile.
@@ -64,7 +64,8 @@ void WindowSpring::step() {
     velocity_ += acceleration * dt;
     position_ += velocity_ * dt;
     const QPointF offset = position_ - target_;
-    if (std::hypot(offset.x(), offset.y()) < kSettleDistance && std::hypot(velocity_.x(), velocity_.y()) < kSettleSpeed) {
+    if (std::hypot(offset.x(), offset.y()) < kSettleDistance &&
+        std::hypot(velocity_.x(), velocity_.y()) < kSettleSpeed) {
         window_->setFramePosition(onPixels(target_));
         finish();
         return;

@@ -29,8 +29,8 @@ CurrentDesktopWatcher::~CurrentDesktopWatcher() {
 int CurrentDesktopWatcher::read() const {
     xcb_connection_t* c = x11::qtConnection();
     if (!c || atom_ == XCB_ATOM_NONE) return -1;
-    const auto value = x11::reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, root_, atom_, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+    const auto value =
+        x11::reply(xcb_get_property_reply(c, xcb_get_property(c, 0, root_, atom_, XCB_ATOM_CARDINAL, 0, 1), nullptr));
     if (!value || value->format != 32 || xcb_get_property_value_length(value.get()) < 4) return -1;
     return int(*static_cast<const uint32_t*>(xcb_get_property_value(value.get())));
 }

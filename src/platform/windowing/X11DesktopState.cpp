@@ -36,8 +36,7 @@ bool hasCompositingManager() {
     if (!c) return true;
     const xcb_atom_t selection = x11::atomNamed(c, "_NET_WM_CM_S0");
     if (selection == XCB_ATOM_NONE) return false;
-    const auto owner =
-        x11::reply(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
+    const auto owner = x11::reply(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
     return owner && owner->owner != XCB_NONE;
 }
 

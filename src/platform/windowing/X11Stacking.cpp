@@ -35,8 +35,7 @@ void restackBelow(QWindow& window, const QWindow& other) {
     const xcb_window_t ownFrame = frameOf(c, id);
     const xcb_window_t sibling = frameOf(c, xcb_window_t(other.winId()));
     if (ownFrame == XCB_WINDOW_NONE || sibling == XCB_WINDOW_NONE || ownFrame == sibling) return;
-    const auto attributes =
-        x11::reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
+    const auto attributes = x11::reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr));
     if (attributes && attributes->override_redirect) {
         const uint32_t values[] = {sibling, XCB_STACK_MODE_BELOW};
         xcb_configure_window(c, ownFrame, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);

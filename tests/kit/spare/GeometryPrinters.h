@@ -8,7 +8,9 @@
 #include <QSizeF>
 #include <ostream>
 
-inline std::ostream& operator<<(std::ostream& os, const QPointF& p) { return os << "(" << p.x() << ", " << p.y() << ")"; }
+inline std::ostream& operator<<(std::ostream& os, const QPointF& p) {
+    return os << "(" << p.x() << ", " << p.y() << ")";
+}
 
 inline std::ostream& operator<<(std::ostream& os, const QSizeF& s) { return os << s.width() << "×" << s.height(); }
 

@@ -21,6 +21,7 @@
 #include "kit/spare/GeometryPrinters.h"
 #include "kit/spare/OverlayPanel.h"
 #include "kit/spare/OverlayPanelWindow.h"
+#include "kit/spare/VisibleRegion.h"
 #include "platform/app/FakeTime.h"
 
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
@@ -51,36 +52,119 @@ TEST(OverlayPanelFrame, PlacesByKindFootprintScreenAndAnchor) {
         QRectF expected;
     };
     const Case cases[] = {
-        {"below the menu bar, centred", Kind::belowMenuBar, {400, 300}, laptop, laptopVisible, {}, {},
+        {"below the menu bar, centred",
+         Kind::belowMenuBar,
+         {400, 300},
+         laptop,
+         laptopVisible,
+         {},
+         {},
          {556, 24, 400, 300}},
-        {"wider than the visible frame", Kind::belowMenuBar, {2000, 300}, laptop, laptopVisible, {}, {},
+        {"wider than the visible frame",
+         Kind::belowMenuBar,
+         {2000, 300},
+         laptop,
+         laptopVisible,
+         {},
+         {},
          {0, 24, 1512, 300}},
-        {"taller than the visible frame", Kind::belowMenuBar, {400, 2000}, laptop, laptopVisible, {}, {},
+        {"taller than the visible frame",
+         Kind::belowMenuBar,
+         {400, 2000},
+         laptop,
+         laptopVisible,
+         {},
+         {},
          {556, 24, 400, 958}},
-        {"hanging from an anchor", Kind::below, {300, 400}, laptop, laptopVisible, {}, QRectF(700, 0, 40, 24),
+        {"hanging from an anchor",
+         Kind::below,
+         {300, 400},
+         laptop,
+         laptopVisible,
+         {},
+         QRectF(700, 0, 40, 24),
          {570, 24, 300, 400}},
-        {"an anchor near the right edge", Kind::below, {300, 400}, laptop, laptopVisible, {},
-         QRectF(1490, 0, 20, 24), {1212, 24, 300, 400}},
-        {"an anchor near the left edge", Kind::below, {300, 400}, laptop, laptopVisible, {}, QRectF(2, 0, 20, 24),
+        {"an anchor near the right edge",
+         Kind::below,
+         {300, 400},
+         laptop,
+         laptopVisible,
+         {},
+         QRectF(1490, 0, 20, 24),
+         {1212, 24, 300, 400}},
+        {"an anchor near the left edge",
+         Kind::below,
+         {300, 400},
+         laptop,
+         laptopVisible,
+         {},
+         QRectF(2, 0, 20, 24),
          {0, 24, 300, 400}},
-        {"taller than the room below the anchor", Kind::below, {300, 600}, laptop, laptopVisible, {},
-         QRectF(700, 400, 40, 24), {570, 424, 300, 558}},
-        {"no anchor: the top middle of the visible frame", Kind::below, {300, 400}, laptop, laptopVisible, {}, {},
+        {"taller than the room below the anchor",
+         Kind::below,
+         {300, 600},
+         laptop,
+         laptopVisible,
+         {},
+         QRectF(700, 400, 40, 24),
+         {570, 424, 300, 558}},
+        {"no anchor: the top middle of the visible frame",
+         Kind::below,
+         {300, 400},
+         laptop,
+         laptopVisible,
+         {},
+         {},
          {606, 24, 300, 400}},
         // A tray at the bottom: the panel opens upwards from the anchor.
-        {"an anchor in a bottom panel", Kind::below, {300, 400}, bottomPanel, bottomVisible, {},
-         QRectF(1200, 770, 24, 30), {980, 370, 300, 400}},
-        {"taller than the room above a bottom anchor", Kind::below, {300, 1000}, bottomPanel, bottomVisible, {},
-         QRectF(600, 770, 24, 30), {462, 0, 300, 770}},
-        {"no room at all: no height, never a negative one", Kind::below, {300, 400}, bottomPanel,
-         QRectF(0, 0, 1280, 300), {}, QRectF(600, 350, 40, 20), {470, 370, 300, 0}},
-        {"from the notch", Kind::notch, {300, 200}, laptop, QRectF(0, 32, 1512, 950), notch, {},
-         {606, -24, 300, 224}},
-        {"from the notch, taller than the screen", Kind::notch, {300, 2000}, laptop, QRectF(0, 32, 1512, 950), notch,
-         {}, {606, -24, 300, 1006}},
-        {"from a notch near the edge", Kind::notch, {300, 200}, laptop, QRectF(0, 32, 1512, 950),
-         QRectF(1400, 0, 100, 32), {}, {1212, -24, 300, 224}},
-        {"the notch on a screen without one", Kind::notch, {400, 300}, laptop, laptopVisible, {}, {},
+        {"an anchor in a bottom panel",
+         Kind::below,
+         {300, 400},
+         bottomPanel,
+         bottomVisible,
+         {},
+         QRectF(1200, 770, 24, 30),
+         {980, 370, 300, 400}},
+        {"taller than the room above a bottom anchor",
+         Kind::below,
+         {300, 1000},
+         bottomPanel,
+         bottomVisible,
+         {},
+         QRectF(600, 770, 24, 30),
+         {462, 0, 300, 770}},
+        {"no room at all: no height, never a negative one",
+         Kind::below,
+         {300, 400},
+         bottomPanel,
+         QRectF(0, 0, 1280, 300),
+         {},
+         QRectF(600, 350, 40, 20),
+         {470, 370, 300, 0}},
+        {"from the notch", Kind::notch, {300, 200}, laptop, QRectF(0, 32, 1512, 950), notch, {}, {606, -24, 300, 224}},
+        {"from the notch, taller than the screen",
+         Kind::notch,
+         {300, 2000},
+         laptop,
+         QRectF(0, 32, 1512, 950),
+         notch,
+         {},
+         {606, -24, 300, 1006}},
+        {"from a notch near the edge",
+         Kind::notch,
+         {300, 200},
+         laptop,
+         QRectF(0, 32, 1512, 950),
+         QRectF(1400, 0, 100, 32),
+         {},
+         {1212, -24, 300, 224}},
+        {"the notch on a screen without one",
+         Kind::notch,
+         {400, 300},
+         laptop,
+         laptopVisible,
+         {},
+         {},
          {556, 24, 400, 300}},
     };
     for (const Case& c : cases) {
@@ -189,25 +273,52 @@ TEST_F(OverlayPanelTest, ChoosesItsScreenByDisplayAnchorAndPointer) {
         QString expected;
     };
     const Case cases[] = {
-        {"under the pointer", OverlayPanel::Placement::belowMenuBar(), OverlayPanel::Display::pointer(), {1500, 400},
+        {"under the pointer",
+         OverlayPanel::Placement::belowMenuBar(),
+         OverlayPanel::Display::pointer(),
+         {1500, 400},
          QStringLiteral("eDP-1")},
-        {"the pointer off every screen: the first", OverlayPanel::Placement::belowMenuBar(),
-         OverlayPanel::Display::pointer(), {-50, -50}, QStringLiteral("DP-1")},
+        {"the pointer off every screen: the first",
+         OverlayPanel::Placement::belowMenuBar(),
+         OverlayPanel::Display::pointer(),
+         {-50, -50},
+         QStringLiteral("DP-1")},
         // The line between the screens belongs to the right one.
-        {"the pointer on the line between them", OverlayPanel::Placement::belowMenuBar(),
-         OverlayPanel::Display::pointer(), {1280, 400}, QStringLiteral("eDP-1")},
-        {"by name", OverlayPanel::Placement::belowMenuBar(), OverlayPanel::Display::withId(QStringLiteral("eDP-1")),
-         {100, 100}, QStringLiteral("eDP-1")},
-        {"by a name that is gone", OverlayPanel::Placement::belowMenuBar(),
-         OverlayPanel::Display::withId(QStringLiteral("HDMI-9")), {1500, 100}, QStringLiteral("eDP-1")},
-        {"the anchor's", OverlayPanel::Placement::below(onRight), OverlayPanel::Display::anchor(), {100, 100},
+        {"the pointer on the line between them",
+         OverlayPanel::Placement::belowMenuBar(),
+         OverlayPanel::Display::pointer(),
+         {1280, 400},
          QStringLiteral("eDP-1")},
-        {"no anchor: the pointer's", OverlayPanel::Placement::below(nowhere), OverlayPanel::Display::anchor(),
-         {1500, 100}, QStringLiteral("eDP-1")},
-        {"an anchor on no screen: the pointer's", OverlayPanel::Placement::below(off), OverlayPanel::Display::anchor(),
-         {100, 100}, QStringLiteral("DP-1")},
-        {"anchor without an anchored placement", OverlayPanel::Placement::belowMenuBar(),
-         OverlayPanel::Display::anchor(), {1500, 100}, QStringLiteral("eDP-1")},
+        {"by name",
+         OverlayPanel::Placement::belowMenuBar(),
+         OverlayPanel::Display::withId(QStringLiteral("eDP-1")),
+         {100, 100},
+         QStringLiteral("eDP-1")},
+        {"by a name that is gone",
+         OverlayPanel::Placement::belowMenuBar(),
+         OverlayPanel::Display::withId(QStringLiteral("HDMI-9")),
+         {1500, 100},
+         QStringLiteral("eDP-1")},
+        {"the anchor's",
+         OverlayPanel::Placement::below(onRight),
+         OverlayPanel::Display::anchor(),
+         {100, 100},
+         QStringLiteral("eDP-1")},
+        {"no anchor: the pointer's",
+         OverlayPanel::Placement::below(nowhere),
+         OverlayPanel::Display::anchor(),
+         {1500, 100},
+         QStringLiteral("eDP-1")},
+        {"an anchor on no screen: the pointer's",
+         OverlayPanel::Placement::below(off),
+         OverlayPanel::Display::anchor(),
+         {100, 100},
+         QStringLiteral("DP-1")},
+        {"anchor without an anchored placement",
+         OverlayPanel::Placement::belowMenuBar(),
+         OverlayPanel::Display::anchor(),
+         {1500, 100},
+         QStringLiteral("eDP-1")},
     };
     for (const Case& c : cases) {
         displays.pointer = c.pointer;
@@ -220,10 +331,11 @@ TEST_F(OverlayPanelTest, ChoosesItsScreenByDisplayAnchorAndPointer) {
 }
 
 TEST_F(OverlayPanelTest, TellsTheContentAboutTheNotch) {
-    auto atNotch = make(Input::none, OverlayPanel::Placement::notch(), OverlayPanel::Display::withId(QStringLiteral("eDP-1")),
-                        "import QtQuick\nimport Quillet.Kit.Spare\nItem { objectName: 'root'\n"
-                        "  property real inset: OverlayPanel.environment ? OverlayPanel.environment.topInset : -1\n"
-                        "  property bool atNotch: OverlayPanel.environment ? OverlayPanel.environment.isAtNotch : false }");
+    auto atNotch =
+        make(Input::none, OverlayPanel::Placement::notch(), OverlayPanel::Display::withId(QStringLiteral("eDP-1")),
+             "import QtQuick\nimport Quillet.Kit.Spare\nItem { objectName: 'root'\n"
+             "  property real inset: OverlayPanel.environment ? OverlayPanel.environment.topInset : -1\n"
+             "  property bool atNotch: OverlayPanel.environment ? OverlayPanel.environment.isAtNotch : false }");
     atNotch->place();
     EXPECT_EQ(atNotch->environment().notch(), std::optional(QSizeF(200, 32)));
     EXPECT_EQ(atNotch->environment().topInset(), 32 + 24);
@@ -237,13 +349,15 @@ TEST_F(OverlayPanelTest, TellsTheContentAboutTheNotch) {
 
     // Below the menu bar on the notched screen: the notch is known, the
     // panel does not hang from it.
-    auto below = make(Input::none, OverlayPanel::Placement::belowMenuBar(), OverlayPanel::Display::withId(QStringLiteral("eDP-1")));
+    auto below = make(Input::none, OverlayPanel::Placement::belowMenuBar(),
+                      OverlayPanel::Display::withId(QStringLiteral("eDP-1")));
     below->place();
     EXPECT_EQ(below->environment().notch(), std::optional(QSizeF(200, 32)));
     EXPECT_EQ(below->environment().topInset(), 0);
 
     // A screen without a notch: like below the menu bar.
-    auto plain = make(Input::none, OverlayPanel::Placement::notch(), OverlayPanel::Display::withId(QStringLiteral("DP-1")));
+    auto plain =
+        make(Input::none, OverlayPanel::Placement::notch(), OverlayPanel::Display::withId(QStringLiteral("DP-1")));
     plain->place();
     EXPECT_EQ(plain->environment().notch(), std::nullopt);
     EXPECT_EQ(plain->environment().topInset(), 0);
@@ -358,12 +472,15 @@ TEST_F(OverlayPanelTest, WithoutACompositorItIsCutToWhatItDrawsAndFadesWithoutTr
                       "  Rectangle { x: 10; y: 100; width: 30; height: 30; color: 'white'; opacity: 0 }\n"
                       "  Rectangle { x: 10; y: 150; width: 30; height: 30; color: 'white'; visible: false }\n"
                       "  Rectangle { x: 300; y: 100; width: 50; height: 50; color: 'transparent' }\n"
+                      "  Rectangle { x: 400; y: 100; width: 40; height: 40; radius: 8; color: 'white' }\n"
                       "}");
     panel->setCompositorProbe([] { return false; });
     panel->show();
     settlePanel(*panel);
     QRegion expected(10, 10, 100, 50);
     expected += QRegion(200, 10, 40, 40) - QRegion(202, 12, 36, 36);
+    // Rounded, so antialiased: its fading outermost pixel is left out.
+    expected += roundedRegion(QRect(401, 101, 38, 38), 7);
     EXPECT_EQ(panel->window()->mask(), expected);
 
     panel->fadeOut();
@@ -411,7 +528,8 @@ Item {
 )";
 
 TEST_F(OverlayPanelTest, RegionsFollowTheirItemsPaddingAndActivity) {
-    auto panel = make(Input::pointer, OverlayPanel::Placement::belowMenuBar(), OverlayPanel::Display::pointer(), kRegions);
+    auto panel =
+        make(Input::pointer, OverlayPanel::Placement::belowMenuBar(), OverlayPanel::Display::pointer(), kRegions);
     settlePanel(*panel);
     int changes = 0;
     panel->hitRegion().setOnChange([&] { ++changes; });
@@ -457,9 +575,10 @@ TEST_F(OverlayPanelTest, RegionsFollowTheirItemsPaddingAndActivity) {
 }
 
 TEST_F(OverlayPanelTest, AnItemOutsideAnyPanelRegistersNothing) {
-    show("import QtQuick\nimport Quillet.Kit.Spare\nWindow { width: 200; height: 200\n"
-         "  Rectangle { objectName: 'lone'; width: 50; height: 50; OverlayHitRegion.padding: 4\n"
-         "    property bool hasRegistry: OverlayPanel.hitRegion !== null } }");
+    show(
+        "import QtQuick\nimport Quillet.Kit.Spare\nWindow { width: 200; height: 200\n"
+        "  Rectangle { objectName: 'lone'; width: 50; height: 50; OverlayHitRegion.padding: 4\n"
+        "    property bool hasRegistry: OverlayPanel.hitRegion !== null } }");
     ASSERT_TRUE(find("lone"));
     EXPECT_FALSE(find("lone")->property("hasRegistry").toBool());
     find("lone")->setX(20);
@@ -468,8 +587,8 @@ TEST_F(OverlayPanelTest, AnItemOutsideAnyPanelRegistersNothing) {
 
 TEST_F(OverlayPanelTest, ThePointerInsideARegionIsToldOnChangesOnly) {
     displays.pointer = QPointF(5, 500);
-    auto panel = make(Input::pointer, OverlayPanel::Placement::belowMenuBar(), OverlayPanel::Display::withId(QStringLiteral("DP-1")),
-                      kRegions);
+    auto panel = make(Input::pointer, OverlayPanel::Placement::belowMenuBar(),
+                      OverlayPanel::Display::withId(QStringLiteral("DP-1")), kRegions);
     QList<bool> told;
     panel->setOnPointerInside([&](bool inside) { told.append(inside); });
     panel->show();

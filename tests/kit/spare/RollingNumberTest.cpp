@@ -38,12 +38,21 @@ TEST(RollingDigits, AlignsTheSlotsFromTheRightAndRollsByTheValuesDirection) {
     const Case cases[] = {
         {"9 → 10", "9", "10", true, {slot('1', 0, 1), slot('0', '9', 1)}},
         {"10 → 9", "10", "9", false, {slot('9', '0', -1)}},
-        {"999 → 1,000", "999", "1,000", true,
+        {"999 → 1,000",
+         "999",
+         "1,000",
+         true,
          {slot('1', 0, 1), slot(',', 0, 1), slot('0', '9', 1), slot('0', '9', 1), slot('0', '9', 1)}},
         {"1,000 → 999", "1,000", "999", false, {slot('9', '0', -1), slot('9', '0', -1), slot('9', '0', -1)}},
-        {"de_DE 999 → 1.000", "999", "1.000", true,
+        {"de_DE 999 → 1.000",
+         "999",
+         "1.000",
+         true,
          {slot('1', 0, 1), slot('.', 0, 1), slot('0', '9', 1), slot('0', '9', 1), slot('0', '9', 1)}},
-        {"only the changed digit", "1,234", "1,235", true,
+        {"only the changed digit",
+         "1,234",
+         "1,235",
+         true,
          {slot('1', '1', 0), slot(',', ',', 0), slot('2', '2', 0), slot('3', '3', 0), slot('5', '4', 1)}},
         {"the same text", "42", "42", false, {slot('4', '4', 0), slot('2', '2', 0)}},
         {"from nothing", "", "7", true, {slot('7', 0, 1)}},
@@ -59,12 +68,9 @@ TEST(RollingNumberModel, FormatsWholeAndDecimalNumbersInTheLocale) {
         QString text;
     };
     const Case cases[] = {
-        {3.7, true, "en_US", "4"},
-        {1234, true, "en_US", "1,234"},
-        {3.25, false, "en_US", "3.25"},
-        {1.0 / 3, false, "en_US", "0.333333"},
-        {2, false, "en_US", "2"},
-        {1234.5, false, "de_DE", "1.234,5"},
+        {3.7, true, "en_US", "4"},      {1234, true, "en_US", "1,234"},
+        {3.25, false, "en_US", "3.25"}, {1.0 / 3, false, "en_US", "0.333333"},
+        {2, false, "en_US", "2"},       {1234.5, false, "de_DE", "1.234,5"},
         {1000, true, "de_DE", "1.000"},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QQuickItemGrabResult>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QQmlEngine>
 #include <QTimeZone>
 #include <QWindow>
@@ -107,7 +110,8 @@ TEST(WindowSpring, SettlesOnTheTargetOnceNearAndSlowAtOnce) {
 
     // 0.3 points away at rest: settled on the first frame.
     int settled = 0;
-    auto near = WindowSpring::start(*window, display, QPointF(100.3, 100), QPointF(), 0.4, 0.8, [&] { ++settled; }, time, time);
+    auto near = WindowSpring::start(
+        *window, display, QPointF(100.3, 100), QPointF(), 0.4, 0.8, [&] { ++settled; }, time, time);
     time.advance(17ms);
     EXPECT_EQ(settled, 1);
     EXPECT_FALSE(near->isRunning());
@@ -117,8 +121,8 @@ TEST(WindowSpring, SettlesOnTheTargetOnceNearAndSlowAtOnce) {
     // hold.
     settled = 0;
     qreal furthest = 0;
-    auto thrown = WindowSpring::start(*window, display, QPointF(600, 100), QPointF(3000, 0), 0.4, 0.8,
-                                      [&] { ++settled; }, time, time);
+    auto thrown = WindowSpring::start(
+        *window, display, QPointF(600, 100), QPointF(3000, 0), 0.4, 0.8, [&] { ++settled; }, time, time);
     for (int i = 0; i < 200 && settled == 0; ++i) {
         time.advance(17ms);
         furthest = std::max(furthest, thrown->position().x());
@@ -136,7 +140,8 @@ TEST(WindowSpring, StopsWithoutItsCompletionWhenStoppedOrItsWindowGoes) {
     const DisplayInfo display = test::display(QStringLiteral("A"), QRectF(0, 0, 1280, 800), QRectF(0, 0, 1280, 800));
     int settled = 0;
     auto window = windowAt(QPoint(0, 0));
-    auto stopped = WindowSpring::start(*window, display, QPointF(500, 0), QPointF(), 0.4, 0.8, [&] { ++settled; }, time, time);
+    auto stopped = WindowSpring::start(
+        *window, display, QPointF(500, 0), QPointF(), 0.4, 0.8, [&] { ++settled; }, time, time);
     time.advance(50ms);
     stopped->stop();
     const QPoint there = window->framePosition();
@@ -145,7 +150,8 @@ TEST(WindowSpring, StopsWithoutItsCompletionWhenStoppedOrItsWindowGoes) {
     EXPECT_EQ(settled, 0);
 
     // Nobody holds it: it runs on its own, and stops when the window goes.
-    WindowSpring::start(*window, display, QPointF(500, 0), QPointF(), 0.4, 0.8, [&] { ++settled; }, time, time);
+    WindowSpring::start(
+        *window, display, QPointF(500, 0), QPointF(), 0.4, 0.8, [&] { ++settled; }, time, time);
     time.advance(50ms);
     EXPECT_EQ(time.pendingCount(), 1);
     window.reset();
@@ -240,6 +246,50 @@ TEST_F(SnapOverlayTest, TheNearestTargetGrowsFromItsDotAlsoUnderReducedMotion) {
     EXPECT_EQ(targets()[0]->width(), 10);
 }
 
+// With a compositor: the display dimmed by black at 15 %, white dots, and
+// the highlighted target as white at 12 % with a half-white border. Saved
+// over a backdrop as /tmp/kit-shots/snap-overlay.png.
+TEST_F(SnapOverlayTest, WithACompositorItDimsTheDisplayAndShowsGlass) {
+    SnapOverlay overlay(20, engine);
+    overlay.show({QRectF(1300, 20, 400, 300), QRectF(2372, 662, 400, 300)}, display, *dragged);
+    overlay.model().setNearest(1);
+    step(overlay, 500);
+    // What a compositor blends over the desktop: the content with its
+    // translucency (the window's own grab has none on this renderer).
+    QQuickItem* view = overlay.window()->contentItem()->childItems().value(0);
+    ASSERT_TRUE(view);
+    const QSharedPointer<QQuickItemGrabResult> grabbed = view->grabToImage();
+    ASSERT_TRUE(grabbed);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        test::settleWindow(overlay.window());
+        return !grabbed->image().isNull();
+    }));
+    const QImage shown = grabbed->image().convertToFormat(QImage::Format_ARGB32);
+    const auto alphaAt = [&](int x, int y) { return qAlpha(shown.pixel(x, y)); };
+    EXPECT_NEAR(alphaAt(700, 500), 0.15 * 255, 2);
+    EXPECT_EQ(qRed(shown.pixel(700, 500)), 0);
+    // The dot: nearly opaque white over its shadow.
+    const QRgb dot = shown.pixel(40, 40);
+    EXPECT_GT(qAlpha(dot), 225);
+    EXPECT_GT(qRed(dot), 200);
+    // Inside the glass: the dim, lightened by white at 12 %.
+    const QRgb glass = shown.pixel(1292, 812);
+    EXPECT_NEAR(qAlpha(glass), (0.15 + 0.12 * 0.85) * 255, 3);
+    EXPECT_GT(qRed(glass), 20);
+    EXPECT_TRUE(overlay.window()->mask().isEmpty());
+
+    QImage backdrop(shown.size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&backdrop);
+    QLinearGradient sky(0, 0, shown.width(), shown.height());
+    sky.setColorAt(0, QColor(0x3a, 0x6e, 0xa5));
+    sky.setColorAt(1, QColor(0xc9, 0x7b, 0x63));
+    painter.fillRect(backdrop.rect(), sky);
+    painter.drawImage(0, 0, shown);
+    painter.end();
+    QDir().mkpath(QStringLiteral("/tmp/kit-shots"));
+    EXPECT_TRUE(backdrop.save(QStringLiteral("/tmp/kit-shots/snap-overlay.png")));
+}
+
 TEST_F(SnapOverlayTest, WithoutACompositorItShowsOnlyItsMarks) {
     SnapOverlay overlay(20, engine);
     overlay.setCompositorProbe([] { return false; });
@@ -247,10 +297,11 @@ TEST_F(SnapOverlayTest, WithoutACompositorItShowsOnlyItsMarks) {
     EXPECT_EQ(overlay.window()->opacity(), 1);
     overlay.model().setNearest(1);
     step(overlay, 500);
-    // The first target's dot, and the second's outline.
-    QRegion expected = roundedRegion(QRect(35, 35, 10, 10), 5);
-    const QRect outline(1092, 662, 400, 300);
-    expected += roundedRegion(outline, 20) - roundedRegion(outline.adjusted(2, 2, -2, -2), 18);
+    // The first target's dot and the second's outline, less the pixel
+    // where their antialiased edges fade.
+    QRegion expected = roundedRegion(QRect(36, 36, 8, 8), 4);
+    const QRect outline(1093, 663, 398, 298);
+    expected += roundedRegion(outline, 19) - roundedRegion(outline.adjusted(3, 3, -3, -3), 16);
     EXPECT_EQ(overlay.window()->mask(), expected);
     overlay.hide();
     step(overlay, 100);
@@ -443,8 +494,8 @@ TEST_F(SnapDragTest, APressReplacingAMovingDragHidesItsOverlay) {
 
 TEST_F(SnapDragTest, NoSpotsOrNoContentFrameLeaveTheWindowWhereItWasDropped) {
     drag = std::make_unique<WindowSnapDrag<Corner>>(
-        *window, overlay, [](const DisplayInfo&, QSizeF) { return QList<SnapSpot<Corner>>{}; }, nullptr, displays,
-        time, time);
+        *window, overlay, [](const DisplayInfo&, QSizeF) { return QList<SnapSpot<Corner>>{}; }, nullptr, displays, time,
+        time);
     dragAlong(QPointF(450, 350), QPointF(600, 400), 5, 10);
     EXPECT_TRUE(overlay.isVisible());
     EXPECT_EQ(overlay.model().nearest(), std::nullopt);

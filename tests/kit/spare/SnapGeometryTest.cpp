@@ -14,7 +14,8 @@ using namespace std::chrono_literals;
 
 TEST(SnapGeometry, TheDisplayUnderAPointElseTheMainElseTheFirst) {
     const DisplayInfo left = test::display(QStringLiteral("A"), QRectF(0, 0, 1280, 800), QRectF(0, 0, 1280, 800));
-    const DisplayInfo right = test::display(QStringLiteral("B"), QRectF(1280, 0, 1920, 1080), QRectF(1280, 0, 1920, 1080));
+    const DisplayInfo right =
+        test::display(QStringLiteral("B"), QRectF(1280, 0, 1920, 1080), QRectF(1280, 0, 1920, 1080));
     struct Case {
         QPointF point;
         std::optional<DisplayInfo> main;

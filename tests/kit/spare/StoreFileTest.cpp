@@ -129,16 +129,16 @@ TEST_F(StoreFileTest, ALossyDocumentDecodedOutsideTheStoreFailsAsAWhole) {
     EXPECT_EQ(strict->values, (QList<int>{1, 3}));
     EXPECT_EQ(strict->droppedCount, 0);
     // Never written: the list alone.
-    EXPECT_EQ(storefile::encode(JsonCodec<LossyArray<int>>::encode(LossyArray<int>{{1, 3}, 5})), "[\n    1,\n    3\n]\n");
+    EXPECT_EQ(storefile::encode(JsonCodec<LossyArray<int>>::encode(LossyArray<int>{{1, 3}, 5})),
+              "[\n    1,\n    3\n]\n");
 }
 
 TEST_F(StoreFileTest, AFileThatCannotBeReadIsCopiedAsItIs) {
     put(path, "[1, 2, 3]", 0640);
     // The first read fails; the copy's own read goes through.
     int reads = 0;
-    AtomicFile::setFaultHook([&](Step step, const QString&) {
-        return step == Step::Read && reads++ == 0 ? Action::Fail : Action::Proceed;
-    });
+    AtomicFile::setFaultHook(
+        [&](Step step, const QString&) { return step == Step::Read && reads++ == 0 ? Action::Fail : Action::Proceed; });
     auto store = numbers();
     const auto result = store->load().result();
     ASSERT_TRUE(result.ok());
@@ -169,7 +169,8 @@ TEST_F(StoreFileTest, ALoadFailsOnlyWhenTheCopyCannotBeMade) {
 
     // Damaged bytes whose copy cannot be written.
     put(path, "[1, \"x\"]");
-    AtomicFile::setFaultHook([](Step step, const QString&) { return step == Step::Write ? Action::Fail : Action::Proceed; });
+    AtomicFile::setFaultHook(
+        [](Step step, const QString&) { return step == Step::Write ? Action::Fail : Action::Proceed; });
     auto store = numbers();
     const auto result = store->load().result();
     ASSERT_FALSE(result.ok());
@@ -202,12 +203,9 @@ TEST_F(StoreFileTest, CopiesAreNeverMoreReadableThanTheirDocument) {
         mode_t expected;
     };
     const Case cases[] = {
-        {"a private document", 0600, false, 0600},
-        {"a group-readable document", 0640, false, 0640},
-        {"a world-readable document", 0644, false, 0644},
-        {"copied, private", 0600, true, 0600},
-        {"copied, group-readable", 0640, true, 0640},
-        {"no document: the owner's alone", 0, false, 0600},
+        {"a private document", 0600, false, 0600},        {"a group-readable document", 0640, false, 0640},
+        {"a world-readable document", 0644, false, 0644}, {"copied, private", 0600, true, 0600},
+        {"copied, group-readable", 0640, true, 0640},     {"no document: the owner's alone", 0, false, 0600},
     };
     for (const Case& c : cases) {
         emptyFolder();
@@ -237,7 +235,8 @@ TEST_F(StoreFileTest, NamesTheCopiesAfterTheDocumentAndTheUtcSecond) {
         {"notes.backup.json", kNow, 1, "notes.backup 2024-03-05T14-07-09.json"},
         {".hidden", kNow, 1, ".hidden 2024-03-05T14-07-09"},
         {"store.json", berlin, 1, "store 2024-03-05T14-07-09.json"},
-        {"store.json", QDateTime(QDate(999, 1, 2), QTime(3, 4, 5), QTimeZone::utc()), 1, "store 0999-01-02T03-04-05.json"},
+        {"store.json", QDateTime(QDate(999, 1, 2), QTime(3, 4, 5), QTimeZone::utc()), 1,
+         "store 0999-01-02T03-04-05.json"},
     };
     for (const Case& c : cases) {
         const storefile::Names names = storefile::namesOf(dir.filePath(QString::fromLatin1(c.document)));
@@ -259,8 +258,9 @@ TEST_F(StoreFileTest, ListsOnlyWholeNameMatchesTakingTheNameLiterally) {
           "store 2024-03-05T14-07-9.json", "store 2024-03-05T14-07-09 (x).json", "xstore 2024-03-05T14-07-09.json",
           "store 2024-03-05T14-07-09.json.tmp"}},
         {"store", {"store 2024-03-05T14-07-09", "store 2024-03-05T14-07-09 (2)"}, {"store 2024-03-05T14-07-09.json"}},
-        {"a+b (1).json", {"a+b (1) 2024-03-05T14-07-09.json"}, {"aab (1) 2024-03-05T14-07-09.json",
-                                                                 "aaab 1 2024-03-05T14-07-09.json"}},
+        {"a+b (1).json",
+         {"a+b (1) 2024-03-05T14-07-09.json"},
+         {"aab (1) 2024-03-05T14-07-09.json", "aaab 1 2024-03-05T14-07-09.json"}},
     };
     for (const Case& c : cases) {
         emptyFolder();
@@ -329,12 +329,15 @@ TEST_F(StoreFileTest, TheCopyIsOnDiskBeforeTheSaveTouchesTheDocument) {
     put(path, "{oops");
     QStringList steps;
     AtomicFile::setFaultHook([&](Step step, const QString& target) {
-        steps << QStringLiteral("%1 %2").arg(int(step)).arg(target == path ? QStringLiteral("document") : QStringLiteral("copy"));
+        steps << QStringLiteral("%1 %2").arg(int(step)).arg(target == path ? QStringLiteral("document")
+                                                                           : QStringLiteral("copy"));
         return Action::Proceed;
     });
     auto store = numbers();
     EXPECT_FALSE(store->save(LossyArray<int>{{5}, 0}).result());
-    const auto at = [](Step s, const char* what) { return QStringLiteral("%1 %2").arg(int(s)).arg(QLatin1String(what)); };
+    const auto at = [](Step s, const char* what) {
+        return QStringLiteral("%1 %2").arg(int(s)).arg(QLatin1String(what));
+    };
     EXPECT_EQ(steps, (QStringList{at(Step::Read, "document"), at(Step::CreateTemp, "copy"), at(Step::Write, "copy"),
                                   at(Step::SyncFile, "copy"), at(Step::Rename, "copy"), at(Step::SyncFolder, "copy"),
                                   at(Step::CreateTemp, "document"), at(Step::Write, "document"),

@@ -53,15 +53,23 @@ int main(int argc, char** argv) {
     markOffTaskbarAndPager(a);
     a.show();
     CurrentDesktopWatcher desktops;
-    QObject::connect(&desktops, &CurrentDesktopWatcher::currentDesktopChanged, [&desktops] {
-        answer(QStringLiteral("desktop %1").arg(desktops.currentDesktop()));
-    });
+    QObject::connect(&desktops, &CurrentDesktopWatcher::currentDesktopChanged,
+                     [&desktops] { answer(QStringLiteral("desktop %1").arg(desktops.currentDesktop())); });
 
-    // B maps once A is on the screen, and so stands above it.
+    // B maps once A is on the screen, and so stands above it. A window
+    // manager that is still starting may drop the request to map A: it is
+    // asked again.
     QTimer ready;
     ready.setInterval(50);
+    int polls = 0;
     QObject::connect(&ready, &QTimer::timeout, [&] {
-        if (!a.isExposed()) return;
+        if (!a.isExposed()) {
+            if (++polls % 40 == 0) {
+                a.hide();
+                a.show();
+            }
+            return;
+        }
         if (!b.isVisible()) b.show();
         if (!b.isExposed()) return;
         ready.stop();

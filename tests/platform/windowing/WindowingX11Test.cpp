@@ -19,6 +19,7 @@
 
 #include "support/PrivateDisplay.h"
 #include "support/ProbeProcess.h"
+#include "support/X11Server.h"
 
 namespace {
 
@@ -26,44 +27,27 @@ using quillet::test::PrivateDisplay;
 using quillet::test::ProbeProcess;
 using quillet::test::runToEnd;
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+using quillet::test::X11Server;
+using quillet::test::XcbReply;
 
-class Server {
-public:
-    explicit Server(const QString& display) : c_(xcb_connect(display.toLatin1().constData(), nullptr)) {}
-    ~Server() { xcb_disconnect(c_); }
-    bool ok() const { return !xcb_connection_has_error(c_); }
-
-    // The input shape of `window`, as rectangles in window coordinates.
-    std::vector<QRect> inputShape(xcb_window_t window) const {
-        std::vector<QRect> rects;
-        Reply<xcb_shape_get_rectangles_reply_t> reply(
-            xcb_shape_get_rectangles_reply(c_, xcb_shape_get_rectangles(c_, window, XCB_SHAPE_SK_INPUT), nullptr),
-            &std::free);
-        if (!reply) return rects;
-        const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply.get());
-        for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply.get()); ++i) {
-            rects.emplace_back(r[i].x, r[i].y, r[i].width, r[i].height);
-        }
-        std::sort(rects.begin(), rects.end(), [](const QRect& x, const QRect& y) {
-            return std::make_pair(x.y(), x.x()) < std::make_pair(y.y(), y.x());
-        });
-        return rects;
+// The input shape of `window`, as rectangles in window coordinates, top to
+// bottom.
+std::vector<QRect> inputShape(const X11Server& server, xcb_window_t window) {
+    xcb_connection_t* c = server.connection();
+    std::vector<QRect> rects;
+    XcbReply<xcb_shape_get_rectangles_reply_t> reply(
+        xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_INPUT), nullptr),
+        &std::free);
+    if (!reply) return rects;
+    const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply.get());
+    for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply.get()); ++i) {
+        rects.emplace_back(r[i].x, r[i].y, r[i].width, r[i].height);
     }
-
-    // The root window's children, bottom first.
-    std::vector<xcb_window_t> stacking() const {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, root), nullptr), &std::free);
-        if (!tree) return {};
-        const xcb_window_t* children = xcb_query_tree_children(tree.get());
-        return {children, children + xcb_query_tree_children_length(tree.get())};
-    }
-
-private:
-    xcb_connection_t* c_;
-};
+    std::sort(rects.begin(), rects.end(), [](const QRect& x, const QRect& y) {
+        return std::make_pair(x.y(), x.x()) < std::make_pair(y.y(), y.x());
+    });
+    return rects;
+}
 
 QString run(const QString& tool, const QStringList& arguments, const QProcessEnvironment& env) {
     QByteArray output;
@@ -75,7 +59,8 @@ class WindowingX11 : public testing::Test {
 protected:
     void SetUp() override {
         for (const char* tool : {"openbox", "xdotool", "xprop"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << tool << " is missing";
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is missing";
         }
         display = std::make_unique<PrivateDisplay>(PrivateDisplay::Options{QStringLiteral("1024x768x24"), true});
         if (!display->isRunning()) GTEST_SKIP() << display->error().toStdString();
@@ -89,14 +74,14 @@ protected:
         ASSERT_EQ(ready.size(), 3);
         a = ready[1].toUInt();
         b = ready[2].toUInt();
-        server = std::make_unique<Server>(display->display());
+        server = std::make_unique<X11Server>(display->display());
         ASSERT_TRUE(server->ok());
     }
 
     std::unique_ptr<PrivateDisplay> display;
     QProcessEnvironment env;
     std::unique_ptr<ProbeProcess> probe;
-    std::unique_ptr<Server> server;
+    std::unique_ptr<X11Server> server;
     xcb_window_t a = 0;
     xcb_window_t b = 0;
 };
@@ -115,7 +100,7 @@ TEST_F(WindowingX11, TheInputShapeIsTheRegionGivenNothingOrTheWholeWindow) {
     for (const Case& c : cases) {
         probe->send(QString::fromLatin1(c.command));
         ASSERT_EQ(probe->nextLine(), QStringLiteral("shaped")) << c.command;
-        EXPECT_EQ(server->inputShape(b), c.shape) << c.command;
+        EXPECT_EQ(inputShape(*server, b), c.shape) << c.command;
     }
 }
 
@@ -125,14 +110,15 @@ TEST_F(WindowingX11, ThePointerOutsideTheInputShapeIsOverTheWindowBelow) {
     ASSERT_EQ(probe->nextLine(), QStringLiteral("shaped"));
     QByteArray under;
     // (250, 200) lies on B outside its shape, and on A.
-    runToEnd(QStandardPaths::findExecutable(QStringLiteral("xdotool")),
-             {QStringLiteral("mousemove"), QStringLiteral("250"), QStringLiteral("200"),
-              QStringLiteral("getmouselocation")},
-             env, 10000, &under);
+    runToEnd(
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")),
+        {QStringLiteral("mousemove"), QStringLiteral("250"), QStringLiteral("200"), QStringLiteral("getmouselocation")},
+        env, 10000, &under);
     EXPECT_FALSE(QString::fromLatin1(under).contains(QStringLiteral("window:%1").arg(b))) << under.toStdString();
-    runToEnd(QStandardPaths::findExecutable(QStringLiteral("xdotool")),
-             {QStringLiteral("mousemove"), QStringLiteral("155"), QStringLiteral("155"), QStringLiteral("getmouselocation")},
-             env, 10000, &under);
+    runToEnd(
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")),
+        {QStringLiteral("mousemove"), QStringLiteral("155"), QStringLiteral("155"), QStringLiteral("getmouselocation")},
+        env, 10000, &under);
     EXPECT_TRUE(QString::fromLatin1(under).contains(QStringLiteral("window:%1").arg(b))) << under.toStdString();
 }
 
@@ -158,7 +144,8 @@ TEST_F(WindowingX11, RestackingPutsTheWindowDirectlyBelowTheOthersFrame) {
 }
 
 TEST_F(WindowingX11, TheDesktopShownIsFollowedAndTheWindowStaysOffTheTaskbar) {
-    const QString props = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(a), QStringLiteral("_NET_WM_STATE")}, env);
+    const QString props =
+        run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(a), QStringLiteral("_NET_WM_STATE")}, env);
     EXPECT_TRUE(props.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))) << props.toStdString();
     EXPECT_TRUE(props.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER"))) << props.toStdString();
     EXPECT_FALSE(props.contains(QStringLiteral("_NET_WM_STATE_STICKY"))) << props.toStdString();
