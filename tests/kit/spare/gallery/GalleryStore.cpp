@@ -1,7 +1,9 @@
 #include "GalleryStore.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include "GalleryReport.h"
 
@@ -14,9 +16,16 @@ QString listed(const QList<int>& values) {
     return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
+// In the session's runtime folder (a test's private one), else the temporary
+// folder.
+QString folderTemplate() {
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return (runtime.isEmpty() ? QDir::tempPath() : runtime) + QStringLiteral("/kit-gallery-XXXXXX");
+}
+
 }  // namespace
 
-GalleryStore::GalleryStore(QObject* parent) : QObject(parent) {
+GalleryStore::GalleryStore(QObject* parent) : QObject(parent), dir_(folderTemplate()) {
     store_ = std::make_unique<Numbers>(dir_.filePath(QStringLiteral("numbers.json")), LossyArray<int>{{1, 2, 3}, 0},
                                        [] { return QDateTime::currentDateTimeUtc(); });
     writeDocument(QStringLiteral("good"));
