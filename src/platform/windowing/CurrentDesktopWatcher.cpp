@@ -2,15 +2,16 @@
 
 #include <QCoreApplication>
 
-#include "platform/windowing/X11Support.h"
+#include "platform/windowing/X11Connection.h"
+#include "platform/windowing/X11Reply.h"
 
 namespace quillet {
 
 CurrentDesktopWatcher::CurrentDesktopWatcher(QObject* parent) : QObject(parent) {
-    xcb_connection_t* c = x11::qtConnection();
+    xcb_connection_t* c = x11::connection();
     if (!c) return;
     root_ = x11::rootWindow(c);
-    atom_ = x11::atomNamed(c, "_NET_CURRENT_DESKTOP");
+    atom_ = x11::atom(c, "_NET_CURRENT_DESKTOP");
     // Event masks are per client: add property changes to what Qt's own
     // connection already selects on the root window, never replace it.
     const auto attributes =
@@ -27,7 +28,7 @@ CurrentDesktopWatcher::~CurrentDesktopWatcher() {
 }
 
 int CurrentDesktopWatcher::read() const {
-    xcb_connection_t* c = x11::qtConnection();
+    xcb_connection_t* c = x11::connection();
     if (!c || atom_ == XCB_ATOM_NONE) return -1;
     const auto value =
         x11::reply(xcb_get_property_reply(c, xcb_get_property(c, 0, root_, atom_, XCB_ATOM_CARDINAL, 0, 1), nullptr));

@@ -5,7 +5,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/windowing/X11Support.h"
+#include "platform/windowing/X11Connection.h"
+#include "platform/windowing/X11Reply.h"
 
 namespace quillet {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 // Adds the states `names` to the window's _NET_WM_STATE, keeping the states
 // Qt set (above, for stays-on-top).
 void addStates(xcb_connection_t* c, xcb_window_t id, std::initializer_list<const char*> names) {
-    const xcb_atom_t stateAtom = x11::atomNamed(c, "_NET_WM_STATE");
+    const xcb_atom_t stateAtom = x11::atom(c, "_NET_WM_STATE");
     std::vector<xcb_atom_t> states;
     const auto current =
         x11::reply(xcb_get_property_reply(c, xcb_get_property(c, 0, id, stateAtom, XCB_ATOM_ATOM, 0, 64), nullptr));
@@ -22,7 +23,7 @@ void addStates(xcb_connection_t* c, xcb_window_t id, std::initializer_list<const
         states.assign(atoms, atoms + xcb_get_property_value_length(current.get()) / 4);
     }
     for (const char* name : names) {
-        const xcb_atom_t wanted = x11::atomNamed(c, name);
+        const xcb_atom_t wanted = x11::atom(c, name);
         if (std::find(states.begin(), states.end(), wanted) == states.end()) states.push_back(wanted);
     }
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, stateAtom, XCB_ATOM_ATOM, 32, uint32_t(states.size()),
@@ -32,27 +33,27 @@ void addStates(xcb_connection_t* c, xcb_window_t id, std::initializer_list<const
 }  // namespace
 
 bool hasCompositingManager() {
-    xcb_connection_t* c = x11::qtConnection();
+    xcb_connection_t* c = x11::connection();
     if (!c) return true;
-    const xcb_atom_t selection = x11::atomNamed(c, "_NET_WM_CM_S0");
+    const xcb_atom_t selection = x11::atom(c, "_NET_WM_CM_S0");
     if (selection == XCB_ATOM_NONE) return false;
     const auto owner = x11::reply(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
     return owner && owner->owner != XCB_NONE;
 }
 
 void markOnEveryDesktop(QWindow& window) {
-    xcb_connection_t* c = x11::qtConnection();
+    xcb_connection_t* c = x11::connection();
     if (!c) return;
     const auto id = xcb_window_t(window.winId());
     addStates(c, id, {"_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
     const uint32_t everyDesktop = 0xFFFFFFFF;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, x11::atomNamed(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, x11::atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
                         &everyDesktop);
     xcb_flush(c);
 }
 
 void markOffTaskbarAndPager(QWindow& window) {
-    xcb_connection_t* c = x11::qtConnection();
+    xcb_connection_t* c = x11::connection();
     if (!c) return;
     addStates(c, xcb_window_t(window.winId()), {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
     xcb_flush(c);

@@ -2,7 +2,8 @@
 
 #include <QWindow>
 
-#include "platform/windowing/X11Support.h"
+#include "platform/windowing/X11Connection.h"
+#include "platform/windowing/X11Reply.h"
 
 namespace quillet {
 namespace {
@@ -23,13 +24,13 @@ xcb_window_t frameOf(xcb_connection_t* c, xcb_window_t window) {
 }  // namespace
 
 quint32 x11FrameWindow(const QWindow& window) {
-    xcb_connection_t* c = x11::qtConnection();
+    xcb_connection_t* c = x11::connection();
     if (!c || !window.handle()) return 0;
     return frameOf(c, xcb_window_t(window.winId()));
 }
 
 void restackBelow(QWindow& window, const QWindow& other) {
-    xcb_connection_t* c = x11::qtConnection();
+    xcb_connection_t* c = x11::connection();
     if (!c || !other.handle()) return;
     const auto id = xcb_window_t(window.winId());
     const xcb_window_t ownFrame = frameOf(c, id);
@@ -46,7 +47,7 @@ void restackBelow(QWindow& window, const QWindow& other) {
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
         message.window = id;
-        message.type = x11::atomNamed(c, "_NET_RESTACK_WINDOW");
+        message.type = x11::atom(c, "_NET_RESTACK_WINDOW");
         message.data.data32[0] = 2;
         message.data.data32[1] = xcb_window_t(other.winId());
         message.data.data32[2] = XCB_STACK_MODE_BELOW;

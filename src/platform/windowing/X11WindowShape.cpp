@@ -7,14 +7,15 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/windowing/X11Support.h"
+#include "platform/windowing/X11Connection.h"
+#include "platform/windowing/X11Reply.h"
 
 namespace quillet {
 namespace {
 
 // The SHAPE extension with its input kind (1.1), on Qt's connection.
 xcb_connection_t* shapingConnection() {
-    xcb_connection_t* c = x11::qtConnection();
+    xcb_connection_t* c = x11::connection();
     if (!c) return nullptr;
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_shape_id);
     if (!extension || !extension->present) return nullptr;
