@@ -143,6 +143,11 @@ public:
     // tokens change nothing and yield no effects.
     Effects handle(const Event& event);
 
+    // Equal when every field is: timing, stage, pointer, armed timers,
+    // dismissal, how it is leaving and the token counter. Two surfaces that
+    // went through different events to the same state are equal.
+    bool operator==(const TransientSurface&) const = default;
+
 private:
     // Where a dismissal started, and whether it was asked for (escape or
     // close) rather than started by a timer; once asked for, a returning
@@ -150,6 +155,7 @@ private:
     struct Leaving {
         Stage stage;
         bool requested;
+        bool operator==(const Leaving&) const = default;
     };
 
     Effects onReveal(Stage target);

@@ -400,6 +400,40 @@ TEST(TransientSurface, TimingEquality) {
     EXPECT_NE(b, c);
 }
 
+// Whole-value equality: what a controller compares to learn whether a reset
+// changed anything.
+TEST(TransientSurface, SurfacesAreEqualWhenEveryFieldIs) {
+    const auto after = [](const S::Timing& timing, std::vector<S::Event> events) {
+        S surface(timing);
+        for (const S::Event& event : events) surface.handle(event);
+        return surface;
+    };
+    struct Case {
+        const char* name;
+        S surface;
+        bool equalToFresh;
+    };
+    const Case cases[] = {
+        {"fresh", S(panelTiming), true},
+        {"an event that changes nothing", after(panelTiming, {S::Close{}, S::Expand{}}), true},
+        {"another timing", S(hoverTiming), false},
+        {"revealed", after(panelTiming, {S::Reveal{Stage::expanded}}), false},
+        {"pointer inside", after(panelTiming, {S::PointerEntered{}}), false},
+        // Hidden again, but its token counter has moved on.
+        {"shown and dismissed", after(panelTiming, {S::Reveal{Stage::expanded}, S::Close{}, S::Dismissed{1}}), false},
+        {"a timer armed", after(hoverTiming, {S::PointerEntered{}}), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.surface == S(panelTiming), c.equalToFresh) << c.name;
+        EXPECT_TRUE(c.surface == c.surface) << c.name;
+    }
+    // The same state reached by different ways.
+    EXPECT_EQ(after(panelTiming, {S::Reveal{Stage::peek}, S::Expand{}}),
+              after(panelTiming, {S::Reveal{Stage::peek}, S::Expand{}}));
+    EXPECT_NE(after(autoHideTiming, {S::Reveal{Stage::expanded}, S::Escape{}}),
+              after(autoHideTiming, {S::Reveal{Stage::expanded}}));
+}
+
 TEST(TransientSurface, Descriptions) {
     EXPECT_EQ(toString(S::Effect{arm(Timer::leaveGrace, 450ms, 3)}), "arm(leaveGrace, 450ms, 3)");
     EXPECT_EQ(toString(S::Effect{arm(Timer::dwell, 150us, 1)}), "arm(dwell, 150000ns, 1)");

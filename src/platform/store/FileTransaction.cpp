@@ -6,6 +6,10 @@
 #include "platform/log/Log.h"
 
 namespace quillet::store {
+
+using files::AtomicFile;
+using files::FileOutcome;
+
 namespace {
 
 const log::Logger& logger() {

@@ -16,7 +16,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/store/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 
 namespace quillet::store {
 
@@ -34,7 +34,7 @@ public:
     // Runs the operations; `touched` is told of every path renamed into
     // place or removed (undo included), so that the caller can ignore the
     // file system's echo of them.
-    FileOutcome commit(const std::function<void(const QString& path)>& touched);
+    files::FileOutcome commit(const std::function<void(const QString& path)>& touched);
 
 private:
     enum class Kind { Create, Replace, Remove };

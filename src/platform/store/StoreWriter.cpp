@@ -26,6 +26,10 @@
 #include "platform/store/SeriesEdit.h"
 
 namespace quillet::store {
+
+using files::AtomicFile;
+using files::FileOutcome;
+
 namespace {
 
 constexpr int kAttempts = 3;

@@ -8,13 +8,14 @@
 #include <map>
 #include <set>
 
-#include "platform/store/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/store/support/WriteFixture.h"
 
 namespace quillet::test {
 namespace {
 
 using namespace quillet::store;
+using namespace quillet::files;
 
 const QByteArray kBerlin =
     "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:STANDARD\r\nDTSTART:19701025T030000\r\n"

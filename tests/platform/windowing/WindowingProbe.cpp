@@ -1,70 +1,100 @@
-// Two windows of a program of its own on an X display, for the windowing
-// tests: it shows "Probe A" and "Probe B", prints their ids, and then runs
-// the commands it reads, one a line:
-//   stacking            prints "stacking <id> <id> ..." (bottom to top)
-//   activate A|B <time> asks the window manager to activate the window
-//   identify A|B <id>   records the startup identifier on the window
-//   end <id>            ends the launch of that identifier
-// Each command is answered with "ok" (after its reply, for `stacking`).
+// The windowing layer's X11 calls in a program of its own on a private
+// display. It maps a managed window "probe-a", kept off the taskbar and
+// pager, and an override-redirect window "probe-b" over it, prints
+// "ready <a> <b>" (their ids), reports "desktop <n>" whenever the shown
+// desktop changes, and answers these commands:
+//   shape x y w h [x y w h ...]   B takes input only there   → "shaped"
+//   shape                         B takes no input at all    → "shaped"
+//   unshape                       B takes input everywhere   → "shaped"
+//   below                         B directly below A's frame → "frame <id>"
+//   raise                         B on top                   → "raised"
 
 #include <QGuiApplication>
-#include <QSocketNotifier>
-#include <QTest>
-#include <QWindow>
-#include <cstdio>
-#include <unistd.h>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QRegion>
+#include <QTimer>
 
-#include "platform/windowing/StartupNotification.h"
+#include "platform/windowing/CurrentDesktopWatcher.h"
 #include "platform/windowing/X11DesktopState.h"
+#include "platform/windowing/X11Stacking.h"
+#include "platform/windowing/X11WindowShape.h"
+#include "support/ProbeCommands.h"
+
+namespace {
+
+class Plain : public QRasterWindow {
+public:
+    explicit Plain(QColor color) : color_(color) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), color_); }
+
+private:
+    QColor color_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    using namespace quillet;
+    using test::answer;
     QGuiApplication app(argc, argv);
-    QWindow a;
-    QWindow b;
-    a.setTitle(QStringLiteral("Probe A"));
-    b.setTitle(QStringLiteral("Probe B"));
-    a.setGeometry(100, 100, 200, 150);
-    b.setGeometry(400, 100, 200, 150);
-    a.show();
-    b.show();
-    // A busy machine may take its time to map them.
-    if (!QTest::qWaitForWindowExposed(&a, 30000) || !QTest::qWaitForWindowExposed(&b, 30000)) {
-        std::fprintf(stderr, "windowing_probe: the windows were not shown\n");
-        return 2;
-    }
-    b.requestActivate();
-    std::printf("windows %llu %llu\n", static_cast<unsigned long long>(a.winId()),
-                static_cast<unsigned long long>(b.winId()));
-    std::fflush(stdout);
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QByteArray pending;
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char buffer[512];
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got <= 0) {
-            QCoreApplication::exit(0);
+    Plain a(Qt::darkCyan);
+    a.setTitle(QStringLiteral("probe-a"));
+    a.setGeometry(100, 100, 300, 200);
+    Plain b(Qt::darkRed);
+    b.setTitle(QStringLiteral("probe-b"));
+    b.setFlags(Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    b.setGeometry(150, 150, 200, 100);
+
+    a.create();
+    markOffTaskbarAndPager(a);
+    a.show();
+    CurrentDesktopWatcher desktops;
+    QObject::connect(&desktops, &CurrentDesktopWatcher::currentDesktopChanged,
+                     [&desktops] { answer(QStringLiteral("desktop %1").arg(desktops.currentDesktop())); });
+
+    // B maps once A is on the screen, and so stands above it. A window
+    // manager that is still starting may drop the request to map A: it is
+    // asked again.
+    QTimer ready;
+    ready.setInterval(50);
+    int polls = 0;
+    QObject::connect(&ready, &QTimer::timeout, [&] {
+        if (!a.isExposed()) {
+            if (++polls % 40 == 0) {
+                a.hide();
+                a.show();
+            }
             return;
         }
-        pending.append(buffer, got);
-        while (pending.contains('\n')) {
-            const qsizetype end = pending.indexOf('\n');
-            const QList<QByteArray> words = pending.left(end).split(' ');
-            pending.remove(0, end + 1);
-            QWindow& window = words.value(1) == "A" ? a : b;
-            if (words.value(0) == "stacking") {
-                QByteArray line("stacking");
-                for (const WId id : quillet::clientStacking()) line += ' ' + QByteArray::number(quint64(id));
-                std::printf("%s\n", line.constData());
-            } else if (words.value(0) == "activate") {
-                quillet::requestActivation(window, words.value(2).toUInt());
-            } else if (words.value(0) == "identify") {
-                quillet::StartupNotification::setWindowIdentifier(window, words.value(2));
-            } else if (words.value(0) == "end") {
-                quillet::StartupNotification::end(words.value(1));
+        if (!b.isVisible()) b.show();
+        if (!b.isExposed()) return;
+        ready.stop();
+        answer(QStringLiteral("ready %1 %2").arg(a.winId()).arg(b.winId()));
+    });
+    ready.start();
+
+    test::ProbeCommands commands([&](const QStringList& words) {
+        const QString& what = words.first();
+        if (what == QLatin1String("shape")) {
+            QRegion region;
+            for (int i = 1; i + 3 < words.size(); i += 4) {
+                region += QRect(words[i].toInt(), words[i + 1].toInt(), words[i + 2].toInt(), words[i + 3].toInt());
             }
-            std::printf("ok\n");
-            std::fflush(stdout);
+            setInputShape(b, region);
+            answer(QStringLiteral("shaped"));
+        } else if (what == QLatin1String("unshape")) {
+            clearInputShape(b);
+            answer(QStringLiteral("shaped"));
+        } else if (what == QLatin1String("below")) {
+            restackBelow(b, a);
+            answer(QStringLiteral("frame %1").arg(x11FrameWindow(a)));
+        } else if (what == QLatin1String("raise")) {
+            b.raise();
+            answer(QStringLiteral("raised"));
         }
     });
     return app.exec();

@@ -1,180 +1,163 @@
-// The windowing layer against a real X server of the test's own with a
-// window manager (openbox): the managed windows' stacking, an activation
-// with the user's time, the launch's identifier on a window, and the
-// remove message a startup-notification listener receives.
+// The windowing layer on an X server of the test's own with a window
+// manager: a window's input shape, restacking below another window's frame,
+// the desktop shown, and a window kept off the taskbar and pager. The probe
+// does the calls; the test reads the server's answers over a connection of
+// its own.
 
 #include <gtest/gtest.h>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
-#include <QProcess>
-#include <QScopeGuard>
+#include <QRect>
 #include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "support/PrivateDisplay.h"
+#include "support/ProbeProcess.h"
+#include "support/X11Server.h"
 
 namespace {
 
 using quillet::test::PrivateDisplay;
+using quillet::test::ProbeProcess;
+using quillet::test::runToEnd;
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+using quillet::test::X11Server;
+using quillet::test::XcbReply;
 
-// The test's own connection to the private display.
-class X11 {
-public:
-    explicit X11(const QString& display) : c_(xcb_connect(display.toLatin1().constData(), nullptr)) {
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+// The input shape of `window`, as rectangles in window coordinates, top to
+// bottom.
+std::vector<QRect> inputShape(const X11Server& server, xcb_window_t window) {
+    xcb_connection_t* c = server.connection();
+    std::vector<QRect> rects;
+    XcbReply<xcb_shape_get_rectangles_reply_t> reply(
+        xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_INPUT), nullptr),
+        &std::free);
+    if (!reply) return rects;
+    const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply.get());
+    for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply.get()); ++i) {
+        rects.emplace_back(r[i].x, r[i].y, r[i].width, r[i].height);
     }
-    ~X11() { xcb_disconnect(c_); }
-    bool ok() const { return xcb_connection_has_error(c_) == 0; }
-    xcb_connection_t* c() const { return c_; }
-    xcb_window_t root() const { return root_; }
+    std::sort(rects.begin(), rects.end(), [](const QRect& x, const QRect& y) {
+        return std::make_pair(x.y(), x.x()) < std::make_pair(y.y(), y.x());
+    });
+    return rects;
+}
 
-    xcb_atom_t atom(const char* name) const {
-        Reply<xcb_intern_atom_reply_t> reply(
-            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr), &std::free);
-        return reply ? reply->atom : XCB_ATOM_NONE;
-    }
-    QByteArray property(xcb_window_t window, const char* name) const {
-        Reply<xcb_get_property_reply_t> reply(
-            xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
-                                   nullptr),
-            &std::free);
-        if (!reply) return {};
-        return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                          xcb_get_property_value_length(reply.get()));
-    }
-    xcb_window_t activeWindow() const {
-        const QByteArray value = property(root_, "_NET_ACTIVE_WINDOW");
-        return value.size() == 4 ? *reinterpret_cast<const xcb_window_t*>(value.constData()) : XCB_NONE;
-    }
-    // Listens to what is sent to the root window as a property change.
-    void listenToRoot() {
-        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(c_);
-    }
-    // The startup-notification messages received so far, put together.
-    QList<QByteArray> startupMessages() {
-        const xcb_atom_t begin = atom("_NET_STARTUP_INFO_BEGIN");
-        const xcb_atom_t more = atom("_NET_STARTUP_INFO");
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
-            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
-                const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
-                if (message->format == 8 && (message->type == begin || message->type == more)) {
-                    if (message->type == begin) partial_.clear();
-                    partial_.append(reinterpret_cast<const char*>(message->data.data8), 20);
-                    const qsizetype end = partial_.indexOf('\0');
-                    if (end >= 0) {
-                        received_ << partial_.left(end);
-                        partial_.clear();
-                    }
-                }
-            }
-            std::free(event);
-        }
-        return received_;
-    }
-
-private:
-    xcb_connection_t* c_;
-    xcb_window_t root_ = XCB_NONE;
-    QByteArray partial_;
-    QList<QByteArray> received_;
-};
+QString run(const QString& tool, const QStringList& arguments, const QProcessEnvironment& env) {
+    QByteArray output;
+    runToEnd(QStandardPaths::findExecutable(tool), arguments, env, 10000, &output);
+    return QString::fromUtf8(output);
+}
 
 class WindowingX11 : public testing::Test {
 protected:
     void SetUp() override {
-        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) GTEST_SKIP() << "openbox is missing";
-        display = std::make_unique<PrivateDisplay>(PrivateDisplay::Options{QStringLiteral("1280x800x24"), true});
+        for (const char* tool : {"openbox", "xdotool", "xprop"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is missing";
+        }
+        display = std::make_unique<PrivateDisplay>(PrivateDisplay::Options{QStringLiteral("1024x768x24"), true});
         if (!display->isRunning()) GTEST_SKIP() << display->error().toStdString();
-        x11 = std::make_unique<X11>(display->display());
-        ASSERT_TRUE(x11->ok());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env = QProcessEnvironment::systemEnvironment();
         display->apply(env);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-        probe.setProcessEnvironment(env);
-        probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        probe.start(QStringLiteral(WINDOWING_PROBE), {});
-        ASSERT_TRUE(probe.waitForStarted(5000));
-        const QByteArray line = answer();
-        ASSERT_TRUE(line.startsWith("windows ")) << line.constData();
-        const QList<QByteArray> ids = line.split(' ');
-        a = ids.value(1).toUInt();
-        b = ids.value(2).toUInt();
-        // Both are managed, and B has the focus.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return x11->activeWindow() == b; }, 10000));
-    }
-    void TearDown() override {
-        probe.kill();
-        probe.waitForFinished(3000);
-    }
-
-    QByteArray answer() {
-        QByteArray line;
-        QTest::qWaitFor(
-            [&] {
-                if (probe.canReadLine()) line = probe.readLine().trimmed();
-                return !line.isEmpty() || probe.state() == QProcess::NotRunning;
-            },
-            40000);
-        return line;
-    }
-    QByteArray run(const QByteArray& command) {
-        probe.write(command + '\n');
-        probe.waitForBytesWritten(2000);
-        QByteArray reply = answer();
-        if (reply != "ok") {
-            const QByteArray ok = answer();
-            EXPECT_EQ(ok, QByteArray("ok"));
-        }
-        return reply;
+        probe = std::make_unique<ProbeProcess>(QStringLiteral(WINDOWING_PROBE), QStringList{}, env);
+        ASSERT_TRUE(probe->isStarted());
+        const QStringList ready = probe->lineStartingWith(QStringLiteral("ready ")).split(QLatin1Char(' '));
+        ASSERT_EQ(ready.size(), 3);
+        a = ready[1].toUInt();
+        b = ready[2].toUInt();
+        server = std::make_unique<X11Server>(display->display());
+        ASSERT_TRUE(server->ok());
     }
 
     std::unique_ptr<PrivateDisplay> display;
-    std::unique_ptr<X11> x11;
-    QProcess probe;
+    QProcessEnvironment env;
+    std::unique_ptr<ProbeProcess> probe;
+    std::unique_ptr<X11Server> server;
     xcb_window_t a = 0;
     xcb_window_t b = 0;
 };
 
-TEST_F(WindowingX11, TheStackingListsTheManagedWindowsBottomToTop) {
-    const QList<QByteArray> words = run("stacking").split(' ');
-    ASSERT_EQ(words.value(0), QByteArray("stacking"));
-    const qsizetype atA = words.indexOf(QByteArray::number(a));
-    const qsizetype atB = words.indexOf(QByteArray::number(b));
-    EXPECT_GT(atA, 0);
-    EXPECT_GT(atB, atA) << "B was shown and activated last";
+TEST_F(WindowingX11, TheInputShapeIsTheRegionGivenNothingOrTheWholeWindow) {
+    struct Case {
+        const char* command;
+        std::vector<QRect> shape;
+    };
+    const Case cases[] = {
+        {"shape 10 10 40 20 100 50 30 30", {QRect(10, 10, 40, 20), QRect(100, 50, 30, 30)}},
+        {"shape", {}},
+        {"unshape", {QRect(0, 0, 200, 100)}},
+        {"shape 0 0 5 5", {QRect(0, 0, 5, 5)}},
+    };
+    for (const Case& c : cases) {
+        probe->send(QString::fromLatin1(c.command));
+        ASSERT_EQ(probe->nextLine(), QStringLiteral("shaped")) << c.command;
+        EXPECT_EQ(inputShape(*server, b), c.shape) << c.command;
+    }
 }
 
-TEST_F(WindowingX11, AnActivationWithTheUsersTimeTakesTheFocus) {
-    const quint32 now = quillet::test::serverTime(display->display());
-    ASSERT_GT(now, 0u);
-    run("activate A " + QByteArray::number(now));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return x11->activeWindow() == a; }, 5000));
-    const QList<QByteArray> words = run("stacking").split(' ');
-    EXPECT_GT(words.indexOf(QByteArray::number(a)), words.indexOf(QByteArray::number(b))) << "and raises it";
+// The window's content stays where it is drawn: a shape cuts input only.
+TEST_F(WindowingX11, ThePointerOutsideTheInputShapeIsOverTheWindowBelow) {
+    probe->send(QStringLiteral("shape 0 0 20 20"));
+    ASSERT_EQ(probe->nextLine(), QStringLiteral("shaped"));
+    QByteArray under;
+    // (250, 200) lies on B outside its shape, and on A.
+    runToEnd(
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")),
+        {QStringLiteral("mousemove"), QStringLiteral("250"), QStringLiteral("200"), QStringLiteral("getmouselocation")},
+        env, 10000, &under);
+    EXPECT_FALSE(QString::fromLatin1(under).contains(QStringLiteral("window:%1").arg(b))) << under.toStdString();
+    runToEnd(
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")),
+        {QStringLiteral("mousemove"), QStringLiteral("155"), QStringLiteral("155"), QStringLiteral("getmouselocation")},
+        env, 10000, &under);
+    EXPECT_TRUE(QString::fromLatin1(under).contains(QStringLiteral("window:%1").arg(b))) << under.toStdString();
 }
 
-TEST_F(WindowingX11, TheLaunchsIdentifierIsOnTheWindowAndItsEndReachesTheListeners) {
-    x11->listenToRoot();
-    run("identify A launch-1_TIME5");
-    EXPECT_EQ(x11->property(a, "_NET_STARTUP_ID"), QByteArray("launch-1_TIME5"));
-    run("end launch-1_TIME5");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !x11->startupMessages().isEmpty(); }, 5000));
-    EXPECT_EQ(x11->startupMessages(), QList<QByteArray>{"remove: ID=launch-1_TIME5"});
-    // An identifier that is none is not sent.
-    run("end bad\tone");
-    run("end launch-2");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return x11->startupMessages().size() == 2; }, 5000));
-    EXPECT_EQ(x11->startupMessages().value(1), QByteArray("remove: ID=launch-2"));
+TEST_F(WindowingX11, RestackingPutsTheWindowDirectlyBelowTheOthersFrame) {
+    const auto position = [&](xcb_window_t w) {
+        const std::vector<xcb_window_t> order = server->stacking();
+        return int(std::find(order.begin(), order.end(), w) - order.begin());
+    };
+    // Mapped last, B is on top.
+    probe->send(QStringLiteral("raise"));
+    ASSERT_EQ(probe->nextLine(), QStringLiteral("raised"));
+    const std::vector<xcb_window_t> before = server->stacking();
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(before.back(), b);
+
+    probe->send(QStringLiteral("below"));
+    const QString frameLine = probe->nextLine();
+    ASSERT_TRUE(frameLine.startsWith(QStringLiteral("frame "))) << frameLine.toStdString();
+    const xcb_window_t frame = frameLine.mid(6).toUInt();
+    // The window manager put a frame around A; B is no child of it.
+    EXPECT_NE(frame, a);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return position(b) + 1 == position(frame); }, 5000));
+}
+
+TEST_F(WindowingX11, TheDesktopShownIsFollowedAndTheWindowStaysOffTheTaskbar) {
+    const QString props =
+        run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(a), QStringLiteral("_NET_WM_STATE")}, env);
+    EXPECT_TRUE(props.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))) << props.toStdString();
+    EXPECT_TRUE(props.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER"))) << props.toStdString();
+    EXPECT_FALSE(props.contains(QStringLiteral("_NET_WM_STATE_STICKY"))) << props.toStdString();
+
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    runToEnd(xdotool, {QStringLiteral("set_desktop"), QStringLiteral("1")}, env);
+    EXPECT_EQ(probe->lineStartingWith(QStringLiteral("desktop ")), QStringLiteral("desktop 1"));
+    runToEnd(xdotool, {QStringLiteral("set_desktop"), QStringLiteral("0")}, env);
+    EXPECT_EQ(probe->lineStartingWith(QStringLiteral("desktop ")), QStringLiteral("desktop 0"));
+    // Setting the desktop already shown is no change.
+    runToEnd(xdotool, {QStringLiteral("set_desktop"), QStringLiteral("0")}, env);
+    EXPECT_TRUE(probe->staysQuiet(500));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/store/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace quillet::store {
+namespace quillet::files {
 namespace {
 
 struct FaultState {
@@ -47,21 +47,27 @@ const char* stepName(AtomicFile::Step step) {
         case AtomicFile::Step::Rename: return "replacing the file";
         case AtomicFile::Step::SyncFolder: return "flushing the folder";
         case AtomicFile::Step::Remove: return "removing the file";
+        case AtomicFile::Step::Read: return "reading the file";
     }
     return "?";
 }
 
 FileOutcome stepFailed(AtomicFile::Step step, int error) {
     return FileOutcome::failure(QStringLiteral("%1 failed: %2")
-                                    .arg(QLatin1String(stepName(step)), QString::fromLocal8Bit(std::strerror(error))));
+                                    .arg(QLatin1String(stepName(step)), QString::fromLocal8Bit(std::strerror(error))),
+                                error);
 }
 
+// An injected fault stands for an input/output error of the step.
 FileOutcome injected(AtomicFile::Step step, AtomicFile::FaultAction action) {
     return FileOutcome::failure(QStringLiteral("%1 failed: %2")
                                     .arg(QLatin1String(stepName(step)),
                                          action == AtomicFile::FaultAction::Crash ? QStringLiteral("simulated crash")
-                                                                                  : QStringLiteral("injected fault")));
+                                                                                  : QStringLiteral("injected fault")),
+                                EIO);
 }
+
+FileOutcome notRegular() { return FileOutcome::failure(QStringLiteral("the target is not a regular file"), EINVAL); }
 
 // A file descriptor closed when it goes out of scope.
 class Fd {
@@ -137,7 +143,8 @@ bool AtomicFile::isTemporaryName(const QString& fileName) {
     return pattern.match(fileName).hasMatch();
 }
 
-FileOutcome AtomicFile::write(const QString& path, const QByteArray& data, Mode mode) {
+FileOutcome AtomicFile::write(const QString& path, const QByteArray& data, Mode mode,
+                              std::optional<mode_t> newFilePermissions) {
     const Target target = split(path);
     if (target.name.isEmpty()) return FileOutcome::failure(QStringLiteral("no file name"));
 
@@ -148,9 +155,7 @@ FileOutcome AtomicFile::write(const QString& path, const QByteArray& data, Mode 
     struct stat existing {};
     const bool exists = ::fstatat(folder.get(), target.name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
     if (exists && mode == Mode::CreateNew) return stepFailed(Step::CreateTemp, EEXIST);
-    if (exists && !S_ISREG(existing.st_mode)) {
-        return FileOutcome::failure(QStringLiteral("the target is not a regular file"));
-    }
+    if (exists && !S_ISREG(existing.st_mode)) return notRegular();
     if (!exists && errno != ENOENT) return stepFailed(Step::CreateTemp, errno);
 
     if (auto a = before(Step::CreateTemp, path); a != FaultAction::Proceed) return injected(Step::CreateTemp, a);
@@ -181,6 +186,9 @@ FileOutcome AtomicFile::write(const QString& path, const QByteArray& data, Mode 
     };
 
     if (exists && ::fchmod(file.get(), existing.st_mode & 07777) != 0) return abandon(Step::CreateTemp, errno);
+    if (!exists && newFilePermissions && ::fchmod(file.get(), *newFilePermissions & 07777) != 0) {
+        return abandon(Step::CreateTemp, errno);
+    }
 
     if (auto a = before(Step::Write, path); a != FaultAction::Proceed) return fault(Step::Write, a);
     if (!writeAll(file.get(), data)) return abandon(Step::Write, errno);
@@ -216,13 +224,45 @@ FileOutcome AtomicFile::remove(const QString& path) {
     if (::fstatat(folder.get(), target.name.constData(), &existing, AT_SYMLINK_NOFOLLOW) != 0) {
         return stepFailed(Step::Remove, errno);
     }
-    if (!S_ISREG(existing.st_mode)) return FileOutcome::failure(QStringLiteral("the target is not a regular file"));
+    if (!S_ISREG(existing.st_mode)) return notRegular();
 
     if (auto a = before(Step::Remove, path); a != FaultAction::Proceed) return injected(Step::Remove, a);
     if (::unlinkat(folder.get(), target.name.constData(), 0) != 0) return stepFailed(Step::Remove, errno);
     if (auto a = before(Step::SyncFolder, path); a != FaultAction::Proceed) return injected(Step::SyncFolder, a);
     if (fsyncRetrying(folder.get()) != 0) return stepFailed(Step::SyncFolder, errno);
     return FileOutcome::success();
+}
+
+FileContents AtomicFile::read(const QString& path) {
+    FileContents contents;
+    if (auto a = before(Step::Read, path); a != FaultAction::Proceed) {
+        contents.outcome = injected(Step::Read, a);
+        return contents;
+    }
+    Fd file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) {
+        contents.outcome = stepFailed(Step::Read, errno);
+        return contents;
+    }
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0) {
+        contents.outcome = stepFailed(Step::Read, errno);
+        return contents;
+    }
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            contents.outcome = stepFailed(Step::Read, errno);
+            contents.data.clear();
+            return contents;
+        }
+        if (n == 0) break;
+        contents.data.append(buffer, qsizetype(n));
+    }
+    contents.permissions = st.st_mode & 07777;
+    return contents;
 }
 
 int AtomicFile::sweepTemporaryFiles(const QString& folder, const QDateTime& now, std::chrono::seconds minimumAge) {
@@ -258,4 +298,4 @@ bool AtomicFile::hasCrashed() {
     return f.crashed;
 }
 
-}  // namespace quillet::store
+}  // namespace quillet::files

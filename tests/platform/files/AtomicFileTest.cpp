@@ -4,12 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/store/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 
-namespace quillet::store {
+namespace quillet::files {
 namespace {
 
 using Step = AtomicFile::Step;
@@ -73,6 +75,81 @@ TEST_F(AtomicFileTest, CreateNewNeverReplacesAnExistingFile) {
     EXPECT_FALSE(outcome.error.isEmpty());
     EXPECT_EQ(readAll(path), "someone else's");
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("item.ics")});
+}
+
+TEST_F(AtomicFileTest, ANewFileTakesTheAskedPermissionBitsAndAReplacedOneKeepsItsOwn) {
+    const mode_t umaskWas = ::umask(0022);
+    struct Case {
+        const char* name;
+        std::optional<mode_t> asked;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"asked-0600", 0600, 0600},
+        {"asked-0640", 0640, 0640},
+        // Exactly as asked: the umask would have taken the group's write bit.
+        {"asked-0660", 0660, 0660},
+        {"umask", std::nullopt, 0644},
+    };
+    for (const Case& c : cases) {
+        const QString file = dir.filePath(QLatin1String(c.name));
+        ASSERT_TRUE(AtomicFile::write(file, "x", AtomicFile::Mode::CreateNew, c.asked)) << c.name;
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.expected) << c.name;
+    }
+    writePlain(path, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0604), 0);
+    ASSERT_TRUE(AtomicFile::write(path, "new", AtomicFile::Mode::Replace, 0600));
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    ::umask(umaskWas);
+}
+
+TEST_F(AtomicFileTest, ATakenNameIsReportedAsSuch) {
+    writePlain(path, "someone else's");
+    const FileOutcome taken = AtomicFile::write(path, "ours", AtomicFile::Mode::CreateNew);
+    EXPECT_EQ(taken.errorCode, EEXIST);
+    const FileOutcome noFolder = AtomicFile::write(dir.filePath(QStringLiteral("missing/item.ics")), "x");
+    EXPECT_EQ(noFolder.errorCode, ENOENT);
+    AtomicFile::setFaultHook([](Step, const QString&) { return Action::Fail; });
+    EXPECT_EQ(AtomicFile::write(dir.filePath(QStringLiteral("other.ics")), "x").errorCode, EIO);
+}
+
+TEST_F(AtomicFileTest, ReadGivesTheBytesAndPermissionBitsOrWhyItFailed) {
+    QByteArray big(200 * 1024, 'a');
+    big.append("end");
+    writePlain(path, big);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    const FileContents read = AtomicFile::read(path);
+    EXPECT_TRUE(read.outcome);
+    EXPECT_EQ(read.data, big);
+    EXPECT_EQ(read.permissions, 0640u);
+
+    const FileContents missing = AtomicFile::read(dir.filePath(QStringLiteral("missing.ics")));
+    EXPECT_FALSE(missing.outcome);
+    EXPECT_EQ(missing.outcome.errorCode, ENOENT);
+
+    const FileContents folder = AtomicFile::read(dir.path());
+    EXPECT_FALSE(folder.outcome);
+    EXPECT_EQ(folder.outcome.errorCode, EISDIR);
+    EXPECT_TRUE(folder.data.isEmpty());
+
+    // Permissions do not bind root: a failing read is injected instead.
+    AtomicFile::setFaultHook([&](Step step, const QString& target) {
+        EXPECT_EQ(target, path);
+        return step == Step::Read ? Action::Fail : Action::Proceed;
+    });
+    const FileContents failed = AtomicFile::read(path);
+    EXPECT_FALSE(failed.outcome);
+    EXPECT_EQ(failed.outcome.errorCode, EIO);
+    EXPECT_TRUE(failed.data.isEmpty());
+
+    // After a simulated crash nothing is read either.
+    AtomicFile::setFaultHook([](Step step, const QString&) { return step == Step::Write ? Action::Crash : Action::Proceed; });
+    EXPECT_FALSE(AtomicFile::write(dir.filePath(QStringLiteral("other.ics")), "x"));
+    EXPECT_FALSE(AtomicFile::read(path).outcome);
 }
 
 TEST_F(AtomicFileTest, RefusesToReplaceASymlinkOrAFolder) {
@@ -217,4 +294,4 @@ TEST_F(AtomicFileTest, RemoveDeletesTheFileAndReportsAMissingOne) {
 }
 
 }  // namespace
-}  // namespace quillet::store
+}  // namespace quillet::files
