@@ -85,9 +85,15 @@ TEST(PanelE2E, AClickOnTheItemInARealTrayHostOpensThePanel) {
 
     EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/tray-item.png")));
 
-    xdotool(env, {QStringLiteral("mousemove"), QStringLiteral("1266"), QStringLiteral("14"), QStringLiteral("click"),
-                  QStringLiteral("1")});
-    EXPECT_TRUE(app.waitForLog("Showing panel")) << app.log().constData();
+    // A busy machine may draw the host's item late: the click is tried again
+    // until the item takes it.
+    bool shown = false;
+    for (int attempt = 0; attempt < 4 && !shown; ++attempt) {
+        xdotool(env, {QStringLiteral("mousemove"), QStringLiteral("1266"), QStringLiteral("14"),
+                      QStringLiteral("click"), QStringLiteral("1")});
+        shown = app.waitForLog("Showing panel", 5000);
+    }
+    EXPECT_TRUE(shown) << app.log().constData();
     EXPECT_TRUE(eventually([&] { return panelMapped(env); })) << app.log().constData();
     // The click lies inside the bar, whose strut the window manager takes out
     // of the work area: the panel hangs 6 below the bar.

@@ -580,7 +580,9 @@ TEST_F(GlobalShortcutsTest, DroppedKeysAreForgottenAndTheKeyboardIsFree) {
     EXPECT_EQ(shortcuts.dropHeldKeys(), 4);
     EXPECT_FALSE(shortcuts.isHoldingKeys());
     EXPECT_EQ(shortcuts.replayHeldKeys(window.id()), 0);
-    EXPECT_EQ(other.grabKeyboard(), X11Keyboard::KeyboardGrab::Taken);
+    // The release goes out on the shortcuts' own connection: the server may
+    // see it a moment after this one asks.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other.grabKeyboard() == X11Keyboard::KeyboardGrab::Taken; }, 5000));
     other.ungrabKeyboard();
     other.queryModifiers();  // a round trip: the server has let go
     QTest::qWait(100);
