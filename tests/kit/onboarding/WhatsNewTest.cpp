@@ -422,7 +422,10 @@ TEST_F(WhatsNewView, TheWindowFollowsItsContentWithTopAndCentreFixed) {
     EXPECT_FALSE(onboarding->resizeAnimation());
     EXPECT_EQ(w->height(), screen.height() - 80);
     EXPECT_EQ(content->height(), screen.height() - 80);
-    EXPECT_EQ(w->geometry().top(), target.top());
+    // Grown from the middle of the screen, it would leave the bottom: it
+    // moves up just enough to stay on the screen.
+    EXPECT_LT(w->geometry().top(), target.top());
+    EXPECT_EQ(w->frameGeometry().bottom(), screen.bottom());
 
     // Hidden: at once, without an animation.
     MotionSingleton::instance()->setReducedMotion(false);
@@ -430,6 +433,35 @@ TEST_F(WhatsNewView, TheWindowFollowsItsContentWithTopAndCentreFixed) {
     resize(content, {200, 150});
     EXPECT_FALSE(onboarding->resizeAnimation());
     EXPECT_EQ(w->size(), QSize(200, 150));
+}
+
+TEST(OnboardingWindowGeometry, AResizeKeepsTopAndCentreUnlessTheFrameWouldLeaveTheScreen) {
+    // A 1280 × 800 screen; the window manager's frame adds 20 above and 1
+    // on the other sides.
+    const QRect screen(0, 0, 1280, 800);
+    const QMargins frame(1, 20, 1, 1);
+    const struct {
+        const char* what;
+        QRect current;
+        QSize size;
+        QRect available;
+        QRect expected;
+    } cases[] = {
+        {"no screen: top and centre kept", {410, 235, 460, 330}, {460, 640}, {}, {410, 235, 460, 640}},
+        {"fits: top and centre kept", {410, 100, 460, 330}, {460, 640}, screen, {410, 100, 460, 640}},
+        {"grows past the bottom: moves up", {410, 235, 460, 330}, {460, 640}, screen, {410, 159, 460, 640}},
+        {"shrinks: stays", {410, 159, 460, 640}, {460, 330}, screen, {410, 159, 460, 330}},
+        {"taller than the screen: the title bar stays on it", {410, 235, 460, 330}, {460, 900}, screen,
+         {410, 20, 460, 900}},
+        {"past the right edge: moves left", {1000, 100, 200, 200}, {400, 200}, screen, {879, 100, 400, 200}},
+        {"past the left edge: moves right", {0, 100, 200, 200}, {400, 200}, screen, {1, 100, 400, 200}},
+        {"a second screen to the right", {1500, 300, 460, 330}, {460, 640}, QRect(1280, 0, 1920, 900),
+         {1500, 259, 460, 640}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(OnboardingWindow::resizedGeometry(c.current, c.size, c.available, frame), c.expected);
+    }
 }
 
 TEST_F(WhatsNewView, EachWayOfClosingRunsOnCloseOnce) {
