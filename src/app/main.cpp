@@ -9,6 +9,7 @@
 
 #include "app/AfterUpdate.h"
 #include "app/AppDelegate.h"
+#include "app/BrokenPipe.h"
 #include "kit/SingleInstance.h"
 #include "platform/windowing/StartupNotification.h"
 #include "platform/log/Log.h"
@@ -50,6 +51,9 @@ bool displayReachable(QByteArray* reason) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The log goes to the standard error this copy was given, which may
+    // outlive its reader (after an update it is the old copy's).
+    quillet::surviveBrokenPipes();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
     QByteArray reason;
     if (!displayReachable(&reason)) {

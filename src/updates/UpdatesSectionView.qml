@@ -58,6 +58,8 @@ Column {
                         color: root.primaryText
                         font.pixelSize: 13
                         elide: Text.ElideRight
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                     Text {
                         objectName: "updatesStatus"
@@ -67,6 +69,8 @@ Column {
                         color: root.secondaryText
                         font.pixelSize: 11
                         wrapMode: Text.Wrap
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                 }
 

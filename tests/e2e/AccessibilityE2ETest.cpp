@@ -17,14 +17,6 @@ using namespace quillet::test;
 
 namespace {
 
-// The first element that `match` accepts, if any.
-template <typename F>
-std::optional<AccessibleElement> findElement(const QList<AccessibleElement>& elements, F match) {
-    for (const AccessibleElement& element : elements)
-        if (match(element)) return element;
-    return std::nullopt;
-}
-
 // The elements right under `parent` in `elements`.
 QList<AccessibleElement> childrenOf(const QList<AccessibleElement>& elements, const AccessibleElement& parent) {
     QList<AccessibleElement> children;
@@ -34,14 +26,6 @@ QList<AccessibleElement> childrenOf(const QList<AccessibleElement>& elements, co
     for (qsizetype i = at + 1; at >= 0 && i < elements.size() && elements[i].depth > parent.depth; ++i)
         if (elements[i].depth == parent.depth + 1) children << elements[i];
     return children;
-}
-
-QStringList describe(const QList<AccessibleElement>& elements) {
-    QStringList lines;
-    for (const AccessibleElement& e : elements)
-        lines << QString(e.depth * 2, QLatin1Char(' ')) + e.role + QStringLiteral(" “") + e.name + QStringLiteral("” ") +
-                     e.description + (e.showing ? QString() : QStringLiteral(" (not showing)"));
-    return lines;
 }
 
 }  // namespace

@@ -177,4 +177,19 @@ bool AccessibilityClient::doAction(const AccessibleElement& element, const QStri
     return first(call(bus, element.service, element.path, kAction, QStringLiteral("DoAction"), {index})).toBool();
 }
 
+std::optional<AccessibleElement> findElement(const QList<AccessibleElement>& elements,
+                                             const std::function<bool(const AccessibleElement&)>& match) {
+    for (const AccessibleElement& element : elements)
+        if (match(element)) return element;
+    return std::nullopt;
+}
+
+QStringList describe(const QList<AccessibleElement>& elements) {
+    QStringList lines;
+    for (const AccessibleElement& e : elements)
+        lines << QString(e.depth * 2, QLatin1Char(' ')) + e.role + QStringLiteral(" “") + e.name + QStringLiteral("” ") +
+                     e.description + (e.showing ? QString() : QStringLiteral(" (not showing)"));
+    return lines;
+}
+
 }  // namespace quillet::test

@@ -10,7 +10,9 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace quillet::test {
 
@@ -49,6 +51,12 @@ struct AccessibleElement {
     bool showing = false;
     QStringList actions;
 };
+
+// The first element of `elements` that `match` accepts, if any.
+std::optional<AccessibleElement> findElement(const QList<AccessibleElement>& elements,
+                                             const std::function<bool(const AccessibleElement&)>& match);
+// One line per element, indented by its depth, for failure messages.
+QStringList describe(const QList<AccessibleElement>& elements);
 
 // A client of the accessibility bus at `address`.
 class AccessibilityClient {

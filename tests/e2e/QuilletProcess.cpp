@@ -54,7 +54,7 @@ void QuilletProcess::start(const QStringList& arguments) {
     process_ = std::make_unique<QProcess>();
     process_->setProcessEnvironment(env_);
     process_->setProcessChannelMode(QProcess::MergedChannels);
-    process_->start(program(), arguments);
+    process_->start(program_, arguments);
     process_->waitForStarted(5000);
 }
 

@@ -30,6 +30,10 @@ public:
     // Sets a variable of the program's environment (before `start`).
     void setEnvironmentValue(const QString& name, const QString& value) { env_.insert(name, value); }
 
+    // Starts another copy of the program than the built one (an installed
+    // one, say) from the next `start` on.
+    void setProgram(const QString& path) { program_ = path; }
+
     void start(const QStringList& arguments = {});
     bool isRunning() const;
     // The running program's process id; 0 when it is not running.
@@ -57,6 +61,7 @@ private:
     PrivateDisplay display_;
     PrivateBus bus_;
     QProcessEnvironment env_;
+    QString program_ = program();
     std::unique_ptr<QProcess> process_;
     QByteArray log_;
 };

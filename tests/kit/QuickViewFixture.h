@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAnimationDriver>
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QVariantAnimation>
 #include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "kit/MotionSingleton.h"
@@ -164,6 +166,25 @@ inline double ink(const QImage& image, const QRect& rect) {
         for (int x = area.left(); x <= area.right(); ++x) total += 255 - qGray(image.pixel(x, y));
     }
     return total / 255;
+}
+
+// What a screen reader hears of the texts in `window`: the names of the
+// static texts and headings it reaches through the accessibility tree, in
+// tree order,
+// leaving out those that say they are invisible. The offscreen platform
+// has no bridge: call QAccessible::setActive(true) before the scene is
+// built, as the bridge does when a screen reader starts.
+inline QStringList heardTexts(QQuickWindow* window) {
+    QStringList heard;
+    std::function<void(QAccessibleInterface*)> visit = [&](QAccessibleInterface* element) {
+        const QAccessible::Role role = element->role();
+        if ((role == QAccessible::StaticText || role == QAccessible::Heading) && !element->state().invisible)
+            heard << element->text(QAccessible::Name);
+        for (int i = 0; i < element->childCount(); ++i)
+            if (QAccessibleInterface* child = element->child(i)) visit(child);
+    };
+    if (QAccessibleInterface* root = window ? QAccessible::queryAccessibleInterface(window) : nullptr) visit(root);
+    return heard;
 }
 
 }  // namespace quillet::test

@@ -183,6 +183,10 @@ TEST_F(UpdatesSectionTest, OnScreenTheSectionShowsItsTextsAndItsControlsWork) {
     EXPECT_TRUE(value("checkAutomaticallySwitch", "checked").toBool());
     screenshot(QStringLiteral("updates-section"));
 
+    // The row's title and status line are heard, not only seen.
+    EXPECT_EQ(heardTexts(w), (QStringList{QStringLiteral("Updates"), QStringLiteral("Check for updates"),
+                                          QStringLiteral("Last checked 5 minutes ago")}));
+
     // Every control has a name and a role.
     QAccessibleInterface* button = accessibleOf(find("checkNowButton"));
     QAccessibleInterface* toggle = accessibleOf(find("checkAutomaticallySwitch"));

@@ -71,9 +71,10 @@ QString span(const QTextFragment& fragment) {
     return text;
 }
 
-}  // namespace
-
-QString render(const QString& markdown) {
+// The note's blocks, each the concatenation of `piece` over its fragments;
+// empty blocks left out.
+template <typename Piece>
+QStringList blocksOf(const QString& markdown, Piece&& piece) {
     ClosedDocument document;
     document.setMarkdown(markdown, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
                                                                    QTextDocument::MarkdownNoHTML));
@@ -81,11 +82,25 @@ QString render(const QString& markdown) {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QString line;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
-            if (it.fragment().isValid()) line += span(it.fragment());
+            if (it.fragment().isValid()) line += piece(it.fragment());
         }
         if (!line.isEmpty()) blocks.append(line);
     }
-    return blocks.join(QStringLiteral("<br>"));
+    return blocks;
+}
+
+}  // namespace
+
+QString render(const QString& markdown) { return blocksOf(markdown, span).join(QStringLiteral("<br>")); }
+
+QString spoken(const QString& markdown) {
+    return blocksOf(markdown, [](const QTextFragment& fragment) {
+               const QTextCharFormat format = fragment.charFormat();
+               QString text = format.isImageFormat() ? format.property(QTextFormat::ImageAltText).toString()
+                                                     : fragment.text();
+               return text.replace(QChar(0x2028), QLatin1Char('\n'));
+           })
+        .join(QLatin1Char('\n'));
 }
 
 bool isOpenable(const QUrl& url) {

@@ -18,6 +18,11 @@ namespace quillet::NoteMarkdown {
 // above, and never an image.
 QString render(const QString& markdown);
 
+// The note's text as a screen reader says it: the same words without
+// their styles (an image's alternative text, a link's text), paragraphs and
+// hard line breaks on lines of their own.
+QString spoken(const QString& markdown);
+
 // Whether a link of a rendered note may be opened.
 bool isOpenable(const QUrl& url);
 

@@ -70,10 +70,22 @@ QSize OnboardingWindow::fittingSize(QSizeF implicit, std::optional<double> maxHe
     return QSize(int(std::ceil(std::max(0.0, implicit.width()))), int(std::ceil(std::max(0.0, height))));
 }
 
-QRect OnboardingWindow::resizedGeometry(const QRect& current, QSize size) {
+QRect OnboardingWindow::resizedGeometry(const QRect& current, QSize size, const QRect& available,
+                                        const QMargins& frame) {
     // The centre of a rectangle of odd width lies between two pixels.
     const double centre = current.x() + current.width() / 2.0;
-    return QRect(int(std::lround(centre - size.width() / 2.0)), current.y(), size.width(), size.height());
+    QRect geometry(int(std::lround(centre - size.width() / 2.0)), current.y(), size.width(), size.height());
+    if (available.isEmpty()) return geometry;
+    // A window that grows downwards from near the bottom of the screen
+    // would take its buttons off it.
+    const QRect framed = geometry.marginsAdded(frame);
+    int dx = 0;
+    int dy = 0;
+    if (framed.right() > available.right()) dx = available.right() - framed.right();
+    if (framed.left() + dx < available.left()) dx = available.left() - framed.left();
+    if (framed.bottom() > available.bottom()) dy = available.bottom() - framed.bottom();
+    if (framed.top() + dy < available.top()) dy = available.top() - framed.top();
+    return geometry.translated(dx, dy);
 }
 
 QQuickItem* OnboardingWindow::createItem(const QUrl& source, QVariantMap properties) const {
@@ -192,7 +204,9 @@ void OnboardingWindow::resizeWindow(QSize size) {
         applyGeometry(QRect(window_->position(), size));
         return;
     }
-    const QRect target = resizedGeometry(window_->geometry(), size);
+    const QScreen* screen = window_->screen();
+    const QRect target = resizedGeometry(window_->geometry(), size, screen ? screen->availableGeometry() : QRect(),
+                                         window_->frameMargins());
     if (animation_) animation_->stop();
     if (target == window_->geometry()) return;
     if (MotionSingleton::instance()->reducedMotion()) {

@@ -98,8 +98,12 @@ public:
     // `maxHeight` when given.
     static QSize fittingSize(QSizeF implicit, std::optional<double> maxHeight);
     // Where a visible window of geometry `current` goes for `size`: same
-    // top edge and horizontal centre.
-    static QRect resizedGeometry(const QRect& current, QSize size);
+    // top edge and horizontal centre, unless that would put part of its
+    // frame (the window with its `frame` margins) outside `available`: then
+    // moved just far enough to be inside, its top-left corner staying inside
+    // when it is larger. An empty `available` keeps it where it is.
+    static QRect resizedGeometry(const QRect& current, QSize size, const QRect& available = {},
+                                 const QMargins& frame = {});
     // The primary screen's available height less 80; none without a screen.
     static std::optional<double> maxContentHeight();
 

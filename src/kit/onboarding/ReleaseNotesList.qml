@@ -38,6 +38,7 @@ Item {
                 required property string symbol
                 required property color tint
                 required property var notes
+                required property var spokenNotes
                 required property bool expanded
                 required property string stateText
                 required property bool isRevealed
@@ -76,7 +77,9 @@ Item {
                             Repeater {
                                 model: section.notes
                                 delegate: SettingsRow {
+                                    id: noteRow
                                     required property string modelData
+                                    required property int index
                                     separated: true
                                     dark: root.dark
 
@@ -103,6 +106,9 @@ Item {
                                             color: root.primaryText
                                             linkColor: root.linkText
                                             font.pixelSize: 13
+                                            // Heard as its words, without the markup.
+                                            Accessible.role: Accessible.StaticText
+                                            Accessible.name: section.spokenNotes[noteRow.index] ?? ""
                                             onLinkActivated: link => root.notes.openLink(link)
                                         }
                                     }

@@ -11,8 +11,13 @@ ReleaseNotesModel::ReleaseNotesModel(const QList<Changelog::Release>& releases, 
     : QAbstractListModel(parent), sections_(noteSections(releases)) {
     for (const Changelog::NoteSection& section : sections_) {
         QStringList notes;
-        for (const QString& note : section.notes) notes.append(NoteMarkdown::render(note));
+        QStringList spoken;
+        for (const QString& note : section.notes) {
+            notes.append(NoteMarkdown::render(note));
+            spoken.append(NoteMarkdown::spoken(note));
+        }
         rendered_.append(notes);
+        spoken_.append(spoken);
     }
     opener_ = [](const QUrl& url) { workspace::UrlOpener().open(url); };
 }
@@ -39,6 +44,8 @@ QVariant ReleaseNotesModel::data(const QModelIndex& index, int role) const {
         return isExpanded(section.kind) ? QStringLiteral("Expanded") : QStringLiteral("Collapsed");
     case ShownRole:
         return index.row() < revealed_;
+    case SpokenNotesRole:
+        return spoken_.at(index.row());
     default:
         return {};
     }
@@ -47,7 +54,7 @@ QVariant ReleaseNotesModel::data(const QModelIndex& index, int role) const {
 QHash<int, QByteArray> ReleaseNotesModel::roleNames() const {
     return {{KindRole, "kind"},         {TitleRole, "title"},   {SymbolRole, "symbol"},
             {TintRole, "tint"},         {NotesRole, "notes"},   {ExpandedRole, "expanded"},
-            {StateTextRole, "stateText"}, {ShownRole, "isRevealed"}};
+            {StateTextRole, "stateText"}, {ShownRole, "isRevealed"}, {SpokenNotesRole, "spokenNotes"}};
 }
 
 void ReleaseNotesModel::setRevealed(int revealed) {

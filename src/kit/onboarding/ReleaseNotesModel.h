@@ -31,6 +31,7 @@ public:
         ExpandedRole,  // not collapsed
         StateTextRole, // "Expanded" or "Collapsed", for assistive technologies
         ShownRole,     // its position is below `revealed`
+        SpokenNotesRole,  // the notes as plain text, for assistive technologies
     };
     Q_ENUM(Role)
 
@@ -64,6 +65,7 @@ signals:
 private:
     QList<Changelog::NoteSection> sections_;
     QList<QStringList> rendered_;
+    QList<QStringList> spoken_;
     QSet<Changelog::Kind> collapsed_;
     int revealed_ = 0;
     LinkOpener opener_;

@@ -36,6 +36,10 @@ Item {
                 horizontalAlignment: root.horizontalAlignment
                 color: root.color
                 font: root.font
+                // The text that is leaving is no longer read out.
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+                Accessible.ignored: !box.shown
             }
         }
     }

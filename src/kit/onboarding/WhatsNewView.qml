@@ -74,6 +74,8 @@ Item {
                         color: root.primaryText
                         font.pixelSize: 17
                         font.weight: Font.DemiBold
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
                     }
                     VersionPill {
                         objectName: "versionPill"

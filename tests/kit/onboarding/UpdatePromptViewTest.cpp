@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPainter>
@@ -196,6 +197,27 @@ TEST_F(UpdatePromptView, TheNotesLeaveWithTheBlurReplaceAlsoUnderReducedMotion) 
         EXPECT_EQ(notes->property("contentScale").toDouble(), 1);
         onboarding.reset();
     }
+}
+
+TEST_F(UpdatePromptView, AScreenReaderHearsTheTitleAndEveryNoteButNotALeavingTitle) {
+    QAccessible::setActive(true);
+    showPrompt(Phase::of(K::available));
+    const QStringList heard = test::heardTexts(onboarding->window());
+    EXPECT_TRUE(heard.contains(QStringLiteral("A new version of Quillet is available"))) << heard.join('|').toStdString();
+    EXPECT_TRUE(heard.contains(QStringLiteral("Update from 1.0 to 1.1"))) << heard.join('|').toStdString();
+    // The notes as their words, without the markup they are drawn with.
+    EXPECT_TRUE(heard.contains(QStringLiteral("Quick entry understands “next Friday”"))) << heard.join('|').toStdString();
+    EXPECT_TRUE(heard.contains(QStringLiteral("The panel opens on the right screen"))) << heard.join('|').toStdString();
+
+    // While a new title rises in over the old one, only the new one is heard.
+    prompt->setPhase(Phase::of(K::ready));
+    test::advanceWindow(driver, onboarding->window(), 80);
+    ASSERT_EQ(titlesOnScreen(onboarding->window()->contentItem()).size(), 2);
+    const QStringList during = test::heardTexts(onboarding->window());
+    EXPECT_TRUE(during.contains(QStringLiteral("Quillet 1.1 is ready"))) << during.join('|').toStdString();
+    EXPECT_FALSE(during.contains(QStringLiteral("A new version of Quillet is available"))) << during.join('|').toStdString();
+    onboarding.reset();
+    QAccessible::setActive(false);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <QNetworkAccessManager>
 #include <QQmlNetworkAccessManagerFactory>
 #include <QScreen>
@@ -134,6 +136,7 @@ TEST(ReleaseNotesModel, SectionsByKindCollapseToTheirHeader) {
     EXPECT_EQ(at(2, ReleaseNotesModel::TitleRole).toString(), QStringLiteral("Fixes"));
     EXPECT_EQ(at(2, ReleaseNotesModel::SymbolRole).toString(), QStringLiteral("wrench.adjustable.fill"));
     EXPECT_EQ(at(1, ReleaseNotesModel::NotesRole).toStringList(), QStringList{QStringLiteral("Something <i>new</i>")});
+    EXPECT_EQ(at(1, ReleaseNotesModel::SpokenNotesRole).toStringList(), QStringList{QStringLiteral("Something new")});
     EXPECT_FALSE(at(0, ReleaseNotesModel::ShownRole).toBool());
 
     QSignalSpy changed(&notes, &QAbstractItemModel::dataChanged);
@@ -166,6 +169,7 @@ TEST(ReleaseNotesModel, LinksOpenOnlyThroughTheAllowList) {
 struct MarkdownCase {
     const char* markdown;
     const char* rendered;
+    const char* spoken;  // what a screen reader reads: the words alone
 };
 
 class NoteMarkdownTable : public testing::TestWithParam<MarkdownCase> {};
@@ -175,21 +179,30 @@ TEST_P(NoteMarkdownTable, RendersTheSafeSubset) {
         << GetParam().markdown;
 }
 
+TEST_P(NoteMarkdownTable, ReadsOutTheWordsWithoutMarkup) {
+    EXPECT_EQ(NoteMarkdown::spoken(QString::fromUtf8(GetParam().markdown)), QString::fromUtf8(GetParam().spoken))
+        << GetParam().markdown;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Notes, NoteMarkdownTable,
     testing::Values(
-        MarkdownCase{"Plain text", "Plain text"},
-        MarkdownCase{"**bold** and *italic* and ~~gone~~", "<b>bold</b> and <i>italic</i> and <s>gone</s>"},
-        MarkdownCase{"Run `khal list`", "Run <code>khal list</code>"},
+        MarkdownCase{"Plain text", "Plain text", "Plain text"},
+        MarkdownCase{"**bold** and *italic* and ~~gone~~", "<b>bold</b> and <i>italic</i> and <s>gone</s>",
+                     "bold and italic and gone"},
+        MarkdownCase{"Run `khal list`", "Run <code>khal list</code>", "Run khal list"},
         MarkdownCase{"See [the notes](https://example.org/a?b=1&c=2)",
-                     "See <a href=\"https://example.org/a?b=1&amp;c=2\">the notes</a>"},
-        MarkdownCase{"[Click](javascript:alert(1))", "Click"},
-        MarkdownCase{"[Local](file:///etc/passwd) too", "Local too"},
+                     "See <a href=\"https://example.org/a?b=1&amp;c=2\">the notes</a>", "See the notes"},
+        MarkdownCase{"[Click](javascript:alert(1))", "Click", "Click"},
+        MarkdownCase{"[Local](file:///etc/passwd) too", "Local too", "Local too"},
         MarkdownCase{"<b>raw</b> <img src=\"https://example.org/x.png\">",
-                     "&lt;b&gt;raw&lt;/b&gt; &lt;img src=&quot;https://example.org/x.png&quot;&gt;"},
-        MarkdownCase{"An ![a calendar](https://example.org/pic.png) here", "An a calendar here"},
-        MarkdownCase{"Tom & Jerry's <3", "Tom &amp; Jerry&#39;s &lt;3"},
-        MarkdownCase{"**[bold link](https://example.org)**", "<a href=\"https://example.org\"><b>bold link</b></a>"}));
+                     "&lt;b&gt;raw&lt;/b&gt; &lt;img src=&quot;https://example.org/x.png&quot;&gt;",
+                     "<b>raw</b> <img src=\"https://example.org/x.png\">"},
+        MarkdownCase{"An ![a calendar](https://example.org/pic.png) here", "An a calendar here", "An a calendar here"},
+        MarkdownCase{"Tom & Jerry's <3", "Tom &amp; Jerry&#39;s &lt;3", "Tom & Jerry's <3"},
+        MarkdownCase{"**[bold link](https://example.org)**", "<a href=\"https://example.org\"><b>bold link</b></a>",
+                     "bold link"},
+        MarkdownCase{"One line  \nand the next", "One line<br>and the next", "One line\nand the next"}));
 
 // Counts every request any network access manager of the engine makes.
 class CountingFactory : public QQmlNetworkAccessManagerFactory {
@@ -304,6 +317,20 @@ TEST_F(WhatsNewView, ShowsTheHeaderThenTheNotesOneByOneAndMakesNoRequest) {
     EXPECT_EQ(box->height(), open);
 }
 
+TEST_F(WhatsNewView, AScreenReaderHearsTheTitleAndEveryNoteAsItsWords) {
+    QAccessible::setActive(true);
+    WhatsNewLaunch::ReleasesToShow shown{QStringLiteral("1.0"), threeKinds()};
+    ASSERT_TRUE(window().showWhatsNew(QStringLiteral("Quillet"), HeroIcon::appIcon(), QColor(0xe8, 0x59, 0x4f),
+                                      HeroBackdrop::wallpaper(std::nullopt, HeroWallpaperLook::wave), shown));
+    advanceBoth(1200);
+    const QStringList heard = test::heardTexts(onboarding->window());
+    for (const char* text : {"What’s New in Quillet", "A fix", "Something new", "Read this"}) {
+        EXPECT_TRUE(heard.contains(QString::fromUtf8(text))) << text << " in " << heard.join('|').toStdString();
+    }
+    onboarding.reset();
+    QAccessible::setActive(false);
+}
+
 TEST_F(WhatsNewView, UnderReducedMotionTheSameStepsComeAsFades) {
     for (const bool reduced : {false, true}) {
         SCOPED_TRACE(reduced);
@@ -395,7 +422,10 @@ TEST_F(WhatsNewView, TheWindowFollowsItsContentWithTopAndCentreFixed) {
     EXPECT_FALSE(onboarding->resizeAnimation());
     EXPECT_EQ(w->height(), screen.height() - 80);
     EXPECT_EQ(content->height(), screen.height() - 80);
-    EXPECT_EQ(w->geometry().top(), target.top());
+    // Grown from the middle of the screen, it would leave the bottom: it
+    // moves up just enough to stay on the screen.
+    EXPECT_LT(w->geometry().top(), target.top());
+    EXPECT_EQ(w->frameGeometry().bottom(), screen.bottom());
 
     // Hidden: at once, without an animation.
     MotionSingleton::instance()->setReducedMotion(false);
@@ -403,6 +433,35 @@ TEST_F(WhatsNewView, TheWindowFollowsItsContentWithTopAndCentreFixed) {
     resize(content, {200, 150});
     EXPECT_FALSE(onboarding->resizeAnimation());
     EXPECT_EQ(w->size(), QSize(200, 150));
+}
+
+TEST(OnboardingWindowGeometry, AResizeKeepsTopAndCentreUnlessTheFrameWouldLeaveTheScreen) {
+    // A 1280 × 800 screen; the window manager's frame adds 20 above and 1
+    // on the other sides.
+    const QRect screen(0, 0, 1280, 800);
+    const QMargins frame(1, 20, 1, 1);
+    const struct {
+        const char* what;
+        QRect current;
+        QSize size;
+        QRect available;
+        QRect expected;
+    } cases[] = {
+        {"no screen: top and centre kept", {410, 235, 460, 330}, {460, 640}, {}, {410, 235, 460, 640}},
+        {"fits: top and centre kept", {410, 100, 460, 330}, {460, 640}, screen, {410, 100, 460, 640}},
+        {"grows past the bottom: moves up", {410, 235, 460, 330}, {460, 640}, screen, {410, 159, 460, 640}},
+        {"shrinks: stays", {410, 159, 460, 640}, {460, 330}, screen, {410, 159, 460, 330}},
+        {"taller than the screen: the title bar stays on it", {410, 235, 460, 330}, {460, 900}, screen,
+         {410, 20, 460, 900}},
+        {"past the right edge: moves left", {1000, 100, 200, 200}, {400, 200}, screen, {879, 100, 400, 200}},
+        {"past the left edge: moves right", {0, 100, 200, 200}, {400, 200}, screen, {1, 100, 400, 200}},
+        {"a second screen to the right", {1500, 300, 460, 330}, {460, 640}, QRect(1280, 0, 1920, 900),
+         {1500, 259, 460, 640}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(OnboardingWindow::resizedGeometry(c.current, c.size, c.available, frame), c.expected);
+    }
 }
 
 TEST_F(WhatsNewView, EachWayOfClosingRunsOnCloseOnce) {
