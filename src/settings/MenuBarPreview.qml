@@ -50,6 +50,8 @@ Item {
             text: qsTr("Standup in 10 min")
             font.pixelSize: 13
             color: colours.primaryText
+            // The tile speaks its title; the sample is a picture of the tray.
+            Accessible.ignored: true
         }
     }
 }

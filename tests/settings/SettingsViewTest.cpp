@@ -14,6 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -25,7 +26,10 @@
 #include "kit/onboarding/AboutPaneModel.h"
 #include "kit/settings/SettingsWindowController.h"
 #include "platform/app/AppInfo.h"
+#include "kit/Feedback.h"
 #include "platform/app/FakeTime.h"
+#include "platform/audio/FakeAudioOutput.h"
+#include "platform/audio/SoundPlayer.h"
 #include "platform/appearance/Appearance.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/hotkeys/GlobalShortcuts.h"
@@ -426,6 +430,30 @@ TEST_F(SettingsViewTest, GeneralsPickersLeaveWhatTheyDoNotOfferAsStored) {
     // The user's choice of the tile that shows writes it over the foreign value.
     click("tile0");
     EXPECT_EQ(defaults.stringValue(QStringLiteral("menuBarStyle")), QStringLiteral("date"));
+}
+
+TEST_F(SettingsViewTest, WithPlaySoundsOffATileChoosesSilently) {
+    const auto record = std::make_shared<test::AudioRecord>();
+    SoundPlayer player({[record] { return std::make_unique<test::FakeAudioOutput>(record); },
+                        [] { return std::make_unique<test::FixedEventSounds>(std::make_shared<std::optional<bool>>()); }});
+    Feedback::setPlayer(&player);
+    Feedback::setDefaults(&defaults);
+    const auto plays = [&] {
+        player.flush();
+        return record->take().filter(QRegularExpression(QStringLiteral("^play ")));
+    };
+    show();
+    plays();
+    click("tile1");
+    EXPECT_EQ(plays(), QStringList{QStringLiteral("play selection 0.35")}) << "the tile's selection sound";
+    click("playsFeedbackSoundsSwitch");
+    EXPECT_EQ(defaults.boolValue(QStringLiteral("playsFeedbackSounds")), false);
+    click("tile0");
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("menuBarStyle")), QStringLiteral("date"));
+    EXPECT_TRUE(plays().isEmpty());
+    controller.reset();
+    Feedback::setDefaults(nullptr);
+    Feedback::setPlayer(nullptr);
 }
 
 TEST_F(SettingsViewTest, DarkAsTheDesktopIs) {
