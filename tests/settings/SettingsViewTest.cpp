@@ -314,6 +314,13 @@ TEST_F(SettingsViewTest, GeneralOnAFirstLaunchShowsTheDefaultsInItsSectionsAndWr
     QQuickItem* icon = findItem(item("tile0"), QStringLiteral("menuBarPreviewIcon"));
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->property("day").toInt(), 4) << "the clock's day, 4 March";
+    // Drawn in the tray's dark ink on the light window.
+    const QImage shot = controller->window()->grabWindow();
+    const QRect iconBox = icon->mapRectToScene(icon->boundingRect()).toAlignedRect();
+    int inked = 0;
+    for (int y = iconBox.top(); y <= iconBox.bottom(); ++y)
+        for (int x = iconBox.left(); x <= iconBox.right(); ++x) inked += shot.pixelColor(x, y).lightness() < 80;
+    EXPECT_GT(inked, 20) << "the page, its band and its day";
 
     // Every control speaks its name in its role.
     QAccessible::setActive(true);
