@@ -276,7 +276,7 @@ bool AppDelegate::handleReopen(const QByteArray& startupId) {
 SettingsWindowController& AppDelegate::settingsWindow() {
     if (!settingsWindow_) {
         settingsModel_ = std::make_unique<SettingsModel>(SettingsModel::Services{
-            *defaults_, shortcuts_.get(), &model_->store().reminders(), appearance_.get()});
+            *defaults_, shortcuts_.get(), &model_->store().reminders(), appearance_.get(), clock_.get()});
         aboutPane_ = std::make_unique<AboutPaneModel>(
             AboutPaneModel::Info{AppInfo::displayName(), AppInfo::name(), AppInfo::shortVersion(),
                                  AppInfo::buildVersion(), AppInfo::rightsNotice()},

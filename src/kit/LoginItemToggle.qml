@@ -3,10 +3,11 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Quillet.Kit
 
-// The open-at-login switch with, below it, the approval hint while the
-// system waits for the user's approval and the last failure with a way to
-// try again. The texts beside the switch come from the system, so they are
-// shown as plain text.
+// The open-at-login switch in the look of a settings form's row: the label
+// at the leading side and the switch at the trailing side, and under them
+// the approval hint while the system waits for the user's approval and the
+// last failure with a way to try again. The texts under the switch come
+// from the system, so they are shown as plain text.
 ColumnLayout {
     id: root
 
@@ -24,32 +25,39 @@ ColumnLayout {
     // the switch's own handlers `toggle` would name its method).
     function clickSwitch() { AccessiblePress.click(toggle) }
 
-    Switch {
-        id: toggle
-        objectName: "loginItemSwitch"
-        text: root.label
-        checked: root.model.isEnabled
-        Accessible.name: root.label
-        Accessible.onPressAction: root.clickSwitch()
-        Accessible.onToggleAction: root.clickSwitch()
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 12
 
-        contentItem: Text {
-            text: toggle.text
+        Text {
+            objectName: "loginItemLabel"
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
+            text: root.label
             textFormat: Text.PlainText
-            font: toggle.font
-            color: toggle.palette.windowText
-            elide: Text.ElideRight
-            verticalAlignment: Text.AlignVCenter
-            leftPadding: toggle.indicator && !toggle.mirrored ? toggle.indicator.width + toggle.spacing : 0
-            rightPadding: toggle.indicator && toggle.mirrored ? toggle.indicator.width + toggle.spacing : 0
+            wrapMode: Text.Wrap
+            font.pixelSize: 13
+            color: palette.windowText
+            // The switch carries it to assistive technologies.
+            Accessible.ignored: true
         }
+        Switch {
+            id: toggle
+            objectName: "loginItemSwitch"
+            Layout.alignment: Qt.AlignVCenter | Qt.AlignRight
+            padding: 0
+            checked: root.model.isEnabled
+            Accessible.name: root.label
+            Accessible.onPressAction: root.clickSwitch()
+            Accessible.onToggleAction: root.clickSwitch()
 
-        onToggled: {
-            root.model.setEnabled(checked)
-            // The model decides what the switch shows, also when the change failed.
-            checked = Qt.binding(() => root.model.isEnabled)
+            onToggled: {
+                root.model.setEnabled(checked)
+                // The model decides what the switch shows, also when the change failed.
+                checked = Qt.binding(() => root.model.isEnabled)
+            }
+            Component.onCompleted: root.model.refresh()
         }
-        Component.onCompleted: root.model.refresh()
     }
 
     RowLayout {

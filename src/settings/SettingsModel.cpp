@@ -1,12 +1,13 @@
 #include "settings/SettingsModel.h"
 
-#include <QCoreApplication>
-#include <QKeySequence>
+#include <algorithm>
 
 #include "app/tray/MenuBarStyle.h"
+#include "app/tray/StatusIcon.h"
 #include "calendar/PreferenceDefaults.h"
 #include "calendar/ReminderStore.h"
 #include "kit/Feedback.h"
+#include "platform/app/Clock.h"
 #include "platform/appearance/Appearance.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/format/DurationFormatter.h"
@@ -18,13 +19,13 @@ namespace {
 
 const QString kMenuBarStyleKey = QString(prefs::menuBarStyle);
 const QString kShowRemindersKey = QString(prefs::showReminders);
+const QString kKeepsStateKey = QString(prefs::keepsStateMinutes);
+constexpr qint64 kKeepsStateDefault = 2;
 const QString kTabKey = QString::fromLatin1(kSettingsTabKey);
 
-QString tr(const char* text) { return QCoreApplication::translate("SettingsModel", text); }
-
-QString shortcutText(const std::optional<QKeySequence>& keys) {
-    if (!keys || keys->isEmpty()) return tr("None");
-    return keys->toString(QKeySequence::NativeText);
+const Clock& clockOrSystem(const Clock* clock) {
+    static const SystemClock system;
+    return clock ? *clock : system;
 }
 
 }  // namespace
@@ -34,9 +35,9 @@ SettingsModel::SettingsModel(Services services, QObject* parent)
       defaults_(services.defaults),
       shortcuts_(services.shortcuts),
       reminders_(services.reminders),
-      appearance_(services.appearance) {
+      appearance_(services.appearance),
+      clock_(clockOrSystem(services.clock)) {
     connect(&defaults_, &Defaults::changed, this, &SettingsModel::preferenceChanged);
-    if (shortcuts_) connect(shortcuts_, &GlobalShortcuts::shortcutChanged, this, &SettingsModel::shortcutsChanged);
     if (reminders_) connect(reminders_, &ReminderStore::isEnabledChanged, this, &SettingsModel::switchesChanged);
     if (appearance_) connect(appearance_, &Appearance::darkModeChanged, this, &SettingsModel::darkModeChanged);
 }
@@ -66,9 +67,17 @@ QString SettingsModel::menuBarStyle() const {
 }
 
 void SettingsModel::setMenuBarStyle(const QString& style) {
-    if (!menuBarStyleFromRawValue(style) || style == menuBarStyle()) return;
+    if (!menuBarStyleFromRawValue(style)) return;
+    if (defaults_.hasStoredValue(kMenuBarStyleKey) && defaults_.stringValue(kMenuBarStyleKey) == style) return;
     defaults_.setValue(kMenuBarStyleKey, style);
 }
+
+QString SettingsModel::menuBarFooter() const {
+    if (menuBarStyleOrDefault(defaults_.stringValue(kMenuBarStyleKey)) != MenuBarStyle::nextEvent) return {};
+    return tr("Your next event appears two hours before it starts.");
+}
+
+int SettingsModel::statusIconDay() const { return quillet::statusIconDay(clock_.now(), format::CalendarContext::current()); }
 
 QVariantList SettingsModel::menuBarStyles() {
     return {QVariantMap{{QStringLiteral("value"), rawValue(MenuBarStyle::date)}, {QStringLiteral("title"), tr("Date")}},
@@ -98,21 +107,29 @@ bool SettingsModel::setSwitch(const QString& key, bool on) {
     return true;
 }
 
-QVariantList SettingsModel::shortcuts() const {
-    QVariantList rows;
-    const auto row = [this](const QString& title, const ShortcutName& name) {
-        const std::optional<QKeySequence> keys =
-            shortcuts_ ? shortcuts_->shortcut(name.name) : std::optional<QKeySequence>();
-        return QVariantMap{{QStringLiteral("title"), title}, {QStringLiteral("keys"), shortcutText(keys)}};
-    };
-    rows << row(tr("Show or hide the panel"), ShortcutName::togglePanel());
-    rows << row(tr("Join the current meeting"), ShortcutName::joinMeeting());
-    return rows;
+QObject* SettingsModel::globalShortcuts() const { return shortcuts_.data(); }
+
+qint64 SettingsModel::keepsStateMinutes() const {
+    return defaults_.intValue(kKeepsStateKey).value_or(kKeepsStateDefault);
+}
+
+void SettingsModel::setKeepsStateMinutes(qint64 minutes) {
+    if (std::ranges::find(keepStateOptions(), minutes) == keepStateOptions().end()) return;
+    if (defaults_.hasStoredValue(kKeepsStateKey) && defaults_.intValue(kKeepsStateKey) == minutes) return;
+    defaults_.setValue(kKeepsStateKey, minutes);
 }
 
 const QList<int>& SettingsModel::keepStateOptions() {
     static const QList<int> minutes{0, 1, 2, 5, 15, 60};
     return minutes;
+}
+
+QVariantList SettingsModel::keepStateChoices() {
+    QVariantList choices;
+    for (const int minutes : keepStateOptions()) {
+        choices << QVariantMap{{QStringLiteral("value"), minutes}, {QStringLiteral("title"), keepStateLabel(minutes)}};
+    }
+    return choices;
 }
 
 QString SettingsModel::keepStateLabel(int minutes, const QString& localeId) {
@@ -126,6 +143,7 @@ QString SettingsModel::keepStateLabel(int minutes, const QString& localeId) {
 void SettingsModel::preferenceChanged(const QString& key) {
     if (key == kTabKey) emit tabChanged();
     else if (key == kMenuBarStyleKey) emit menuBarStyleChanged();
+    else if (key == kKeepsStateKey) emit keepsStateMinutesChanged();
     else if (switchKeys().contains(key)) emit switchesChanged();
 }
 

@@ -3,8 +3,14 @@
 // What the settings window shows and changes: the tab it is on (kept under
 // "settingsTab"; the About command stores "about" there), the tabs its
 // sidebar lists, whether it is drawn dark (the desktop's appearance), and
-// what the General tab offers: what the tray item shows, a few on/off
-// preferences and the global shortcuts in effect.
+// what the General tab offers: what the tray item shows, how long the panel
+// keeps its state, the on/off preferences and the global shortcuts that its
+// recorders change.
+//
+// The pickers' values are read as the preferences hold them: a value of
+// another type than the key's reads as the default, and a whole number that
+// is no choice reads as itself (the picker shows no choice) and stays
+// stored. Only a user's choice writes.
 //
 // "Show reminders" belongs to the reminder store, which keeps the switch
 // and reads the preference only when it is made: with a store, the model
@@ -21,6 +27,7 @@
 namespace quillet {
 
 class Appearance;
+class Clock;
 class Defaults;
 class GlobalShortcuts;
 class ReminderStore;
@@ -34,14 +41,20 @@ class SettingsModel : public QObject {
     Q_PROPERTY(bool darkMode READ darkMode NOTIFY darkModeChanged)
     Q_PROPERTY(QString menuBarStyle READ menuBarStyle WRITE setMenuBarStyle NOTIFY menuBarStyleChanged)
     Q_PROPERTY(QVariantList menuBarStyles READ menuBarStyles CONSTANT)
+    Q_PROPERTY(QString menuBarFooter READ menuBarFooter NOTIFY menuBarStyleChanged)
+    Q_PROPERTY(qint64 keepsStateMinutes READ keepsStateMinutes WRITE setKeepsStateMinutes NOTIFY
+                   keepsStateMinutesChanged)
+    Q_PROPERTY(QVariantList keepStateChoices READ keepStateChoices CONSTANT)
     Q_PROPERTY(QVariantMap switches READ switches NOTIFY switchesChanged)
-    Q_PROPERTY(QVariantList shortcuts READ shortcuts NOTIFY shortcutsChanged)
+    // The program's GlobalShortcuts, for the recorders (null: none).
+    Q_PROPERTY(QObject* globalShortcuts READ globalShortcuts CONSTANT)
 public:
     struct Services {
         Defaults& defaults;
-        GlobalShortcuts* shortcuts = nullptr;  // none: no global hot keys, the list says "None"
+        GlobalShortcuts* shortcuts = nullptr;  // none: the recorders have nothing to record
         ReminderStore* reminders = nullptr;    // none: "showReminders" is a preference like the others
         Appearance* appearance = nullptr;      // none: drawn light
+        const Clock* clock = nullptr;          // none: the system's clock
     };
 
     explicit SettingsModel(Services services, QObject* parent = nullptr);
@@ -60,10 +73,17 @@ public:
 
     // "date" or "nextEvent"; a foreign stored value reads as "date".
     QString menuBarStyle() const;
+    // Stores a style (also over a foreign value that reads as that style);
+    // any other text is left alone.
     void setMenuBarStyle(const QString& style);
     // The choices of the menu-bar style: {value, title}, "Date" and "Date and
     // next event".
     static QVariantList menuBarStyles();
+    // Under the menu-bar style: "Your next event appears two hours before it
+    // starts." while it is "nextEvent", else "".
+    QString menuBarFooter() const;
+    // The day of the month the tray icon shows now (the menu-bar preview's).
+    Q_INVOKABLE int statusIconDay() const;
 
     // The on/off preferences the General tab offers, by key, with their values.
     static const QStringList& switchKeys();
@@ -73,11 +93,17 @@ public:
     // otherwise does nothing and answers false.
     Q_INVOKABLE bool setSwitch(const QString& key, bool on);
 
-    // {title, keys} for each global shortcut; keys "None" when it has none.
-    QVariantList shortcuts() const;
+    QObject* globalShortcuts() const;
 
+    // How long the panel keeps its state, "keepsStateMinutes": the stored
+    // whole number, else 2.
+    qint64 keepsStateMinutes() const;
+    // Stores one of keepStateOptions(); anything else is left alone.
+    void setKeepsStateMinutes(qint64 minutes);
     // The choices of how long the panel keeps its state, in minutes.
     static const QList<int>& keepStateOptions();
+    // {value, title} for each of keepStateOptions(), titled by keepStateLabel.
+    static QVariantList keepStateChoices();
     // "Immediately" for 0; otherwise the minutes as a short duration in
     // hours and minutes in the locale `localeId` (the user's when empty):
     // "1 min", "2 min", "15 min", "1 hr".
@@ -88,15 +114,16 @@ signals:
     void darkModeChanged();
     void menuBarStyleChanged();
     void switchesChanged();
-    void shortcutsChanged();
+    void keepsStateMinutesChanged();
 
 private:
     void preferenceChanged(const QString& key);
 
     Defaults& defaults_;
-    GlobalShortcuts* shortcuts_;
+    QPointer<GlobalShortcuts> shortcuts_;
     QPointer<ReminderStore> reminders_;
     QPointer<Appearance> appearance_;
+    const Clock& clock_;
 };
 
 }  // namespace quillet

@@ -13,6 +13,7 @@
 // bridge does when a screen reader starts.
 
 #include "kit/settings/SettingsWindowController.h"
+#include "platform/hotkeys/GlobalShortcuts.h"
 #include "settings/SettingsModel.h"
 #include "settings/SettingsWindow.h"
 #include "kit/onboarding/AboutPaneModel.h"
@@ -225,6 +226,7 @@ protected:
         onboarding.reset();
         scriptedUpdates = nullptr;
         settingsPage.reset();
+        shortcuts.reset();
         alerts.reset();
         alertModel.reset();
         panel.reset();
@@ -398,7 +400,12 @@ protected:
     QQuickWindow* settingsWindow(const QString& tab) {
         reset();
         defaults.setValue(QStringLiteral("settingsTab"), tab);
-        settingsPage = std::make_unique<SettingsModel>(SettingsModel::Services{defaults});
+        // The program's two hot keys, for the recorders (the test has no X
+        // display: they are kept, not grabbed).
+        shortcuts = std::make_unique<GlobalShortcuts>(&defaults);
+        shortcuts->declare(ShortcutName::togglePanel());
+        shortcuts->declare(ShortcutName::joinMeeting());
+        settingsPage = std::make_unique<SettingsModel>(SettingsModel::Services{defaults, shortcuts.get(), nullptr, nullptr, &time});
         // The about tab's Updates section over a scripted engine.
         onboarding = std::make_unique<OnboardingWindow>(OnboardingWindow::Services{engine, time, nullptr});
         Updater::Services updates{*onboarding, time};
@@ -491,6 +498,7 @@ protected:
     RecordingFeedback feedback;
     std::unique_ptr<AppMeetingAlertModel> alertModel;
     std::unique_ptr<MeetingAlertController> alerts;
+    std::unique_ptr<GlobalShortcuts> shortcuts;
     std::unique_ptr<SettingsModel> settingsPage;
     std::unique_ptr<OnboardingWindow> onboarding;
     ScriptedEngine* scriptedUpdates = nullptr;

@@ -1,89 +1,29 @@
-// The settings window's "Show reminders" over an app model on a real store
-// folder: the switch goes through the reminder store, so the agenda drops
-// the reminders and shows them again while the program runs, and the
-// preference keeps the choice for the next launch.
+// The settings' "Show reminders" over an app model on a real store folder:
+// the switch goes through the reminder store, so the agenda drops the
+// reminders and shows them again while the program runs, and the preference
+// keeps the choice for the next launch.
 
-#include "kit/settings/SettingsWindowController.h"
-#include "settings/SettingsModel.h"
-#include "settings/SettingsWindow.h"
-#include "kit/onboarding/AboutPaneModel.h"
-#include "platform/app/FakeTime.h"
-#include <QTimeZone>
 #include "app/model/AppModelFixture.h"
 #include "calendar/PreferenceDefaults.h"
+#include "settings/SettingsModel.h"
 
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickView>
 #include <QSignalSpy>
-#include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
-Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
-Q_IMPORT_QML_PLUGIN(Quillet_App_AlertsPlugin)
-Q_IMPORT_QML_PLUGIN(Quillet_SettingsPlugin)
-Q_IMPORT_QML_PLUGIN(Quillet_UpdatesPlugin)
-Q_IMPORT_QML_PLUGIN(Quillet_Kit_SettingsPlugin)
-Q_IMPORT_QML_PLUGIN(Quillet_OnboardingPlugin)
 
 namespace quillet::test {
 namespace {
 
-// The about pane's model the settings window shows.
-quillet::AboutPaneModel& aboutPane() {
-    static quillet::FakeTime time{QDateTime(QDate(2026, 3, 4), QTime(9, 0), QTimeZone::utc())};
-    static quillet::AboutPaneModel model{{QStringLiteral("Quillet"), {}, QStringLiteral("1.0"), QStringLiteral("1"), {}},
-                                         {}, quillet::Acknowledgement::loadAll(), {time}};
-    return model;
-}
-
-
 const QString kShowReminders = QString(prefs::showReminders);
-
-QQuickItem* findItem(QQuickItem* item, const QString& name) {
-    if (item->objectName() == name) return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findItem(child, name)) return found;
-    return nullptr;
-}
 
 class SettingsRemindersTest : public AppModelTest {
 protected:
-    static void SetUpTestSuite() {
-        qputenv("QSG_RENDER_LOOP", "basic");
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    }
-
     void SetUp() override {
         AppModelTest::SetUp();
-        engine.addImportPath(QStringLiteral("qrc:/"));
         // Tuesday 10 March 2026, 10:00 in Berlin.
         folder.writeEvent(work, {"gym", "Gym", berlin(2026, 3, 10, 7), berlin(2026, 3, 10, 8)});
         folder.writeTodo(lists, IcsTodo{"invoice", "Send the invoice", berlin(2026, 3, 10, 17)});
         folder.writeTodo(lists, IcsTodo{"late", "Call the bank", berlin(2026, 3, 6, 9)});
         folder.writeTodo(lists, IcsTodo{"plants", "Water the plants", berlin(2026, 3, 12), true});
         makeModel();
-    }
-    void TearDown() override {
-        controller.reset();
-        page.reset();
-        AppModelTest::TearDown();
-    }
-
-    // The settings window over a page that reaches the model's reminders.
-    QQuickItem* showSwitch() {
-        page = std::make_unique<SettingsModel>(SettingsModel::Services{defaults, nullptr, &model->store().reminders()});
-        controller = std::make_unique<SettingsWindowController>(SettingsWindowController::Services{engine},
-                                                                settingsWindowOptions(*page, aboutPane(), nullptr));
-        controller->show();
-        if (!controller->content() || !QTest::qWaitForWindowExposed(controller->window())) return nullptr;
-        return findItem(controller->content(), kShowReminders + QStringLiteral("Switch"));
-    }
-    void click(QQuickItem* item) {
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(controller->window(), Qt::LeftButton, {}, centre.toPoint());
     }
 
     QStringList reminderTitles() const {
@@ -98,33 +38,29 @@ protected:
         return n;
     }
 
-    QQmlEngine engine;
-    std::unique_ptr<SettingsModel> page;
-    std::unique_ptr<SettingsWindowController> controller;
 };
 
 TEST_F(SettingsRemindersTest, TheSwitchDropsAndBringsBackTheRemindersAtOnce) {
     const QStringList shown = reminderTitles();
     ASSERT_EQ(shown.size(), 3);
-    QQuickItem* box = showSwitch();
-    ASSERT_TRUE(box);
-    EXPECT_TRUE(box->property("checked").toBool());
+    SettingsModel settings(SettingsModel::Services{defaults, nullptr, &model->store().reminders()});
+    EXPECT_TRUE(settings.switches().value(kShowReminders).toBool());
     QSignalSpy agenda(model.get(), &AppModel::agendaChanged);
 
-    click(box);
+    EXPECT_TRUE(settings.setSwitch(kShowReminders, false));
     EXPECT_FALSE(model->store().reminders().isEnabled());
     EXPECT_TRUE(reminderTitles().isEmpty()) << "the agenda drops them while the program runs";
     EXPECT_GE(agenda.count(), 1) << "and tells its views";
     EXPECT_EQ(events(), 1) << "the events stay";
     EXPECT_EQ(defaults.boolValue(kShowReminders), false) << "kept for the next launch";
-    EXPECT_FALSE(box->property("checked").toBool());
+    EXPECT_FALSE(settings.switches().value(kShowReminders).toBool());
 
-    click(box);
+    EXPECT_TRUE(settings.setSwitch(kShowReminders, true));
     EXPECT_TRUE(model->store().reminders().isEnabled());
     EXPECT_TRUE(waitFor([&] { return reminderTitles().size() == 3; })) << reminderTitles().join(", ").toStdString();
     EXPECT_EQ(reminderTitles(), shown);
     EXPECT_EQ(defaults.boolValue(kShowReminders), true);
-    EXPECT_TRUE(box->property("checked").toBool());
+    EXPECT_TRUE(settings.switches().value(kShowReminders).toBool());
 }
 
 TEST_F(SettingsRemindersTest, ThePageFollowsTheStoresSwitch) {

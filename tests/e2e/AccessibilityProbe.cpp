@@ -43,6 +43,9 @@ namespace {
 
 const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
 const QString kAction = QStringLiteral("org.a11y.atspi.Action");
+const QString kComponent = QStringLiteral("org.a11y.atspi.Component");
+// GetExtents' coordinate type: relative to the screen.
+constexpr quint32 kScreenCoordinates = 0;
 // Bit 25 of the state set: the element is on the screen.
 constexpr quint32 kShowingState = 25;
 
@@ -190,6 +193,19 @@ QStringList describe(const QList<AccessibleElement>& elements) {
         lines << QString(e.depth * 2, QLatin1Char(' ')) + e.role + QStringLiteral(" “") + e.name + QStringLiteral("” ") +
                      e.description + (e.showing ? QString() : QStringLiteral(" (not showing)"));
     return lines;
+}
+
+std::optional<QRect> AccessibilityClient::extents(const AccessibleElement& element) const {
+    const QDBusConnection bus(connectionName_);
+    const QVariant reply =
+        first(call(bus, element.service, element.path, kComponent, QStringLiteral("GetExtents"), {kScreenCoordinates}));
+    if (reply.userType() != qMetaTypeId<QDBusArgument>()) return std::nullopt;
+    const QDBusArgument box = reply.value<QDBusArgument>();
+    int x = 0, y = 0, width = 0, height = 0;
+    box.beginStructure();
+    box >> x >> y >> width >> height;
+    box.endStructure();
+    return QRect(x, y, width, height);
 }
 
 }  // namespace quillet::test

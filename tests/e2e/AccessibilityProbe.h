@@ -8,6 +8,7 @@
 #include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -72,6 +73,9 @@ public:
     // Runs `element`'s action named `action` ("Press"); false when it has
     // none or the call failed.
     bool doAction(const AccessibleElement& element, const QString& action) const;
+    // Where `element` is on the screen; none when it has no place (no
+    // component) or the call failed.
+    std::optional<QRect> extents(const AccessibleElement& element) const;
 
 private:
     QString connectionName_;

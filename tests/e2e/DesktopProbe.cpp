@@ -333,19 +333,31 @@ bool TrayMenuProbe::activate(const QPoint& at) {
     return QDBusConnection(connectionName_).call(call).type() == QDBusMessage::ReplyMessage;
 }
 
-QList<QImage> TrayMenuProbe::iconImages() {
+std::optional<QVariant> TrayMenuProbe::itemProperty(const QString& name) {
     QDBusMessage call = QDBusMessage::createMethodCall(service_, QStringLiteral("/StatusNotifierItem"),
                                                        QStringLiteral("org.freedesktop.DBus.Properties"),
                                                        QStringLiteral("Get"));
-    call << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("IconPixmap");
+    call << QStringLiteral("org.kde.StatusNotifierItem") << name;
     const QDBusReply<QDBusVariant> reply = QDBusConnection(connectionName_).call(call);
-    if (!reply.isValid()) return {};
-    const QDBusArgument argument = reply.value().variant().value<QDBusArgument>();
+    if (!reply.isValid()) return std::nullopt;
+    return reply.value().variant();
+}
+
+QList<QImage> TrayMenuProbe::iconImages() {
+    const std::optional<QVariant> value = itemProperty(QStringLiteral("IconPixmap"));
+    if (!value) return {};
+    const QDBusArgument argument = value->value<QDBusArgument>();
     IconPixmapList pixmaps;
     argument >> pixmaps;
     QList<QImage> images;
     for (const IconPixmap& pixmap : pixmaps) images << imageFromIconPixmap(pixmap);
     return images;
+}
+
+std::optional<QString> TrayMenuProbe::label() {
+    const std::optional<QVariant> value = itemProperty(QStringLiteral("XAyatanaLabel"));
+    if (!value) return std::nullopt;
+    return value->toString();
 }
 
 }  // namespace quillet::test

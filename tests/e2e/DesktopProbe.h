@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <QVariant>
 #include <optional>
 
 namespace quillet::test {
@@ -138,8 +139,14 @@ public:
     // The item's icon as a host reads it (its IconPixmap property), one
     // image per size offered; empty when it cannot be read.
     QList<QImage> iconImages();
+    // The text the item shows beside its icon (its XAyatanaLabel property);
+    // none when it cannot be read.
+    std::optional<QString> label();
 
 private:
+    // A property of the item; none when it cannot be read.
+    std::optional<QVariant> itemProperty(const QString& name);
+
     QString connectionName_;
     QString service_;
 };

@@ -3,7 +3,11 @@
 // and restored, its place in the taskbar's list (and the panel's absence
 // from it), and the answers to a later launch: the open window brought
 // forward with that launch's startup notification ended, a minimised one
-// restored, and with none the panel. Screenshots go to /tmp/e2e-shots/.
+// restored, and with none the panel. Then the General tab as a user meets
+// it, found through the accessibility bus and used with the pointer and the
+// keyboard: a Menu Bar tile changes the tray item's label at once, and a
+// hot key recorded there opens the panel. Screenshots go to /tmp/e2e-shots/
+// and, for the General tab, to /tmp/s31-general-shots/.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +22,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include "e2e/AccessibilityProbe.h"
 #include "e2e/DesktopProbe.h"
 #include "e2e/QuilletProcess.h"
 #include "platform/app/AppInfo.h"
@@ -127,11 +132,12 @@ protected:
         prepareXdotool(env);
     }
 
-    // Starts the program with `kept` (if any) as the kept frame, and opens
-    // the settings from the status menu; the window's id.
-    quint64 openSettings(const QJsonArray& kept = {}) {
-        QJsonObject stored{{QStringLiteral("lastOpenedVersion"), QStringLiteral(QUILLET_VERSION)},
-                           {QStringLiteral("welcomePending"), false}};
+    // Starts the program with `kept` (if any) as the kept frame and the
+    // preferences `stored`, and opens the settings from the status menu;
+    // the window's id.
+    quint64 openSettings(const QJsonArray& kept = {}, QJsonObject stored = {}) {
+        stored.insert(QStringLiteral("lastOpenedVersion"), QStringLiteral(QUILLET_VERSION));
+        stored.insert(QStringLiteral("welcomePending"), false);
         if (!kept.isEmpty()) stored.insert(QStringLiteral("settingsWindowFrame"), kept);
         EXPECT_TRUE(writeFile(app.preferencesPath(), QJsonDocument(stored).toJson()));
         app.start();
@@ -297,6 +303,96 @@ TEST_F(SettingsE2E, ALaterLaunchBringsTheWindowForwardRestoresItOrShowsThePanel)
     EXPECT_TRUE(app.waitForLog("Showing panel")) << app.log().constData();
     EXPECT_TRUE(app.waitForLog("Ending the launch e2e-launch-3_TIME1")) << app.log().constData();
     EXPECT_FALSE(windowMapped(env, kSettingsTitle));
+}
+
+// The settings window with the accessibility bus running, as for a screen
+// reader: the tests find the General tab's controls there, and click and
+// type on them as a user does.
+class GeneralE2E : public SettingsE2E {
+protected:
+    void SetUp() override {
+        SettingsE2E::SetUp();
+        if (IsSkipped()) return;
+        a11y = std::make_unique<AccessibilityBus>(env);
+        if (!a11y->isRunning()) GTEST_SKIP() << a11y->error().toStdString();
+        app.setEnvironmentValue(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        reader = std::make_unique<AccessibilityClient>(a11y->address());
+    }
+
+    // The shown element named `name` in the role `role`.
+    std::optional<AccessibleElement> shown(const QString& role, const QString& name) const {
+        for (const AccessibleElement& element : reader->elements())
+            if (element.showing && element.role == role && element.name == name) return element;
+        return std::nullopt;
+    }
+    // Clicks the middle of the shown element with the pointer; false when
+    // there is none or it has no place on the screen.
+    bool click(const QString& role, const QString& name) const {
+        std::optional<AccessibleElement> element;
+        if (!eventually([&] { return (element = shown(role, name)).has_value(); }, 10000)) return false;
+        const std::optional<QRect> box = reader->extents(*element);
+        if (!box || box->isEmpty()) return false;
+        xdotool(env, {QStringLiteral("mousemove"), QString::number(box->center().x()), QString::number(box->center().y())});
+        return xdotool(env, {QStringLiteral("click"), QStringLiteral("1")}) == 0;
+    }
+    QString storedText(const char* key) const { return preferences(app).value(QString::fromLatin1(key)).toString(); }
+    void saveShot(const char* name) const {
+        QDir().mkpath(QStringLiteral("/tmp/s31-general-shots"));
+        QThread::msleep(400);  // the ring's animation
+        EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")),
+                               QStringLiteral("/tmp/s31-general-shots/%1.png").arg(QString::fromLatin1(name))));
+    }
+
+    std::unique_ptr<AccessibilityBus> a11y;
+    std::unique_ptr<AccessibilityClient> reader;
+};
+
+TEST_F(GeneralE2E, AMenuBarTileChangesTheTrayLabelAtOnce) {
+    // An event in ten minutes: the next-event style names it, the date alone does not.
+    writeFixtureStore(env.value(QStringLiteral("QUILLET_CALENDARS")), QDateTime::currentDateTime(), {}, 600);
+    ASSERT_NE(openSettings(), 0u);
+    ASSERT_TRUE(eventually([&] { return menu.label() == QString(); })) << menu.label().value_or("?").toStdString();
+    saveShot("desktop-general-light");
+
+    ASSERT_TRUE(click(QStringLiteral("radio button"), QStringLiteral("Date and next event")))
+        << app.log().constData();
+    EXPECT_TRUE(eventually([&] { return menu.label().value_or(QString()).startsWith(QStringLiteral("Design review")); }))
+        << menu.label().value_or("?").toStdString();
+    EXPECT_EQ(storedText("menuBarStyle"), QStringLiteral("nextEvent"));
+    saveShot("desktop-general-next-event");
+
+    ASSERT_TRUE(click(QStringLiteral("radio button"), QStringLiteral("Date")));
+    EXPECT_TRUE(eventually([&] { return menu.label() == QString(); })) << menu.label().value_or("?").toStdString();
+    EXPECT_EQ(storedText("menuBarStyle"), QStringLiteral("date"));
+}
+
+TEST_F(GeneralE2E, AHotKeyRecordedInGeneralOpensThePanel) {
+    // Dark, as the desktop may be.
+    ASSERT_NE(openSettings({}, QJsonObject{{QStringLiteral("appearanceColorScheme"), QStringLiteral("dark")}}), 0u);
+    ASSERT_TRUE(app.waitForLog("Global shortcut togglePanel (Ctrl+Alt+K) is set")) << app.log().constData();
+
+    // The recorder of "Show and hide Quillet": a click starts it, the keys
+    // typed next are the new hot key.
+    ASSERT_TRUE(click(QStringLiteral("push button"), QStringLiteral("Show and hide Quillet"))) << app.log().constData();
+    ASSERT_TRUE(eventually([&] {
+        const std::optional<AccessibleElement> field = shown(QStringLiteral("push button"), QStringLiteral("Show and hide Quillet"));
+        return field && field->description == QStringLiteral("Press Shortcut");
+    })) << app.log().constData();
+    xdotool(env, {QStringLiteral("key"), QStringLiteral("ctrl+alt+j")});
+    ASSERT_TRUE(app.waitForLog("Global shortcut togglePanel (Ctrl+Alt+J) is set")) << app.log().constData();
+    EXPECT_EQ(storedText("togglePanel"), QStringLiteral("Ctrl+Alt+J"));
+    saveShot("desktop-general-recorded-dark");
+
+    xdotool(env, {QStringLiteral("key"), QStringLiteral("ctrl+alt+j")});
+    EXPECT_TRUE(app.waitForLog("Showing panel")) << app.log().constData();
+    EXPECT_TRUE(eventually([&] { return windowMapped(env, kPanelTitle); })) << app.log().constData();
+
+    // The old keys are let go.
+    xdotool(env, {QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(eventually([&] { return !windowMapped(env, kPanelTitle); })) << app.log().constData();
+    xdotool(env, {QStringLiteral("key"), QStringLiteral("ctrl+alt+k")});
+    QThread::msleep(1000);
+    EXPECT_EQ(app.logCount("Showing panel"), 1) << app.log().constData();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -309,7 +310,20 @@ TEST_F(LoginItemToggleTest, ShowsTheSwitchAloneWhenAllIsWell) {
     auto* toggle = find(*window, "loginItemSwitch");
     ASSERT_TRUE(toggle);
     EXPECT_TRUE(toggle->property("checked").toBool());
-    EXPECT_EQ(toggle->property("text").toString(), "Open at Login");
+    // The form's row: the label at the leading side, the switch at the
+    // trailing side, and the switch speaks the label.
+    auto* label = find(*window, "loginItemLabel");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->property("text").toString(), "Open at Login");
+    EXPECT_EQ(label->property("textFormat").toInt(), int(Qt::PlainText));
+    const QRectF labelBox = label->mapRectToScene(label->boundingRect());
+    const QRectF switchBox = toggle->mapRectToScene(toggle->boundingRect());
+    EXPECT_LT(labelBox.right(), switchBox.left());
+    EXPECT_NEAR(switchBox.right(), 16 + 388, 0.5) << "at the trailing edge";
+    QAccessible::setActive(true);
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(toggle);
+    ASSERT_TRUE(spoken);
+    EXPECT_EQ(spoken->text(QAccessible::Name), "Open at Login");
     EXPECT_FALSE(find(*window, "approvalRow")->isVisible());
     EXPECT_FALSE(find(*window, "messageRow")->isVisible());
     EXPECT_TRUE(service->calls.count("status") >= 2);  // refreshed as it came on screen
@@ -322,7 +336,8 @@ TEST_F(LoginItemToggleTest, FlippingTheSwitchAsksTheModelAndFollowsIt) {
     auto window = show(item);
     ASSERT_TRUE(window);
     auto* toggle = find(*window, "loginItemSwitch");
-    QTest::mouseClick(window.get(), Qt::LeftButton, {}, toggle->mapToScene(QPointF(20, toggle->height() / 2)).toPoint());
+    QTest::mouseClick(window.get(), Qt::LeftButton, {},
+                      toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2)).toPoint());
     EXPECT_EQ(service->actions(), QStringList{"register"});
     // The registration failed: the switch shows the model's state, the
     // failure shows as plain text with a way to try again.

@@ -1,14 +1,20 @@
 // The settings model over real preferences: the tab it shows and stores,
 // the sidebar it lists, its light or dark look, the General tab's
-// preferences and shortcuts, and the keep-state choices' labels.
+// preferences (the menu-bar style with its footer, the kept state, the
+// switches), what the recorders and the menu-bar preview are given, and the
+// keep-state choices' labels.
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTimeZone>
 
+#include "app/tray/StatusIcon.h"
 #include "calendar/PreferenceDefaults.h"
+#include "platform/app/FakeTime.h"
 #include "platform/appearance/Appearance.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/hotkeys/GlobalShortcuts.h"
 #include "settings/SettingsModel.h"
 #include "support/TestEnvironment.h"
 
@@ -125,13 +131,80 @@ TEST_F(SettingsModelTest, FollowsAndWritesThePreferences) {
     EXPECT_TRUE(model.switches().value(QStringLiteral("highlightsSelectedWeek")).toBool());
 }
 
-TEST_F(SettingsModelTest, NamesTheShortcuts) {
-    const QVariantList rows = model.shortcuts();
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].toMap().value(QStringLiteral("title")).toString(), QStringLiteral("Show or hide the panel"));
-    EXPECT_EQ(rows[1].toMap().value(QStringLiteral("title")).toString(), QStringLiteral("Join the current meeting"));
-    // Without global hot keys neither shortcut works.
-    EXPECT_EQ(rows[0].toMap().value(QStringLiteral("keys")).toString(), QStringLiteral("None"));
+TEST_F(SettingsModelTest, AUsersStyleIsStoredOverAForeignValueAndTheFooterFollowsTheStyle) {
+    EXPECT_EQ(model.menuBarFooter(), QString()) << "no footer under the date alone";
+    defaults.setValue(QStringLiteral("menuBarStyle"), QStringLiteral("nextEvent"));
+    EXPECT_EQ(model.menuBarFooter(), QStringLiteral("Your next event appears two hours before it starts."));
+    // A foreign value reads as the date: no footer, and choosing the date
+    // (the style it reads as) stores it.
+    defaults.setValue(QStringLiteral("menuBarStyle"), 7);
+    EXPECT_EQ(model.menuBarStyle(), QStringLiteral("date"));
+    EXPECT_EQ(model.menuBarFooter(), QString());
+    model.setMenuBarStyle(QStringLiteral("date"));
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("menuBarStyle")), QStringLiteral("date"));
+}
+
+TEST_F(SettingsModelTest, TheKeptStateReadsTheStoredMinutesAndStoresOnlyAChoice) {
+    const struct {
+        QVariant stored;  // invalid: nothing stored
+        qint64 shown;
+    } cases[] = {
+        {QVariant(), 2},
+        {QVariant(0), 0},
+        {QVariant(60), 60},
+        // A whole number that is no choice is itself: the picker shows none.
+        {QVariant(10), 10},
+        {QVariant(-1), -1},
+        {QVariant(qlonglong(1) << 40), qlonglong(1) << 40},
+        // Another type reads as the default.
+        {QVariant(QStringLiteral("5")), 2},
+        {QVariant(true), 2},
+        {QVariant(2.5), 2},
+    };
+    for (const auto& c : cases) {
+        if (c.stored.isValid()) defaults.setValue(QStringLiteral("keepsStateMinutes"), c.stored);
+        else defaults.remove(QStringLiteral("keepsStateMinutes"));
+        EXPECT_EQ(model.keepsStateMinutes(), c.shown) << c.stored.toString().toStdString();
+        EXPECT_EQ(defaults.value(QStringLiteral("keepsStateMinutes")), c.stored.isValid() ? c.stored : QVariant(qlonglong(2)))
+            << "reading writes nothing";
+    }
+
+    QSignalSpy changed(&model, &SettingsModel::keepsStateMinutesChanged);
+    model.setKeepsStateMinutes(0);
+    EXPECT_EQ(defaults.intValue(QStringLiteral("keepsStateMinutes")), 0);
+    EXPECT_EQ(changed.count(), 1);
+    for (const qint64 refused : {qint64(10), qint64(-1), qint64(3), qint64(1) << 32}) {
+        model.setKeepsStateMinutes(refused);
+        EXPECT_EQ(defaults.intValue(QStringLiteral("keepsStateMinutes")), 0) << refused;
+    }
+    // A choice over a foreign value stores it.
+    defaults.setValue(QStringLiteral("keepsStateMinutes"), QStringLiteral("soon"));
+    model.setKeepsStateMinutes(2);
+    EXPECT_EQ(defaults.value(QStringLiteral("keepsStateMinutes")), QVariant(qlonglong(2)));
+    EXPECT_TRUE(defaults.hasStoredValue(QStringLiteral("keepsStateMinutes")));
+
+    const QVariantList choices = SettingsModel::keepStateChoices();
+    ASSERT_EQ(choices.size(), 6);
+    QStringList titles;
+    for (const QVariant& choice : choices) {
+        const QVariantMap map = choice.toMap();
+        EXPECT_EQ(map.value(QStringLiteral("title")).toString(),
+                  SettingsModel::keepStateLabel(map.value(QStringLiteral("value")).toInt()));
+        titles << map.value(QStringLiteral("title")).toString();
+    }
+    EXPECT_EQ(titles, (QStringList{"Immediately", "1 min", "2 min", "5 min", "15 min", "1 hr"}));
+}
+
+TEST_F(SettingsModelTest, TheRecordersReachTheProgramsShortcutsAndThePreviewTheClocksDay) {
+    EXPECT_EQ(model.globalShortcuts(), nullptr);
+    GlobalShortcuts shortcuts(&defaults);
+    FakeTime time{QDateTime(QDate(2026, 3, 4), QTime(12, 0), QTimeZone::utc())};
+    SettingsModel withServices(SettingsModel::Services{defaults, &shortcuts, nullptr, nullptr, &time});
+    EXPECT_EQ(withServices.globalShortcuts(), &shortcuts);
+    EXPECT_EQ(withServices.statusIconDay(),
+              statusIconDay(time.now(), format::CalendarContext::current()));
+    time.advance(std::chrono::hours(24));
+    EXPECT_EQ(withServices.statusIconDay(), statusIconDay(time.now(), format::CalendarContext::current()));
 }
 
 TEST(KeepStateLabel, ImmediatelyThenShortDurations) {

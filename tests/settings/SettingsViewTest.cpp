@@ -1,29 +1,38 @@
 // The settings window with its view over real preferences on the offscreen
 // platform: the sidebar's tabs, the pane of the stored tab, the About
 // command's tab while the window is open, the history started afresh after
-// a close, the General tab's switches, and the window light and dark.
-// Screenshots go to /tmp/s31-shots/.
+// a close, the General tab as a first launch shows it and what each of its
+// controls writes, and the window light and dark. Screenshots go to
+// /tmp/s31-shots/, the General tab's to /tmp/s31-general-shots/.
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 
 #include "app/AppIcon.h"
 #include "calendar/PreferenceDefaults.h"
 #include "kit/onboarding/AboutPaneModel.h"
 #include "kit/settings/SettingsWindowController.h"
 #include "platform/app/AppInfo.h"
+#include "kit/Feedback.h"
 #include "platform/app/FakeTime.h"
+#include "platform/audio/FakeAudioOutput.h"
+#include "platform/audio/SoundPlayer.h"
 #include "platform/appearance/Appearance.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/hotkeys/GlobalShortcuts.h"
 #include "settings/MainMenu.h"
 #include "settings/SettingsModel.h"
 #include "settings/SettingsWindow.h"
@@ -64,6 +73,9 @@ protected:
 
     SettingsViewTest() : defaults(test::configHome() + QStringLiteral("/quillet/preferences.json")) {
         registerDefaults(defaults);
+        // The test has no X display: the shortcuts are kept, not grabbed.
+        shortcuts.declare(ShortcutName::togglePanel());
+        shortcuts.declare(ShortcutName::joinMeeting());
         defaults.setValue(QString::fromLatin1(Appearance::kColorSchemeKey), QStringLiteral("light"));
         engine.addImportPath(QStringLiteral("qrc:/"));
         controller = std::make_unique<SettingsWindowController>(
@@ -91,16 +103,30 @@ protected:
         EXPECT_TRUE(found) << name;
         return found ? found->property(property) : QVariant();
     }
+    // Scrolls the form that holds `target` (if any) until `target` shows.
+    void reveal(QQuickItem* target) {
+        for (QQuickItem* up = target->parentItem(); up; up = up->parentItem()) {
+            auto* content = up->property("contentItem").value<QQuickItem*>();
+            if (!content || !up->property("contentY").isValid()) continue;
+            const qreal y = target->mapToItem(content, QPointF()).y();
+            const qreal shown = up->property("contentY").toReal();
+            if (y >= shown && y + target->height() <= shown + up->height()) return;
+            const qreal most = std::max<qreal>(0, up->property("contentHeight").toReal() - up->height());
+            up->setProperty("contentY", std::clamp<qreal>(y - 40, 0, most));
+            settle();
+            return;
+        }
+    }
     void click(const char* name) {
         QQuickItem* found = item(name);
         ASSERT_TRUE(found) << name;
+        reveal(found);
         const QPointF centre = found->mapToScene(QPointF(found->width() / 2, found->height() - 10));
         QTest::mouseClick(controller->window(), Qt::LeftButton, {}, centre.toPoint());
         settle();
     }
     QString storedTab() const { return defaults.stringValue(QStringLiteral("settingsTab")).value_or(QString()); }
-    void screenshot(const QString& name) const {
-        const QString shots = QStringLiteral("/tmp/s31-shots");
+    void screenshot(const QString& name, const QString& shots = QStringLiteral("/tmp/s31-shots")) const {
         QDir().mkpath(shots);
         const QImage image = controller->window()->grabWindow();
         ASSERT_FALSE(image.isNull());
@@ -110,7 +136,8 @@ protected:
     Defaults defaults;
     FakeTime time{QDateTime(QDate(2026, 3, 4), QTime(9, 0), QTimeZone::utc())};
     Appearance appearance{&defaults};
-    SettingsModel model{SettingsModel::Services{defaults, nullptr, nullptr, &appearance}};
+    GlobalShortcuts shortcuts{&defaults};
+    SettingsModel model{SettingsModel::Services{defaults, &shortcuts, nullptr, &appearance, &time}};
     AboutPaneModel about{AboutPaneModel::Info{AppInfo::displayName(), AppInfo::name(), AppInfo::shortVersion(),
                                               AppInfo::buildVersion(), AppInfo::rightsNotice()},
                          {}, Acknowledgement::loadAll(), AboutPaneModel::Services{time}};
@@ -212,25 +239,229 @@ TEST_F(SettingsViewTest, AStoredTabWithoutAPaneShowsGeneralAndStaysStored) {
     }
 }
 
-TEST_F(SettingsViewTest, TheGeneralSwitchesShowAndWriteThePreferences) {
-    show();
-    QQuickItem* alerts = item("showsMeetingAlertsSwitch");
-    ASSERT_NE(alerts, nullptr);
-    EXPECT_TRUE(alerts->property("checked").toBool());
-    defaults.setValue(QStringLiteral("showsMeetingAlerts"), false);
-    EXPECT_FALSE(alerts->property("checked").toBool());
-    click("showsMeetingAlertsSwitch");
-    EXPECT_EQ(defaults.boolValue(QStringLiteral("showsMeetingAlerts")), true);
-    EXPECT_TRUE(alerts->property("checked").toBool());
+const QString kGeneralShots = QStringLiteral("/tmp/s31-general-shots");
 
-    // The menu bar's menu writes the user's choice only.
-    QQuickItem* menu = item("menuBarStyleMenu");
+TEST_F(SettingsViewTest, GeneralOnAFirstLaunchShowsTheDefaultsInItsSectionsAndWritesNothing) {
+    const QStringList storedBefore = defaults.storedKeys();
+    show();
+    // The sections and rows in their order down the pane.
+    const auto top = [&](const char* name) {
+        QQuickItem* found = item(name);
+        EXPECT_TRUE(found) << name;
+        return found ? found->mapToScene(QPointF()).y() : 0.0;
+    };
+    const char* order[] = {"openAtLogin",   "togglePanelRow",         "keepsStateMinutes", "playsFeedbackSounds",
+                           "menuBarStyle",  "highlightsSelectedWeek", "showsMeetingAlerts", "joinMeetingRow",
+                           "openMeetingsInApps"};
+    for (size_t i = 1; i < std::size(order); ++i) EXPECT_LT(top(order[i - 1]), top(order[i])) << order[i];
+    const struct {
+        const char* section;
+        const char* header;
+    } sections[] = {{"generalSection", ""}, {"menuBarSection", "Menu Bar"}, {"monthSection", "Month"},
+                    {"meetingsSection", "Meetings"}};
+    for (const auto& section : sections) {
+        EXPECT_EQ(value(section.section, "header").toString(), QString::fromUtf8(section.header)) << section.section;
+    }
+    const struct {
+        const char* row;
+        const char* title;
+        const char* detail;
+    } rows[] = {
+        {"togglePanelRow", "Show and hide Quillet", ""},
+        {"keepsStateMinutes", "Go back to today", "Until then, Quillet reopens where you left it."},
+        {"playsFeedbackSounds", "Play sounds", ""},
+        {"highlightsSelectedWeek", "Highlight the selected week", ""},
+        {"showsMeetingAlerts", "Alert me as meetings start",
+         "A meeting with a link counts down in the menu bar, then drops down for you to join as it starts. It turns "
+         "red if you’re late."},
+        {"joinMeetingRow", "Join a meeting",
+         "From 10 minutes before it starts until it ends. You can also Option-click Quillet in the menu bar."},
+        {"openMeetingsInApps", "Open Zoom and Teams links in their apps",
+         "If the app isn’t installed, the link opens in your browser."},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(value(row.row, "title").toString(), QString::fromUtf8(row.title)) << row.row;
+        EXPECT_EQ(value(row.row, "detail").toString(), QString::fromUtf8(row.detail)) << row.row;
+    }
+    EXPECT_EQ(value("openAtLogin", "label").toString(), QStringLiteral("Open at login"));
+
+    // The first launch's values.
+    EXPECT_FALSE(value("loginItemSwitch", "checked").toBool()) << "no autostart entry";
+    QQuickItem* toggleField = findItem(item("togglePanelRecorder"), QStringLiteral("shortcutField"));
+    QQuickItem* joinField = findItem(item("joinMeetingRecorder"), QStringLiteral("shortcutField"));
+    ASSERT_TRUE(toggleField && joinField);
+    EXPECT_EQ(toggleField->property("text").toString(), QStringLiteral("Ctrl+Alt+K"));
+    EXPECT_EQ(joinField->property("text").toString(), QStringLiteral("Record Shortcut"));
+    EXPECT_EQ(value("keepsStateMinutesMenu", "displayText").toString(), QStringLiteral("2 min"));
+    EXPECT_EQ(value("keepsStateMinutesMenu", "count").toInt(), 6);
+    for (const char* on : {"playsFeedbackSoundsSwitch", "highlightsSelectedWeekSwitch", "showsMeetingAlertsSwitch",
+                           "openMeetingsInAppsSwitch"}) {
+        EXPECT_TRUE(value(on, "checked").toBool()) << on;
+    }
+    EXPECT_TRUE(value("tile0", "checked").toBool()) << "Date";
+    EXPECT_FALSE(value("tile1", "checked").toBool());
+    EXPECT_EQ(value("tile0", "text").toString(), QStringLiteral("Date"));
+    EXPECT_EQ(value("tile1", "text").toString(), QStringLiteral("Date and next event"));
+    EXPECT_FALSE(findItem(item("menuBarSection"), QStringLiteral("sectionFooter"))->isVisible()) << "no footer";
+    // The tiles side by side; the Date tile's preview holds the icon alone.
+    EXPECT_EQ(item("tile0")->mapToScene(QPointF()).y(), item("tile1")->mapToScene(QPointF()).y());
+    EXPECT_LT(item("tile0")->mapToScene(QPointF()).x(), item("tile1")->mapToScene(QPointF()).x());
+    QQuickItem* dateTitle = findItem(item("tile0"), QStringLiteral("menuBarPreviewTitle"));
+    QQuickItem* nextTitle = findItem(item("tile1"), QStringLiteral("menuBarPreviewTitle"));
+    ASSERT_TRUE(dateTitle && nextTitle);
+    EXPECT_FALSE(dateTitle->isVisible());
+    EXPECT_TRUE(nextTitle->isVisible());
+    EXPECT_EQ(nextTitle->property("text").toString(), QStringLiteral("Standup in 10 min"));
+    QQuickItem* icon = findItem(item("tile0"), QStringLiteral("menuBarPreviewIcon"));
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->property("day").toInt(), 4) << "the clock's day, 4 March";
+    // Drawn in the tray's dark ink on the light window.
+    const QImage shot = controller->window()->grabWindow();
+    const QRect iconBox = icon->mapRectToScene(icon->boundingRect()).toAlignedRect();
+    int inked = 0;
+    for (int y = iconBox.top(); y <= iconBox.bottom(); ++y)
+        for (int x = iconBox.left(); x <= iconBox.right(); ++x) inked += shot.pixelColor(x, y).lightness() < 80;
+    EXPECT_GT(inked, 20) << "the page, its band and its day";
+
+    // Every control speaks its name in its role.
+    QAccessible::setActive(true);
+    const struct {
+        QQuickItem* control;
+        const char* name;
+        QAccessible::Role role;
+    } spoken[] = {
+        {item("loginItemSwitch"), "Open at login", QAccessible::CheckBox},
+        {toggleField, "Show and hide Quillet", QAccessible::Button},
+        {item("keepsStateMinutesMenu"), "Go back to today", QAccessible::ComboBox},
+        {item("playsFeedbackSoundsSwitch"), "Play sounds", QAccessible::CheckBox},
+        {item("tile0"), "Date", QAccessible::RadioButton},
+        {item("tile1"), "Date and next event", QAccessible::RadioButton},
+        {item("highlightsSelectedWeekSwitch"), "Highlight the selected week", QAccessible::CheckBox},
+        {item("showsMeetingAlertsSwitch"), "Alert me as meetings start", QAccessible::CheckBox},
+        {joinField, "Join a meeting", QAccessible::Button},
+        {item("openMeetingsInAppsSwitch"), "Open Zoom and Teams links in their apps", QAccessible::CheckBox},
+    };
+    for (const auto& c : spoken) {
+        ASSERT_TRUE(c.control) << c.name;
+        QAccessibleInterface* element = QAccessible::queryAccessibleInterface(c.control);
+        ASSERT_TRUE(element) << c.name;
+        EXPECT_EQ(element->text(QAccessible::Name), QString::fromUtf8(c.name));
+        EXPECT_EQ(element->role(), c.role) << c.name;
+    }
+
+    EXPECT_EQ(defaults.storedKeys(), storedBefore) << "showing writes nothing";
+    screenshot(QStringLiteral("general-light"), kGeneralShots);
+}
+
+TEST_F(SettingsViewTest, EachGeneralControlWritesItsPreferenceAtOnce) {
+    show();
+    for (const char* key : {"playsFeedbackSounds", "highlightsSelectedWeek", "showsMeetingAlerts", "openMeetingsInApps"}) {
+        SCOPED_TRACE(key);
+        click((std::string(key) + "Switch").c_str());
+        EXPECT_EQ(defaults.boolValue(QString::fromLatin1(key)), false);
+        EXPECT_FALSE(value((std::string(key) + "Switch").c_str(), "checked").toBool());
+    }
+    // A preference changed elsewhere shows at once.
+    defaults.setValue(QStringLiteral("showsMeetingAlerts"), true);
+    EXPECT_TRUE(value("showsMeetingAlertsSwitch", "checked").toBool());
+
+    // The keep-state menu writes the minutes of the user's choice.
+    QQuickItem* menu = item("keepsStateMinutesMenu");
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->property("displayText").toString(), QStringLiteral("Date"));
-    QMetaObject::invokeMethod(menu, "activated", Q_ARG(int, 1));
+    QMetaObject::invokeMethod(menu, "activated", Q_ARG(int, 0));
+    EXPECT_EQ(defaults.value(QStringLiteral("keepsStateMinutes")), QVariant(qlonglong(0)));
+    EXPECT_EQ(menu->property("displayText").toString(), QStringLiteral("Immediately"));
+    QMetaObject::invokeMethod(menu, "activated", Q_ARG(int, 5));
+    EXPECT_EQ(defaults.value(QStringLiteral("keepsStateMinutes")), QVariant(qlonglong(60)));
+    EXPECT_EQ(menu->property("displayText").toString(), QStringLiteral("1 hr"));
+
+    // A tile click writes its style and shows the footer at once.
+    click("tile1");
     EXPECT_EQ(defaults.stringValue(QStringLiteral("menuBarStyle")), QStringLiteral("nextEvent"));
-    EXPECT_EQ(menu->property("displayText").toString(), QStringLiteral("Date and next event"));
-    EXPECT_EQ(value("shortcutKeys", "text").toString(), QStringLiteral("None"));
+    EXPECT_TRUE(value("tile1", "checked").toBool());
+    QQuickItem* footer = findItem(item("menuBarSection"), QStringLiteral("sectionFooter"));
+    EXPECT_TRUE(footer->isVisible());
+    EXPECT_EQ(footer->property("text").toString(), QStringLiteral("Your next event appears two hours before it starts."));
+    QTest::qWait(300);  // the ring's and the titles' animation
+    screenshot(QStringLiteral("general-next-event-light"), kGeneralShots);
+    click("tile0");
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("menuBarStyle")), QStringLiteral("date"));
+    EXPECT_FALSE(footer->isVisible());
+
+    // The recorder stores the keys typed into it as the panel's hot key.
+    QQuickItem* field = findItem(item("togglePanelRecorder"), QStringLiteral("shortcutField"));
+    ASSERT_TRUE(field);
+    reveal(field);
+    const QPointF centre = field->mapToScene(QPointF(field->width() / 2, field->height() / 2));
+    QTest::mouseClick(controller->window(), Qt::LeftButton, {}, centre.toPoint());
+    settle();
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("Press Shortcut"));
+    EXPECT_TRUE(shortcuts.isSuspended()) << "the hot keys reach the window while it records";
+    QTest::keyClick(controller->window(), Qt::Key_J, Qt::ControlModifier | Qt::AltModifier);
+    settle();
+    EXPECT_EQ(shortcuts.shortcut(ShortcutName::togglePanel().name), QKeySequence(QStringLiteral("Ctrl+Alt+J")));
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("Ctrl+Alt+J"));
+    EXPECT_FALSE(shortcuts.isSuspended());
+
+    // The login switch registers the program at login.
+    click("loginItemSwitch");
+    EXPECT_TRUE(value("loginItemSwitch", "checked").toBool());
+}
+
+TEST_F(SettingsViewTest, GeneralsPickersLeaveWhatTheyDoNotOfferAsStored) {
+    // Stored by other means: minutes that are no choice, a style of another
+    // type (read as the date).
+    defaults.setValue(QStringLiteral("keepsStateMinutes"), 10);
+    defaults.setValue(QStringLiteral("menuBarStyle"), 3);
+    show();
+    EXPECT_EQ(value("keepsStateMinutesMenu", "currentIndex").toInt(), -1);
+    EXPECT_EQ(value("keepsStateMinutesMenu", "displayText").toString(), QString());
+    EXPECT_TRUE(value("tile0", "checked").toBool());
+
+    // Changes from elsewhere move the pickers and write nothing back.
+    QSignalSpy writes(&defaults, &Defaults::changed);
+    defaults.setValue(QStringLiteral("keepsStateMinutes"), 15);
+    settle();
+    EXPECT_EQ(value("keepsStateMinutesMenu", "displayText").toString(), QStringLiteral("15 min"));
+    defaults.setValue(QStringLiteral("keepsStateMinutes"), 7);
+    defaults.setValue(QStringLiteral("menuBarStyle"), QStringLiteral("nextEvent"));
+    settle();
+    EXPECT_EQ(value("keepsStateMinutesMenu", "currentIndex").toInt(), -1);
+    EXPECT_TRUE(value("tile1", "checked").toBool());
+    defaults.setValue(QStringLiteral("menuBarStyle"), QStringLiteral("weather"));
+    settle();
+    EXPECT_TRUE(value("tile0", "checked").toBool());
+    EXPECT_EQ(writes.count(), 4) << "only the four writes above";
+    EXPECT_EQ(defaults.intValue(QStringLiteral("keepsStateMinutes")), 7);
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("menuBarStyle")), QStringLiteral("weather"));
+
+    // The user's choice of the tile that shows writes it over the foreign value.
+    click("tile0");
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("menuBarStyle")), QStringLiteral("date"));
+}
+
+TEST_F(SettingsViewTest, WithPlaySoundsOffATileChoosesSilently) {
+    const auto record = std::make_shared<test::AudioRecord>();
+    SoundPlayer player({[record] { return std::make_unique<test::FakeAudioOutput>(record); },
+                        [] { return std::make_unique<test::FixedEventSounds>(std::make_shared<std::optional<bool>>()); }});
+    Feedback::setPlayer(&player);
+    Feedback::setDefaults(&defaults);
+    const auto plays = [&] {
+        player.flush();
+        return record->take().filter(QRegularExpression(QStringLiteral("^play ")));
+    };
+    show();
+    plays();
+    click("tile1");
+    EXPECT_EQ(plays(), QStringList{QStringLiteral("play selection 0.35")}) << "the tile's selection sound";
+    click("playsFeedbackSoundsSwitch");
+    EXPECT_EQ(defaults.boolValue(QStringLiteral("playsFeedbackSounds")), false);
+    click("tile0");
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("menuBarStyle")), QStringLiteral("date"));
+    EXPECT_TRUE(plays().isEmpty());
+    controller.reset();
+    Feedback::setDefaults(nullptr);
+    Feedback::setPlayer(nullptr);
 }
 
 TEST_F(SettingsViewTest, DarkAsTheDesktopIs) {
@@ -243,6 +474,13 @@ TEST_F(SettingsViewTest, DarkAsTheDesktopIs) {
     EXPECT_LT(dark.pixelColor(600, 590).lightness(), 70) << "the detail's background";
     EXPECT_LT(dark.pixelColor(100, 590).lightness(), 70) << "the sidebar's background";
     screenshot(QStringLiteral("settings-general-dark"));
+    screenshot(QStringLiteral("general-dark"), kGeneralShots);
+    click("tile1");
+    QTest::qWait(300);
+    screenshot(QStringLiteral("general-next-event-dark"), kGeneralShots);
+    // The rest of the pane, scrolled to its end.
+    reveal(item("openMeetingsInApps"));
+    screenshot(QStringLiteral("general-end-dark"), kGeneralShots);
     click("sidebarRow_about");
     settle();
     screenshot(QStringLiteral("settings-about-dark"));
