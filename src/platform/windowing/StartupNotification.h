@@ -28,9 +28,9 @@ public:
     static bool isValidIdentifier(const QByteArray& identifier);
 
     // The X server time of the user's action that started the launch: the
-    // digits after the last "_TIME" at the end of the identifier, as the
-    // specification lets launchers encode it; 0 when there are none or they
-    // do not fit in 32 bits.
+    // digits after the last "_TIME" at the end of the identifier, where
+    // launchers may put it (freedesktop startup notification); 0 when there
+    // are none or they do not fit in 32 bits.
     static quint32 timestamp(const QByteArray& identifier);
 
     // The message that ends the launch: `remove: ID=<identifier>`, the value
