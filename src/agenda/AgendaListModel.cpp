@@ -261,7 +261,7 @@ void AgendaListModel::update(const QList<AgendaDay>& days, const QDateTime& now,
             const QList<DaySectionPlace>& places = placesOf(*section);
             for (qsizetype i = 0; i < places.size(); ++i) {
                 const DaySectionPlace& place = places[i];
-                const QString& id = DaySection::idAt(section->day, place);
+                const QString id = DaySection::idAt(section->day, place);
                 units.append({section, i});
                 if (place.kind == DaySectionEntry::Kind::nowLine || place.kind == DaySectionEntry::Kind::noEvents)
                     keys.append({UnitKey::Tag::line, id, section->dayMSecs});

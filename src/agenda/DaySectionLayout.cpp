@@ -72,18 +72,18 @@ qsizetype rowCount(const AgendaDay& day, bool isToday) {
 
 DaySectionEntry entryAt(const AgendaDay& day, const DaySectionPlace& place) {
     switch (place.kind) {
-    case Kind::allDayEvent: return {place.kind, day.allDay[place.index].id, day.allDay[place.index], std::nullopt};
-    case Kind::event: return {place.kind, day.timed[place.index].id, day.timed[place.index], std::nullopt};
+    case Kind::allDayEvent: return {place.kind, day.allDay[place.index].id(), day.allDay[place.index], std::nullopt};
+    case Kind::event: return {place.kind, day.timed[place.index].id(), day.timed[place.index], std::nullopt};
     case Kind::reminder:
         return {place.kind, day.reminders[place.index].id, std::nullopt, day.reminders[place.index]};
     default: return {place.kind, lineID(place.kind), std::nullopt, std::nullopt};
     }
 }
 
-const QString& idAt(const AgendaDay& day, const DaySectionPlace& place) {
+QString idAt(const AgendaDay& day, const DaySectionPlace& place) {
     switch (place.kind) {
-    case Kind::allDayEvent: return day.allDay[place.index].id;
-    case Kind::event: return day.timed[place.index].id;
+    case Kind::allDayEvent: return day.allDay[place.index].id();
+    case Kind::event: return day.timed[place.index].id();
     case Kind::reminder: return day.reminders[place.index].id;
     default: return lineID(place.kind);
     }
@@ -103,16 +103,18 @@ QStringList itemIDs(const AgendaDay& day) {
     appendLeadingPlaces(leading, day);
     for (const DaySectionPlace& place : leading) ids << idAt(day, place);
     for (const AgendaDay::TimedPlace& place : day.timedOrder())
-        ids << (place.isReminder ? day.reminders[place.index].id : day.timed[place.index].id);
+        ids << (place.isReminder ? day.reminders[place.index].id : day.timed[place.index].id());
     return ids;
 }
 
 bool hasItem(const AgendaDay& day, const QString& id) {
     // Every reminder is listed, timed or not.
-    const auto holds = [&id](const auto& list) {
-        return std::any_of(list.begin(), list.end(), [&id](const auto& item) { return item.id == id; });
+    const auto holdsEvent = [&id](const QList<AgendaEvent>& list) {
+        return std::any_of(list.begin(), list.end(), [&id](const AgendaEvent& event) { return event.hasId(id); });
     };
-    return holds(day.allDay) || holds(day.timed) || holds(day.reminders) ||
+    const bool holdsReminder = std::any_of(day.reminders.begin(), day.reminders.end(),
+                                           [&id](const AgendaReminder& reminder) { return reminder.id == id; });
+    return holdsEvent(day.allDay) || holdsEvent(day.timed) || holdsReminder ||
            (day.overdueCount > 0 && id == kOverdueRowID);
 }
 

@@ -116,8 +116,9 @@ QList<AgendaEvent> currentEvents(const EventsByDay& events, const QDateTime& now
     QList<AgendaEvent> current;
     QSet<QString> seen;
     for (const AgendaEvent& event : candidates) {
-        if (seen.contains(event.id)) continue;
-        seen.insert(event.id);
+        const QString id = event.id();
+        if (seen.contains(id)) continue;
+        seen.insert(id);
         if (isUpcomingTimed(event, now) && now.msecsTo(event.start) <= kCurrentEventLeadSeconds * 1000) {
             current.append(event);
         }

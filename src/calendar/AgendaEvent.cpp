@@ -92,6 +92,20 @@ QString AgendaEvent::occurrenceId(const QString& eventIdentifier, const QDateTim
 
 AgendaEvent::AgendaEvent(Details details) : body_(new Body(std::move(details))) {}
 
+QString AgendaEvent::id() const {
+    if (!id_.isNull() || !body_) return id_;
+    return occurrenceId(body_->eventIdentifier, start);
+}
+
+bool AgendaEvent::hasId(QStringView id) const {
+    if (!id_.isNull() || !body_) return id == id_;
+    const QString& prefix = body_->eventIdentifier;
+    if (id.size() <= prefix.size() || id[prefix.size()] != u'|' || !id.startsWith(prefix)) return false;
+    char seconds[kShortestPositionalCapacity];
+    const auto length = static_cast<qsizetype>(writeOccurrenceSeconds(start, seconds));
+    return id.sliced(prefix.size() + 1) == QLatin1StringView(seconds, length);
+}
+
 const AgendaEvent::Details& AgendaEvent::noDetails() {
     static const Details none;
     return none;
@@ -127,7 +141,6 @@ AgendaEvent AgendaEvent::fromStore(const store::StoreEvent& event, const store::
     value.start = occurrence.start;
     value.end = occurrence.end;
     value.occurrenceDate = occurrence.occurrenceDate.isValid() ? occurrence.occurrenceDate : occurrence.start;
-    value.id = occurrenceId(value.eventIdentifier(), value.start);
     return value;
 }
 
@@ -199,7 +212,7 @@ bool AgendaEvent::sameLists(const QList<AgendaEvent>& a, const QList<AgendaEvent
     for (qsizetype i = 0; i < a.size(); ++i) {
         const AgendaEvent& x = a[i];
         const AgendaEvent& y = b[i];
-        if (x.id != y.id || x.start != y.start || x.end != y.end || x.occurrenceDate != y.occurrenceDate) {
+        if (x.id_ != y.id_ || x.start != y.start || x.end != y.end || x.occurrenceDate != y.occurrenceDate) {
             return false;
         }
         const Body* bodyX = x.body_.data();
@@ -243,7 +256,7 @@ size_t qHash(const AgendaEvent::Details& d, size_t seed) {
 }
 
 size_t qHash(const AgendaEvent& e, size_t seed) {
-    return qHashMulti(seed, e.id, e.start, e.end, e.occurrenceDate, e.details());
+    return qHashMulti(seed, e.id_, e.start, e.end, e.occurrenceDate, e.details());
 }
 
 }  // namespace quillet

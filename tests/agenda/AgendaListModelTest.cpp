@@ -52,7 +52,7 @@ const QDateTime kTomorrow = dayStart(2026, 3, 6);
 const QDateTime kLater = dayStart(2026, 3, 7);
 
 AgendaEvent withID(AgendaEvent event, const QString& id) {
-    event.id = id;
+    event.setId(id);
     return event;
 }
 
@@ -285,7 +285,7 @@ TEST(AgendaListModel, ANewCalendarRedrawsEveryRow) {
     AgendaListModel model(rowCalendar());
     model.update(month(), nine, nine);
     const QList<AgendaListRow> shown = model.rows();
-    EXPECT_EQ(shown[model.indexOfRowID(month()[13].timed[1].id)].timeText,
+    EXPECT_EQ(shown[model.indexOfRowID(month()[13].timed[1].id())].timeText,
               QStringView(u"12:30\u202FPM").toString());
     QSignalSpy widths(&model, &AgendaListModel::timeColumnWidthChanged);
 
@@ -296,7 +296,7 @@ TEST(AgendaListModel, ANewCalendarRedrawsEveryRow) {
     EXPECT_EQ(redrawn, every);
     EXPECT_EQ(widths.count(), 1);
     EXPECT_EQ(model.rows(), agendaListRows(month(), nine, nine, german));
-    EXPECT_EQ(model.row(model.indexOfRowID(month()[13].timed[1].id)).timeText, QStringLiteral("12:30"));
+    EXPECT_EQ(model.row(model.indexOfRowID(month()[13].timed[1].id())).timeText, QStringLiteral("12:30"));
 }
 
 // Rows are laid out and given texts only when asked for: a row far down a
@@ -351,7 +351,7 @@ TEST(AgendaListModel, AChangeOnOneDayLeavesTheOtherRowsAlone) {
     EXPECT_EQ(changes, (Changes{1, 0, 0, 1, 0}));
     EXPECT_EQ(model.rows(), agendaListRows(after, nine, nine, rowCalendar()));
     held.expectKept([&](const QDateTime& day) { return day != changed.date; });
-    EXPECT_EQ(model.row(model.indexOfRowID(changed.timed[1].id)).title, QStringLiteral("Dentist"));
+    EXPECT_EQ(model.row(model.indexOfRowID(changed.timed[1].id())).title, QStringLiteral("Dentist"));
 }
 
 // Random days of a few items that come, go and change day and time around

@@ -103,7 +103,7 @@ Window {
 )";
 
 AgendaEvent withID(AgendaEvent event, const QString& id) {
-    event.id = id;
+    event.setId(id);
     return event;
 }
 

@@ -114,7 +114,7 @@ AgendaDay fixtureDay() {
 
 TEST(NowLine, StandsBeforeTheFirstItemLaterThanNow) {
     const AgendaDay day = fixtureDay();
-    const QString nine = day.timed[0].id, ten = day.timed[1].id, later = day.timed[2].id;
+    const QString nine = day.timed[0].id(), ten = day.timed[1].id(), later = day.timed[2].id();
     const QString call = day.reminders[0].id;
     const QString now(kNowRowID);
     struct Case {
@@ -153,7 +153,7 @@ TEST(NowLine, OnTheShortDayAnEventAcrossTheSkippedHourCountsByInstant) {
                  test::timedEvent(QStringLiteral("After"), wall(2026, 3, 29, 3, 30), 30)};
     const QDateTime now = wall(2026, 3, 29, 1, 30).addSecs(30 * 60);  // 02:00 CET = 03:00 CEST
     EXPECT_EQ(rowIDs(DaySection::rows(day, now, rowCalendar())),
-              (QStringList{day.timed[0].id, QString(kNowRowID), day.timed[1].id}));
+              (QStringList{day.timed[0].id(), QString(kNowRowID), day.timed[1].id()}));
 }
 
 TEST(DaySectionLayout, ListsRowsInTheirFixedOrder) {
@@ -171,9 +171,9 @@ TEST(DaySectionLayout, ListsRowsInTheirFixedOrder) {
     EXPECT_EQ(kinds, (QList<Kind>{Kind::allDayEvent, Kind::overdueGroup, Kind::reminder, Kind::reminder, Kind::event,
                                   Kind::reminder, Kind::nowLine, Kind::event, Kind::event}));
     EXPECT_EQ(entryIDs(entries),
-              (QStringList{day.allDay[0].id, QString(kOverdueRowID), QStringLiteral("list/Milk"), QStringLiteral("list/Old"),
-                           day.timed[0].id, QStringLiteral("list/Call"), QString(kNowRowID), day.timed[1].id,
-                           day.timed[2].id}));
+              (QStringList{day.allDay[0].id(), QString(kOverdueRowID), QStringLiteral("list/Milk"), QStringLiteral("list/Old"),
+                           day.timed[0].id(), QStringLiteral("list/Call"), QString(kNowRowID), day.timed[1].id(),
+                           day.timed[2].id()}));
     EXPECT_EQ(entries[0].event, day.allDay[0]);
     EXPECT_EQ(entries[5].reminder, day.reminders[1]);
 }

@@ -418,7 +418,7 @@ protected:
             const AppModel::Route& route = model->route();
             lines << QStringLiteral("route %1 %2")
                          .arg(int(route.kind()))
-                         .arg(route.detailEvent() ? route.detailEvent()->id : QString());
+                         .arg(route.detailEvent() ? route.detailEvent()->id() : QString());
             lines << QStringLiteral("month ") + model->displayedMonth().toString(Qt::ISODate)
                   << QStringLiteral("selected ") + model->selectedDate().toString(Qt::ISODate)
                   << QStringLiteral("highlight ") + model->highlightedEventID().value_or(QString())

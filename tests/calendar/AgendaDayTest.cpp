@@ -97,7 +97,7 @@ TEST(AgendaReminderFromStore, AnEmptyTitleIsNewReminder) {
 
 AgendaEvent timedEvent(const char* id, const QDateTime& start) {
     AgendaEvent e;
-    e.id = QString::fromUtf8(id);
+    e.setId(QString::fromUtf8(id));
     e.start = start;
     e.end = start.addSecs(1800);
     return e;

@@ -30,7 +30,7 @@ struct EventRow {
 
 AgendaEvent makeEvent(const EventRow& s) {
     AgendaEvent e;
-    e.id = s.title + u'|' + s.start.toString(Qt::ISODate);
+    e.setId(s.title + u'|' + s.start.toString(Qt::ISODate));
     e.mutableDetails().eventIdentifier = s.title;
     e.mutableDetails().title = s.title;
     e.start = s.start;

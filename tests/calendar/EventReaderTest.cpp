@@ -26,8 +26,8 @@ const format::CalendarContext& berlinCalendar() {
 AgendaEvent makeEvent(const QString& title, const QDateTime& start, const QDateTime& end, bool allDay = false,
                       const QString& id = {}) {
     AgendaEvent event;
-    event.id = id.isEmpty() ? title + u'|' + start.toString(Qt::ISODate) : id;
-    event.mutableDetails().eventIdentifier = event.id;
+    event.setId(id.isEmpty() ? title + u'|' + start.toString(Qt::ISODate) : id);
+    event.mutableDetails().eventIdentifier = event.id();
     event.mutableDetails().title = title;
     event.start = start;
     event.end = end;
@@ -125,8 +125,8 @@ TEST(EventReaderGroupByDay, EventsEqualInEveryKeyKeepTheStoreOrderAndEachDayHasI
     ASSERT_EQ(map.size(), 2);
     const QList<AgendaEvent>& first = map.value(berlin(2026, 3, 10));
     ASSERT_EQ(first.size(), 3);
-    EXPECT_EQ(first[0].id, u"b");
-    EXPECT_EQ(first[1].id, u"a");
+    EXPECT_EQ(first[0].id(), u"b");
+    EXPECT_EQ(first[1].id(), u"a");
     EXPECT_EQ(first[2].title(), u"Night");
     ASSERT_EQ(map.value(berlin(2026, 3, 11)).size(), 1);
     EXPECT_EQ(map.value(berlin(2026, 3, 11)).first().title(), u"Night");
