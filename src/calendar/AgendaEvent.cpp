@@ -93,12 +93,14 @@ QString AgendaEvent::occurrenceId(const QString& eventIdentifier, const QDateTim
 AgendaEvent::AgendaEvent(Details details) : body_(new Body(std::move(details))) {}
 
 QString AgendaEvent::id() const {
-    if (!id_.isNull() || !body_) return id_;
+    if (!body_) return {};
+    if (!body_->ownId.isNull()) return body_->ownId;
     return occurrenceId(body_->eventIdentifier, start);
 }
 
 bool AgendaEvent::hasId(QStringView id) const {
-    if (!id_.isNull() || !body_) return id == id_;
+    if (!body_) return false;
+    if (!body_->ownId.isNull()) return id == body_->ownId;
     const QString& prefix = body_->eventIdentifier;
     if (id.size() <= prefix.size() || id[prefix.size()] != u'|' || !id.startsWith(prefix)) return false;
     char seconds[kShortestPositionalCapacity];
@@ -212,7 +214,7 @@ bool AgendaEvent::sameLists(const QList<AgendaEvent>& a, const QList<AgendaEvent
     for (qsizetype i = 0; i < a.size(); ++i) {
         const AgendaEvent& x = a[i];
         const AgendaEvent& y = b[i];
-        if (x.id_ != y.id_ || x.start != y.start || x.end != y.end || x.occurrenceDate != y.occurrenceDate) {
+        if (x.start != y.start || x.end != y.end || x.occurrenceDate != y.occurrenceDate) {
             return false;
         }
         const Body* bodyX = x.body_.data();
@@ -252,11 +254,11 @@ size_t qHash(const AgendaEvent::Details& d, size_t seed) {
     seed = qHashMulti(seed, d.eventIdentifier, d.calendarItemIdentifier, d.title, d.isAllDay, hashOptional(d.location),
                       hashOptional(d.url), hashOptional(d.notes));
     return qHashMulti(seed, d.calendarID, d.calendarTitle, colorHashKey(d.color), hashOptional(d.meetingLink),
-                      d.attendees, d.isCancelled, d.isRecurring, d.isDeclinedByMe, d.canEdit);
+                      d.attendees, d.isCancelled, d.isRecurring, d.isDeclinedByMe, d.canEdit, d.ownId);
 }
 
 size_t qHash(const AgendaEvent& e, size_t seed) {
-    return qHashMulti(seed, e.id_, e.start, e.end, e.occurrenceDate, e.details());
+    return qHashMulti(seed, e.start, e.end, e.occurrenceDate, e.details());
 }
 
 }  // namespace quillet

@@ -73,6 +73,9 @@ struct AgendaEvent {
         // The calendar accepts changes, the store can write the event, and
         // the user organises it (or nobody does).
         bool canEdit = false;
+        // An identity given by hand (setId), which id() then gives instead
+        // of the one it makes; null for values made from the store.
+        QString ownId;
 
         bool operator==(const Details&) const = default;
     };
@@ -91,8 +94,9 @@ struct AgendaEvent {
     QString id() const;
     // id() == `id`, without making the text.
     bool hasId(QStringView id) const;
-    // Gives the value an identity of its own instead (values made by hand).
-    void setId(QString id) { id_ = std::move(id); }
+    // Gives the value an identity of its own instead (values made by hand),
+    // kept in its details: `ownId`.
+    void setId(QString id) { mutableDetails().ownId = std::move(id); }
 
     QDateTime start;
     QDateTime end;
@@ -121,10 +125,9 @@ struct AgendaEvent {
     bool isDeclinedByMe() const { return details().isDeclinedByMe; }
     bool canEdit() const { return details().canEdit; }
 
-    // Equal when the identities, times and details are (the identity made
-    // from the details and the start is equal when they are).
+    // Equal when the times and details are (and so the identities).
     bool operator==(const AgendaEvent& other) const {
-        return id_ == other.id_ && start == other.start && end == other.end &&
+        return start == other.start && end == other.end &&
                occurrenceDate == other.occurrenceDate && (body_ == other.body_ || details() == other.details());
     }
 
@@ -207,10 +210,6 @@ private:
     // reads.
     static const Details& noDetails();
 
-    friend size_t qHash(const AgendaEvent& event, size_t seed);
-
-    // Set by setId only; null for values made from the store.
-    QString id_;
     QExplicitlySharedDataPointer<Body> body_;
 };
 

@@ -440,7 +440,6 @@ TEST(AgendaEventValue, AChangedCopyLeavesTheOriginalAndDiffers) {
         std::function<void(AgendaEvent&)> edit;
     };
     const Edit edits[] = {
-        {"id", [](AgendaEvent& a) { a.setId(a.id() + u'x'); }},
         {"start", [](AgendaEvent& a) { a.start = a.start.addSecs(1); }},
         {"end", [](AgendaEvent& a) { a.end = a.end.addSecs(1); }},
         {"occurrenceDate", [](AgendaEvent& a) { a.occurrenceDate = a.occurrenceDate.addDays(1); }},
@@ -464,8 +463,10 @@ TEST(AgendaEventValue, AChangedCopyLeavesTheOriginalAndDiffers) {
         {"isRecurring", [](AgendaEvent& a) { a.mutableDetails().isRecurring = !a.isRecurring(); }},
         {"isDeclinedByMe", [](AgendaEvent& a) { a.mutableDetails().isDeclinedByMe = !a.isDeclinedByMe(); }},
         {"canEdit", [](AgendaEvent& a) { a.mutableDetails().canEdit = !a.canEdit(); }},
+        // An identity given by hand is kept with the details.
+        {"ownId", [](AgendaEvent& a) { a.setId(a.id() + u'x'); }},
     };
-    const QStringList occurrenceFields = {QStringLiteral("id"), QStringLiteral("start"), QStringLiteral("end"),
+    const QStringList occurrenceFields = {QStringLiteral("start"), QStringLiteral("end"),
                                           QStringLiteral("occurrenceDate")};
     for (const auto& [field, edit] : edits) {
         const AgendaEvent kept = original;
