@@ -127,6 +127,20 @@ QList<AgendaDay> fixtureDays() {
     return {today, tomorrow, saturday};
 }
 
+// Every day of March 2026 with four timed rows, "e-<day>-<hour>" from 9 to 12.
+QList<AgendaDay> marchOfFourRowDays() {
+    QList<AgendaDay> days;
+    for (int d = 1; d <= 31; ++d) {
+        AgendaDay day;
+        day.date = dayStart(2026, 3, d);
+        for (int h = 9; h < 13; ++h)
+            day.timed.append(withID(timedEvent(QStringLiteral("Item %1-%2").arg(d).arg(h), wall(2026, 3, d, h, 0), 30),
+                                    QStringLiteral("e-%1-%2").arg(d).arg(h)));
+        days.append(day);
+    }
+    return days;
+}
+
 class AgendaListViewTest : public QuickViewTest {
 protected:
     AgendaListViewTest() : rows(rowCalendar()) { rows.update(fixtureDays(), kNow, kNow); }
@@ -502,16 +516,7 @@ TEST_F(AgendaListViewTest, ExecutesTheCoordinatorsScrolls) {
 }
 
 TEST_F(AgendaListViewTest, JumpsToADayFarOutsideTheLaidOutRows) {
-    QList<AgendaDay> days;
-    for (int d = 1; d <= 31; ++d) {
-        AgendaDay day;
-        day.date = dayStart(2026, 3, d);
-        for (int h = 9; h < 13; ++h)
-            day.timed.append(withID(timedEvent(QStringLiteral("Item %1-%2").arg(d).arg(h), wall(2026, 3, d, h, 0), 30),
-                                    QStringLiteral("e-%1-%2").arg(d).arg(h)));
-        days.append(day);
-    }
-    rows.update(days, wall(2026, 3, 1, 8, 0), wall(2026, 3, 1, 8, 0));
+    rows.update(marchOfFourRowDays(), wall(2026, 3, 1, 8, 0), wall(2026, 3, 1, 8, 0));
     AgendaScrollCoordinator scroller(rowCalendar());
     ASSERT_TRUE(showScene(kScene, {{"rows", QVariant::fromValue<QObject*>(&rows)},
                               {"scroller", QVariant::fromValue<QObject*>(&scroller)},
@@ -530,6 +535,57 @@ TEST_F(AgendaListViewTest, JumpsToADayFarOutsideTheLaidOutRows) {
     EXPECT_GT(top, first->y() - 60);  // the header just above the first row
     EXPECT_FALSE(scroller.isProgrammaticScroll());
     shot(QStringLiteral("agenda-list-far-jump"));
+}
+
+// The view makes the delegates of its cache in the background; one that is
+// done becomes a child of the list before the view places it. Such a row,
+// still at 0, is not reported: its day would seem to begin at the top, and
+// the scroll that keeps a day at the top would jump there.
+TEST_F(AgendaListViewTest, ARowTheViewHasNotPlacedYetIsNotReported) {
+    rows.update(marchOfFourRowDays(), wall(2026, 3, 1, 8, 0), wall(2026, 3, 1, 8, 0));
+    AgendaScrollCoordinator scroller(rowCalendar());
+    ASSERT_TRUE(showScene(kScene, {{"rows", QVariant::fromValue<QObject*>(&rows)},
+                              {"scroller", QVariant::fromValue<QObject*>(&scroller)},
+                              {"sceneHeight", 200}}));
+    settle();
+    scroller.scrollRequestChanged(AgendaScrollRequest{QUuid::createUuid(), wall(2026, 3, 20, 12, 0), false});
+    settle();
+    settle();
+    auto* list = find("agendaList");
+    const double top = list->property("contentY").toDouble();
+    ASSERT_GT(top, 1000);
+    const auto sectionTop = [&](const QDateTime& day) -> std::optional<double> {
+        for (const AgendaScrollLayout::Section& section : scroller.layout().sections)
+            if (section.day == day) return section.top;
+        return std::nullopt;
+    };
+    const std::optional<double> twentieth = sectionTop(dayStart(2026, 3, 20));
+    ASSERT_TRUE(twentieth);
+    EXPECT_NEAR(*twentieth, top, 0.5);
+
+    // A delegate of the 20th's second row, done but not yet placed.
+    const int index = rows.indexOfDay(dayStart(2026, 3, 20)) + 2;
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+Item {
+    property int index
+    property int kind: 5
+    property var day
+    property string rowID: "e-20-10"
+    width: 340
+    height: 42
+})", QUrl());
+    std::unique_ptr<QObject> made(component.createWithInitialProperties(
+        {{"index", index}, {"day", dayStart(2026, 3, 20)}}));
+    auto* stray = qobject_cast<QQuickItem*>(made.get());
+    ASSERT_TRUE(stray) << component.errorString().toStdString();
+    stray->setParentItem(list->property("contentItem").value<QQuickItem*>());
+    QMetaObject::invokeMethod(list, "reportItems");
+    settle();
+    EXPECT_NEAR(*sectionTop(dayStart(2026, 3, 20)), top, 0.5);
+    EXPECT_EQ(list->property("contentY").toDouble(), top) << "the list stays on the 20th";
+    stray->setParentItem(nullptr);
 }
 
 // Days of unequal height (empty ones, all-day rows, untimed reminders, up to
