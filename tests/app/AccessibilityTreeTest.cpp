@@ -280,7 +280,7 @@ protected:
 
     AgendaEvent eventTitled(const QString& title) const {
         for (const AgendaDay& day : model->agendaDays())
-            for (const AgendaEvent& e : day.allDay + day.timed)
+            for (const AgendaEvent& e : day.events)
                 if (e.title() == title) return e;
         ADD_FAILURE() << "no event " << title.toStdString();
         return {};

@@ -130,9 +130,9 @@ TEST(AgendaDayOrder, ItemsComeInDisplayOrder) {
     const QDateTime today = berlin(2024, 9, 12);
     AgendaDay day;
     day.date = today;
-    day.allDay = {allDayEvent("holiday", today), allDayEvent("trip", today)};
-    day.timed = {timedEvent("standup", berlin(2024, 9, 12, 9)), timedEvent("review", berlin(2024, 9, 12, 9)),
-                 timedEvent("lunch", berlin(2024, 9, 12, 12)), timedEvent("early", berlin(2024, 9, 12, 8))};
+    day.setAllDay({allDayEvent("holiday", today), allDayEvent("trip", today)});
+    day.setTimed({timedEvent("standup", berlin(2024, 9, 12, 9)), timedEvent("review", berlin(2024, 9, 12, 9)),
+                 timedEvent("lunch", berlin(2024, 9, 12, 12)), timedEvent("early", berlin(2024, 9, 12, 8))});
     day.reminders = {
         due("call-at-9", berlin(2024, 9, 12, 9), true),           // same minute as two events
         due("overdue-timed", berlin(2024, 9, 10, 15), true),      // gathered under today

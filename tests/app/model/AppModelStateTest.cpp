@@ -348,10 +348,10 @@ TEST_F(AppModelStateTest, TheDaysAreBuiltAgainOnlyForWhatChanged) {
     folder.writeEvent(work, {"standup", "Standup", berlin(2026, 3, 10, 9, 30), berlin(2026, 3, 10, 9, 45)});
     folder.writeEvent(work, {"review", "Review", berlin(2026, 3, 12, 15), berlin(2026, 3, 12, 16)});
     makeModel();
-    const auto storageOf = [&](const QDateTime& date) { return dayOf(date).timed.constData(); };
+    const auto storageOf = [&](const QDateTime& date) { return dayOf(date).events.constData(); };
     const AgendaEvent* today = storageOf(berlin(2026, 3, 10));
     const AgendaEvent* later = storageOf(berlin(2026, 3, 12));
-    ASSERT_EQ(dayOf(berlin(2026, 3, 10)).timed.size(), 1);
+    ASSERT_EQ(dayOf(berlin(2026, 3, 10)).timedCount(), 1);
 
     time.advance(60s);
     EXPECT_EQ(storageOf(berlin(2026, 3, 10)), today) << "a tick within the day";
@@ -362,7 +362,7 @@ TEST_F(AppModelStateTest, TheDaysAreBuiltAgainOnlyForWhatChanged) {
     folder.writeEvent(work, {"lunch", "Lunch", berlin(2026, 3, 12, 12), berlin(2026, 3, 12, 13)});
     reload();
     EXPECT_EQ(storageOf(berlin(2026, 3, 10)), today) << "a day the change did not touch";
-    EXPECT_EQ(dayOf(berlin(2026, 3, 12)).timed.size(), 2);
+    EXPECT_EQ(dayOf(berlin(2026, 3, 12)).timedCount(), 2);
     EXPECT_NE(storageOf(berlin(2026, 3, 12)), later);
 }
 

@@ -48,7 +48,7 @@ protected:
     // The first occurrence in the agenda with this title.
     AgendaEvent event(const QString& title) const {
         for (const AgendaDay& day : model->agendaDays()) {
-            for (const AgendaEvent& e : day.allDay + day.timed)
+            for (const AgendaEvent& e : day.events)
                 if (e.title() == title) return e;
         }
         ADD_FAILURE() << "no event " << title.toStdString();
@@ -377,7 +377,7 @@ TEST_F(PanelRootViewTest, TheDeleteQuestionHidesTheToast) {
     advance(600);
     EXPECT_FALSE(model->pendingDeletion().has_value());
     for (const AgendaDay& day : model->agendaDays())
-        for (const AgendaEvent& e : day.timed) EXPECT_NE(e.title(), QStringLiteral("Lunch with Ana"));
+        for (const AgendaEvent& e : day.timed()) EXPECT_NE(e.title(), QStringLiteral("Lunch with Ana"));
 
     const int focus = model->focusRequest();
     QQuickItem* undo = find("toastUndo");
