@@ -90,8 +90,8 @@ void BM_MinuteTick(benchmark::State& state) {
 void BM_OneDayChanged(benchmark::State& state) {
     QList<AgendaDay> renamed = days();
     AgendaDay& day = renamed[renamed.size() / 3];
-    if (day.timed.isEmpty()) qFatal("the renamed day has no timed event");
-    day.timed[0].mutableDetails().title += QStringLiteral(" (moved)");
+    if (day.timedCount() == 0) qFatal("the renamed day has no timed event");
+    day.events[day.allDayCount].mutableDetails().title += QStringLiteral(" (moved)");
     AgendaListModel model(calendar());
     model.update(days(), noon(), noon());
     bool flip = false;

@@ -125,7 +125,7 @@ AgendaListModel::SectionPointer AgendaListModel::makeSection(const AgendaDay& da
         section->clockFrom = std::min(section->clockFrom, span.first);
         section->clockUntil = std::max(section->clockUntil, span.second);
     };
-    for (const AgendaEvent& event : day.timed) widen(EventRow::clockSpan(event));
+    for (const AgendaEvent& event : day.timed()) widen(EventRow::clockSpan(event));
     for (const AgendaReminder& reminder : day.reminders) widen(ReminderRow::clockSpan(reminder));
     return section;
 }
@@ -159,10 +159,10 @@ bool AgendaListModel::sameRow(const Unit& before, const Moment& then, const Unit
     if (x.kind != y.kind || a.dayMSecs != b.dayMSecs) return false;
     switch (x.kind) {
     case DaySectionEntry::Kind::allDayEvent:
-        if (!(a.day.allDay[x.index] == b.day.allDay[y.index])) return false;
+        if (!(a.day.allDay()[x.index] == b.day.allDay()[y.index])) return false;
         break;
     case DaySectionEntry::Kind::event:
-        if (!(a.day.timed[x.index] == b.day.timed[y.index])) return false;
+        if (!(a.day.timed()[x.index] == b.day.timed()[y.index])) return false;
         break;
     case DaySectionEntry::Kind::reminder:
         if (!(a.day.reminders[x.index] == b.day.reminders[y.index])) return false;
@@ -261,7 +261,7 @@ void AgendaListModel::update(const QList<AgendaDay>& days, const QDateTime& now,
             const QList<DaySectionPlace>& places = placesOf(*section);
             for (qsizetype i = 0; i < places.size(); ++i) {
                 const DaySectionPlace& place = places[i];
-                const QString& id = DaySection::idAt(section->day, place);
+                const QString id = DaySection::idAt(section->day, place);
                 units.append({section, i});
                 if (place.kind == DaySectionEntry::Kind::nowLine || place.kind == DaySectionEntry::Kind::noEvents)
                     keys.append({UnitKey::Tag::line, id, section->dayMSecs});

@@ -131,10 +131,10 @@ AgendaListRow AgendaListRow::entry(const AgendaDay& day, const DaySectionPlace& 
     row.day = day.date;
     switch (row.kind) {
     case Kind::allDayEvent:
-        fillAllDay(row, day.allDay[place.index], day.date, calendar);
+        fillAllDay(row, day.allDay()[place.index], day.date, calendar);
         break;
     case Kind::event:
-        fillEvent(row, day.timed[place.index], now, calendar);
+        fillEvent(row, day.timed()[place.index], now, calendar);
         break;
     case Kind::reminder:
         fillReminder(row, day.reminders[place.index], day.date, now, calendar, isCompleted);
@@ -152,7 +152,7 @@ AgendaListRow AgendaListRow::momentValues(const AgendaDay& day, const DaySection
     row.kind = kindOf(place.kind);
     switch (row.kind) {
     case Kind::event:
-        fillEventMoment(row, day.timed[place.index], now);
+        fillEventMoment(row, day.timed()[place.index], now);
         break;
     case Kind::reminder:
         fillReminderMoment(row, day.reminders[place.index], day.date, now, calendar, isCompleted);

@@ -88,6 +88,12 @@ ListView {
             const child = children[i]
             if (child.kind === undefined || child.day === undefined)
                 continue
+            // Delegates of the cache are made in the background and become
+            // children before the view takes them in and places them: such
+            // a row still stands at 0, and its day would seem to begin at
+            // the top of the list.
+            if (list.itemAtIndex(child.index) !== child)
+                continue
             items.push({ day: child.day, rowID: child.kind === 0 ? "" : child.rowID, top: child.y, height: child.height })
         }
         coordinator.reportItems(contentY, height, originY, contentHeight, items)

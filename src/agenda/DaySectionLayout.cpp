@@ -24,7 +24,7 @@ const QString& lineID(Kind kind) {
 // The rows above the timed part: the all-day events, the overdue group and
 // the reminders without a time.
 void appendLeadingPlaces(QList<DaySectionPlace>& result, const AgendaDay& day) {
-    for (qsizetype i = 0; i < day.allDay.size(); ++i) result.append({Kind::allDayEvent, i});
+    for (qsizetype i = 0; i < day.allDayCount; ++i) result.append({Kind::allDayEvent, i});
     if (day.overdueCount > 0) result.append({Kind::overdueGroup, -1});
     for (qsizetype i = 0; i < day.reminders.size(); ++i)
         if (!day.isTimed(day.reminders[i])) result.append({Kind::reminder, i});
@@ -39,7 +39,7 @@ QList<DaySectionPlace> places(const AgendaDay& day, const QList<AgendaDay::Timed
         result.append({Kind::noEvents, -1});
         return result;
     }
-    result.reserve(day.allDay.size() + 1 + day.reminders.size() + day.timed.size() + 1);
+    result.reserve(day.events.size() + 1 + day.reminders.size() + 1);
     appendLeadingPlaces(result, day);
     const std::optional<qsizetype> line = nowLinePosition(day, order, now, calendar);
     for (qsizetype i = 0; i < order.size(); ++i) {
@@ -61,29 +61,29 @@ qsizetype rowCount(const AgendaDay& day, const QDateTime& now, const format::Cal
 
 qsizetype rowCount(const AgendaDay& day, bool isToday) {
     if (showsNoEvents(day)) return 1;
-    const bool hasTimedItems = !day.timed.isEmpty() || std::any_of(day.reminders.begin(), day.reminders.end(),
+    const bool hasTimedItems = day.timedCount() > 0 || std::any_of(day.reminders.begin(), day.reminders.end(),
                                                                    [&](const AgendaReminder& r) { return day.isTimed(r); });
     // Every reminder is listed once, timed or not; the line only on today
     // and only among timed items.
     const bool hasLine = hasTimedItems && isToday;
-    return day.allDay.size() + (day.overdueCount > 0 ? 1 : 0) + day.reminders.size() + day.timed.size() +
+    return day.events.size() + (day.overdueCount > 0 ? 1 : 0) + day.reminders.size() +
            (hasLine ? 1 : 0);
 }
 
 DaySectionEntry entryAt(const AgendaDay& day, const DaySectionPlace& place) {
     switch (place.kind) {
-    case Kind::allDayEvent: return {place.kind, day.allDay[place.index].id, day.allDay[place.index], std::nullopt};
-    case Kind::event: return {place.kind, day.timed[place.index].id, day.timed[place.index], std::nullopt};
+    case Kind::allDayEvent: return {place.kind, day.allDay()[place.index].id(), day.allDay()[place.index], std::nullopt};
+    case Kind::event: return {place.kind, day.timed()[place.index].id(), day.timed()[place.index], std::nullopt};
     case Kind::reminder:
         return {place.kind, day.reminders[place.index].id, std::nullopt, day.reminders[place.index]};
     default: return {place.kind, lineID(place.kind), std::nullopt, std::nullopt};
     }
 }
 
-const QString& idAt(const AgendaDay& day, const DaySectionPlace& place) {
+QString idAt(const AgendaDay& day, const DaySectionPlace& place) {
     switch (place.kind) {
-    case Kind::allDayEvent: return day.allDay[place.index].id;
-    case Kind::event: return day.timed[place.index].id;
+    case Kind::allDayEvent: return day.allDay()[place.index].id();
+    case Kind::event: return day.timed()[place.index].id();
     case Kind::reminder: return day.reminders[place.index].id;
     default: return lineID(place.kind);
     }
@@ -103,16 +103,17 @@ QStringList itemIDs(const AgendaDay& day) {
     appendLeadingPlaces(leading, day);
     for (const DaySectionPlace& place : leading) ids << idAt(day, place);
     for (const AgendaDay::TimedPlace& place : day.timedOrder())
-        ids << (place.isReminder ? day.reminders[place.index].id : day.timed[place.index].id);
+        ids << (place.isReminder ? day.reminders[place.index].id : day.timed()[place.index].id());
     return ids;
 }
 
 bool hasItem(const AgendaDay& day, const QString& id) {
     // Every reminder is listed, timed or not.
-    const auto holds = [&id](const auto& list) {
-        return std::any_of(list.begin(), list.end(), [&id](const auto& item) { return item.id == id; });
-    };
-    return holds(day.allDay) || holds(day.timed) || holds(day.reminders) ||
+    const bool holdsEvent = std::any_of(day.events.begin(), day.events.end(),
+                                        [&id](const AgendaEvent& event) { return event.hasId(id); });
+    const bool holdsReminder = std::any_of(day.reminders.begin(), day.reminders.end(),
+                                           [&id](const AgendaReminder& reminder) { return reminder.id == id; });
+    return holdsEvent || holdsReminder ||
            (day.overdueCount > 0 && id == kOverdueRowID);
 }
 

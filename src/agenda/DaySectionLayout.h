@@ -68,7 +68,7 @@ qsizetype rowCount(const AgendaDay& day, bool isToday);
 // The entry at a place of `day` (its item copied).
 DaySectionEntry entryAt(const AgendaDay& day, const DaySectionPlace& place);
 // The identifier of the row at a place.
-const QString& idAt(const AgendaDay& day, const DaySectionPlace& place);
+QString idAt(const AgendaDay& day, const DaySectionPlace& place);
 
 // The identifiers of the rows a highlight can land on, in the order of
 // `entries`: every entry but the "No events" line and the now line.

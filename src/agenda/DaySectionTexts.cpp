@@ -22,7 +22,7 @@ bool isToday(const QDateTime& date, const QDateTime& now, const format::Calendar
 }
 
 bool showsNoEvents(const AgendaDay& day) {
-    return day.allDay.isEmpty() && day.timed.isEmpty() && day.reminders.isEmpty() && day.overdueCount == 0;
+    return day.events.isEmpty() && day.reminders.isEmpty() && day.overdueCount == 0;
 }
 
 QString noEventsText() { return AgendaTexts::tr("No events"); }

@@ -6,6 +6,7 @@
 #include "kit/MotionSingleton.h"
 
 #include <QWindow>
+#include <algorithm>
 
 namespace quillet {
 
@@ -43,6 +44,7 @@ void MonthGrid::setDisplayedMonth(const QDateTime& month) {
     if (displayedMonth_ == month && displayedMonth_.isValid() == month.isValid()) return;
     const QDateTime old = displayedMonth_;
     displayedMonth_ = month;
+    isChangingMonth_ = true;
     rebuild();
     emit displayedMonthChanged();
     // Every change after the first display, whatever caused it; one made
@@ -51,6 +53,9 @@ void MonthGrid::setDisplayedMonth(const QDateTime& month) {
         swipe_->monthDidChange(MonthDays::monthsBetween(old, month, calendar()),
                                !reduceMotion_ && !MotionSingleton::instance()->isSuspended());
     }
+    isChangingMonth_ = false;
+    // The page that was displayed goes unless it slides out.
+    followNeighbours();
 }
 
 void MonthGrid::setSelectedDate(const QDateTime& date) {
@@ -99,6 +104,8 @@ void MonthGrid::setNavigationRevision(int revision) {
 void MonthGrid::ensureSwipe() {
     if (swipe_ || !host_) return;
     swipe_ = new MonthSwipe(host_->scheduler(), this);
+    connect(swipe_, &MonthSwipe::offsetChanged, this, &MonthGrid::followNeighbours);
+    connect(swipe_, &MonthSwipe::isAnimatingChanged, this, &MonthGrid::followNeighbours);
     swipe_->setFollowsFingers(!reduceMotion_);
     swipe_->setHovering(isHovering_);
     swipe_->setPageWidth(pageAreaWidth_ > 0 ? pageAreaWidth_ + kPageSpacing : 0);
@@ -131,18 +138,33 @@ void MonthGrid::refreshPages() {
     MonthPageInputs inputs{cal, now_.isValid() ? cal.startOfDay(now_) : QDateTime(), selectedDate_,
                            highlightsSelectedWeek_, {}};
     if (MonthGridHost* h = host()) inputs.events = [h](const QDateTime& day) { return h->events(day); };
+    showsNeighbours_ = neighboursWanted();
     int displayedIndex = -1;
     for (int i = 0; i < pages_->count(); ++i) {
         MonthPage* page = pages_->at(i);
         const bool isShown = shown && page->month() == *shown;
         if (isShown) displayedIndex = i;
         page->setDisplayed(isShown);
-        page->update(inputs);
+        page->update(inputs, isShown || showsNeighbours_ || (isChangingMonth_ && page->hasCells()));
     }
     if (displayedIndex != displayedPageIndex_) {
         displayedPageIndex_ = displayedIndex;
         emit displayedPageIndexChanged();
     }
+}
+
+bool MonthGrid::neighboursWanted() const {
+    if (swipe_ && (swipe_->isAnimating() || swipe_->offset() != 0 || swipe_->offsetTarget() != 0)) return true;
+    return isHovering_;
+}
+
+void MonthGrid::followNeighbours() {
+    if (isChangingMonth_) return;
+    const bool wanted = neighboursWanted();
+    const bool outOfStep = std::any_of(pages_->pages().begin(), pages_->pages().end(), [&](MonthPage* page) {
+        return !page->isDisplayed() && page->hasCells() != wanted;
+    });
+    if (wanted != showsNeighbours_ || outOfStep) refreshPages();
 }
 
 void MonthGrid::showPreviousMonth() {
@@ -193,11 +215,15 @@ void MonthGrid::appear(QWindow* window) {
 void MonthGrid::disappear() {
     isOnScreen_ = false;
     if (swipe_) swipe_->removeMonitor();
+    // Nothing points at a grid off screen.
+    isHovering_ = false;
+    followNeighbours();
 }
 
 void MonthGrid::setHovering(bool inside) {
     isHovering_ = inside;
     if (swipe_) swipe_->setHovering(inside);
+    followNeighbours();
 }
 
 void MonthGrid::setPageAreaWidth(double width) {

@@ -19,6 +19,12 @@
 //       navigationRevision: …the host's count of navigations to a day…
 //   }
 //
+// Only the displayed page has its cells at rest. Its neighbours get theirs
+// while they can come into view: while the pointer is over the grid (from
+// where a swipe or the paging buttons move the pages) and while the pages
+// are displaced or sliding; a page that was displayed keeps its cells
+// through a change of month, as it slides out.
+//
 // The grid keeps no calendar data of its own. Main thread only.
 
 #include "agenda/DayMenu.h"
@@ -123,6 +129,8 @@ public:
     int displayedPageIndex() const { return displayedPageIndex_; }
     MonthPage* displayedPage() const;
     MonthSwipe* swipe() const { return swipe_; }
+    // The neighbours of the displayed page have their cells.
+    bool showsNeighbours() const { return showsNeighbours_; }
 
     // The calendar the grid draws with (the host's, else the user's).
     format::CalendarContext calendar() const;
@@ -165,6 +173,10 @@ private:
     void ensureSwipe();
     void rebuild();
     void refreshPages();
+    // The neighbours can come into view now.
+    bool neighboursWanted() const;
+    // Gives the neighbours their cells, or takes them, as they are wanted.
+    void followNeighbours();
 
     QPointer<QObject> hostObject_;
     MonthGridHost* host_ = nullptr;
@@ -184,9 +196,12 @@ private:
     MonthSwipe* swipe_ = nullptr;
     bool isOnScreen_ = false;
     QPointer<QWindow> window_;
-    // Kept until the swipe exists.
+    // The pointer is over the grid (given to the swipe once it exists).
     bool isHovering_ = false;
     double pageAreaWidth_ = 0;
+    bool showsNeighbours_ = false;  // as wanted at the last refresh of the pages
+    // Within a change of the displayed month: pages with cells keep them.
+    bool isChangingMonth_ = false;
 };
 
 }  // namespace quillet

@@ -29,32 +29,34 @@ void MonthPage::setDisplayed(bool displayed) {
     emit isDisplayedChanged();
 }
 
-void MonthPage::update(const MonthPageInputs& inputs) {
+void MonthPage::update(const MonthPageInputs& inputs, bool withCells) {
     if (daysCalendarKey_ != inputs.calendar.cacheKey() || days_.isEmpty()) {
         days_ = MonthDays::days(month_, inputs.calendar);
         daysCalendarKey_ = inputs.calendar.cacheKey();
     }
     inputs_ = inputs;
+    withCells_ = withCells;
     rebuildCells();
 }
 
 void MonthPage::rebuildCells() {
     if (!inputs_) return;
     const MonthPageInputs& in = *inputs_;
-    const DateFormatter number = DateFormatter::fromSkeleton(QStringLiteral("d"), in.calendar);
-    const DateFormatter fullDate = DateFormatter::fromStyles(DateStyle::Full, DateStyle::None, in.calendar);
-
     QList<DayCellRow> rows;
-    rows.reserve(days_.size());
-    for (const QDateTime& day : days_) {
-        DayCell cell;
-        cell.day = day;
-        cell.isInMonth = in.calendar.isSame(Unit::Month, day, month_);
-        cell.isToday = day == in.today;
-        cell.isSelected = day == in.selectedDate;
-        cell.isHovered = hovered_ && day == *hovered_;
-        if (in.events) cell.dots = dayDots(in.events(day));
-        rows.append({cell, number.format(day), fullDate.format(day)});
+    if (withCells_) {
+        const DateFormatter number = DateFormatter::fromSkeleton(QStringLiteral("d"), in.calendar);
+        const DateFormatter fullDate = DateFormatter::fromStyles(DateStyle::Full, DateStyle::None, in.calendar);
+        rows.reserve(days_.size());
+        for (const QDateTime& day : days_) {
+            DayCell cell;
+            cell.day = day;
+            cell.isInMonth = in.calendar.isSame(Unit::Month, day, month_);
+            cell.isToday = day == in.today;
+            cell.isSelected = day == in.selectedDate;
+            cell.isHovered = hovered_ && day == *hovered_;
+            if (in.events) cell.dots = dayDots(in.events(day));
+            rows.append({cell, number.format(day), fullDate.format(day)});
+        }
     }
     cells_->setRows(std::move(rows));
 

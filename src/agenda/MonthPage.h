@@ -60,8 +60,11 @@ public:
     const QList<QDateTime>& days() const { return days_; }
 
     void setDisplayed(bool displayed);
-    // Redraws the page from `inputs` (kept for later hover changes).
-    void update(const MonthPageInputs& inputs);
+    // Redraws the page from `inputs` (kept for later hover changes). A
+    // page out of view goes `withoutCells`: its days, band, selection and
+    // hover are kept up to date, its cells let go until an update with them.
+    void update(const MonthPageInputs& inputs, bool withCells = true);
+    bool hasCells() const { return cells_->count() > 0; }
 
     // The pointer entered (`inside`) or left the cell at `index`. A leave
     // that arrives after the next cell's enter changes nothing.
@@ -93,6 +96,7 @@ private:
     QList<QDateTime> days_;
     QString daysCalendarKey_;
     std::optional<MonthPageInputs> inputs_;
+    bool withCells_ = true;
 };
 
 }  // namespace quillet

@@ -46,7 +46,7 @@ QList<DaySectionRow> rows(const AgendaDay& day, const QDateTime& now, const form
     result.reserve(order.size() + 1);
     for (const AgendaDay::TimedPlace& place : order) {
         result.append(DaySectionRow::ofItem(place.isReminder ? AgendaItem::ofReminder(day.reminders[place.index])
-                                                             : AgendaItem::ofEvent(day.timed[place.index])));
+                                                             : AgendaItem::ofEvent(day.timed()[place.index])));
     }
     if (const std::optional<qsizetype> line = nowLinePosition(day, order, now, calendar)) {
         result.insert(*line, DaySectionRow::now());

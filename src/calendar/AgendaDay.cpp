@@ -4,6 +4,11 @@
 
 namespace quillet {
 
+void AgendaDay::setEvents(const QList<AgendaEvent>& allDayEvents, const QList<AgendaEvent>& timedEvents) {
+    events = allDayEvents + timedEvents;
+    allDayCount = allDayEvents.size();
+}
+
 bool AgendaDay::isTimed(const AgendaReminder& reminder) const {
     return reminder.hasDueTime && reminder.due >= date;
 }
@@ -20,8 +25,9 @@ QList<AgendaReminder> AgendaDay::untimedReminders() const {
 
 QList<AgendaDay::TimedPlace> AgendaDay::timedOrder() const {
     QList<TimedPlace> result;
-    result.reserve(timed.size() + reminders.size());
-    for (qsizetype i = 0; i < timed.size(); ++i) {
+    const std::span<const AgendaEvent> timedEvents = timed();
+    result.reserve(qsizetype(timedEvents.size()) + reminders.size());
+    for (qsizetype i = 0; i < qsizetype(timedEvents.size()); ++i) {
         result.append({false, i});
     }
     for (qsizetype i = 0; i < reminders.size(); ++i) {
@@ -35,7 +41,7 @@ QList<AgendaDay::TimedPlace> AgendaDay::timedOrder() const {
 }
 
 const QDateTime& AgendaDay::timeAt(const TimedPlace& place) const {
-    return place.isReminder ? reminders[place.index].due : timed[place.index].start;
+    return place.isReminder ? reminders[place.index].due : timed()[std::size_t(place.index)].start;
 }
 
 QList<AgendaItem> AgendaDay::timedItems() const {
@@ -44,14 +50,14 @@ QList<AgendaItem> AgendaDay::timedItems() const {
     result.reserve(order.size());
     for (const TimedPlace& place : order) {
         result.append(place.isReminder ? AgendaItem::ofReminder(reminders[place.index])
-                                       : AgendaItem::ofEvent(timed[place.index]));
+                                       : AgendaItem::ofEvent(timed()[std::size_t(place.index)]));
     }
     return result;
 }
 
 QList<AgendaItem> AgendaDay::items() const {
     QList<AgendaItem> result;
-    for (const AgendaEvent& event : allDay) {
+    for (const AgendaEvent& event : allDay()) {
         result.append(AgendaItem::ofEvent(event));
     }
     for (const AgendaReminder& reminder : untimedReminders()) {
@@ -62,7 +68,7 @@ QList<AgendaItem> AgendaDay::items() const {
 }
 
 size_t qHash(const AgendaDay& d, size_t seed) {
-    return qHashMulti(seed, d.date, d.allDay, d.timed, d.reminders, d.overdueCount, d.isOverdueCollapsed);
+    return qHashMulti(seed, d.date, d.events, d.allDayCount, d.reminders, d.overdueCount, d.isOverdueCollapsed);
 }
 
 }  // namespace quillet

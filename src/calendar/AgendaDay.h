@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <span>
 
 namespace quillet {
 
@@ -13,13 +14,31 @@ namespace quillet {
 // lists, and the app model sets the two overdue fields for today.
 struct AgendaDay {
     QDateTime date;  // the start of the day in the agenda's calendar
-    QList<AgendaEvent> allDay;
-    QList<AgendaEvent> timed;
+    // The day's events in display order, the all-day ones first: the day
+    // map's own list, so that a day holds no copy of its events.
+    QList<AgendaEvent> events;
+    qsizetype allDayCount = 0;  // how many of `events`, from the first, are all-day
     QList<AgendaReminder> reminders;
     int overdueCount = 0;  // overdue reminders gathered under this day
     bool isOverdueCollapsed = false;
 
     bool operator==(const AgendaDay&) const = default;
+
+    // The all-day events, and the timed ones after them.
+    std::span<const AgendaEvent> allDay() const {
+        return std::span<const AgendaEvent>(events.constData(), std::size_t(allDayCount));
+    }
+    std::span<const AgendaEvent> timed() const {
+        return std::span<const AgendaEvent>(events.constData() + allDayCount, std::size_t(events.size() - allDayCount));
+    }
+    qsizetype timedCount() const { return events.size() - allDayCount; }
+    // The same as lists of their own, for changing them.
+    QList<AgendaEvent> allDayList() const { return events.first(allDayCount); }
+    QList<AgendaEvent> timedList() const { return events.sliced(allDayCount); }
+    // Makes `events` from the two kinds.
+    void setEvents(const QList<AgendaEvent>& allDayEvents, const QList<AgendaEvent>& timedEvents);
+    void setAllDay(const QList<AgendaEvent>& allDayEvents) { setEvents(allDayEvents, timedList()); }
+    void setTimed(const QList<AgendaEvent>& timedEvents) { setEvents(allDayList(), timedEvents); }
 
     // A timed item by its place in the day's lists: an index into `timed`,
     // or into `reminders`.

@@ -18,23 +18,17 @@ bool isUpcomingTimed(const AgendaEvent& event, const QDateTime& now) {
     return !event.isAllDay() && !event.isCancelled() && !event.isDeclinedByMe() && event.end > now;
 }
 
-// A day of one kind shares the map's list; a mixed one gets two lists of
-// their exact sizes.
-void splitByKind(const QList<AgendaEvent>& events, AgendaDay& day) {
-    const auto allDay = std::count_if(events.begin(), events.end(), [](const AgendaEvent& e) { return e.isAllDay(); });
-    if (allDay == 0) {
-        day.timed = events;
-        return;
+// The day takes the map's list, whose all-day events come first; a list in
+// another order (a map built by hand) is put in that order first.
+void takeEvents(const QList<AgendaEvent>& events, AgendaDay& day) {
+    const auto isAllDay = [](const AgendaEvent& e) { return e.isAllDay(); };
+    if (std::is_partitioned(events.begin(), events.end(), isAllDay)) {
+        day.events = events;
+    } else {
+        day.events = events;
+        std::stable_partition(day.events.begin(), day.events.end(), isAllDay);
     }
-    if (allDay == events.size()) {
-        day.allDay = events;
-        return;
-    }
-    day.allDay.reserve(allDay);
-    day.timed.reserve(events.size() - allDay);
-    for (const AgendaEvent& event : events) {
-        (event.isAllDay() ? day.allDay : day.timed).append(event);
-    }
+    day.allDayCount = std::count_if(day.events.cbegin(), day.events.cend(), isAllDay);
 }
 
 QDateTime dayAfter(const QDateTime& today, qint64 days, const format::CalendarContext& calendar) {
@@ -87,10 +81,10 @@ QList<AgendaDay> agendaDays(const EventsByDay& events, const RemindersByDay& rem
             const AgendaDay* built = before.value(key.toMSecsSinceEpoch());
             if (built && then != previousEvents.constEnd() && then->constData() == list->constData() &&
                 then->size() == list->size()) {
-                day.allDay = built->allDay;
-                day.timed = built->timed;
+                day.events = built->events;
+                day.allDayCount = built->allDayCount;
             } else {
-                splitByKind(*list, day);
+                takeEvents(*list, day);
             }
         }
         day.reminders = reminders.value(key);
@@ -116,8 +110,9 @@ QList<AgendaEvent> currentEvents(const EventsByDay& events, const QDateTime& now
     QList<AgendaEvent> current;
     QSet<QString> seen;
     for (const AgendaEvent& event : candidates) {
-        if (seen.contains(event.id)) continue;
-        seen.insert(event.id);
+        const QString id = event.id();
+        if (seen.contains(id)) continue;
+        seen.insert(id);
         if (isUpcomingTimed(event, now) && now.msecsTo(event.start) <= kCurrentEventLeadSeconds * 1000) {
             current.append(event);
         }

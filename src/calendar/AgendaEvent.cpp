@@ -92,6 +92,22 @@ QString AgendaEvent::occurrenceId(const QString& eventIdentifier, const QDateTim
 
 AgendaEvent::AgendaEvent(Details details) : body_(new Body(std::move(details))) {}
 
+QString AgendaEvent::id() const {
+    if (!body_) return {};
+    if (!body_->ownId.isNull()) return body_->ownId;
+    return occurrenceId(body_->eventIdentifier, start);
+}
+
+bool AgendaEvent::hasId(QStringView id) const {
+    if (!body_) return false;
+    if (!body_->ownId.isNull()) return id == body_->ownId;
+    const QString& prefix = body_->eventIdentifier;
+    if (id.size() <= prefix.size() || id[prefix.size()] != u'|' || !id.startsWith(prefix)) return false;
+    char seconds[kShortestPositionalCapacity];
+    const auto length = static_cast<qsizetype>(writeOccurrenceSeconds(start, seconds));
+    return id.sliced(prefix.size() + 1) == QLatin1StringView(seconds, length);
+}
+
 const AgendaEvent::Details& AgendaEvent::noDetails() {
     static const Details none;
     return none;
@@ -127,7 +143,6 @@ AgendaEvent AgendaEvent::fromStore(const store::StoreEvent& event, const store::
     value.start = occurrence.start;
     value.end = occurrence.end;
     value.occurrenceDate = occurrence.occurrenceDate.isValid() ? occurrence.occurrenceDate : occurrence.start;
-    value.id = occurrenceId(value.eventIdentifier(), value.start);
     return value;
 }
 
@@ -199,7 +214,7 @@ bool AgendaEvent::sameLists(const QList<AgendaEvent>& a, const QList<AgendaEvent
     for (qsizetype i = 0; i < a.size(); ++i) {
         const AgendaEvent& x = a[i];
         const AgendaEvent& y = b[i];
-        if (x.id != y.id || x.start != y.start || x.end != y.end || x.occurrenceDate != y.occurrenceDate) {
+        if (x.start != y.start || x.end != y.end || x.occurrenceDate != y.occurrenceDate) {
             return false;
         }
         const Body* bodyX = x.body_.data();
@@ -239,11 +254,11 @@ size_t qHash(const AgendaEvent::Details& d, size_t seed) {
     seed = qHashMulti(seed, d.eventIdentifier, d.calendarItemIdentifier, d.title, d.isAllDay, hashOptional(d.location),
                       hashOptional(d.url), hashOptional(d.notes));
     return qHashMulti(seed, d.calendarID, d.calendarTitle, colorHashKey(d.color), hashOptional(d.meetingLink),
-                      d.attendees, d.isCancelled, d.isRecurring, d.isDeclinedByMe, d.canEdit);
+                      d.attendees, d.isCancelled, d.isRecurring, d.isDeclinedByMe, d.canEdit, d.ownId);
 }
 
 size_t qHash(const AgendaEvent& e, size_t seed) {
-    return qHashMulti(seed, e.id, e.start, e.end, e.occurrenceDate, e.details());
+    return qHashMulti(seed, e.start, e.end, e.occurrenceDate, e.details());
 }
 
 }  // namespace quillet

@@ -73,6 +73,9 @@ struct AgendaEvent {
         // The calendar accepts changes, the store can write the event, and
         // the user organises it (or nobody does).
         bool canEdit = false;
+        // An identity given by hand (setId), which id() then gives instead
+        // of the one it makes; null for values made from the store.
+        QString ownId;
 
         bool operator==(const Details&) const = default;
     };
@@ -84,8 +87,17 @@ struct AgendaEvent {
     // The occurrence's identity: `eventIdentifier`, "|", then the start in
     // seconds since 2001-01-01 00:00:00 UTC (see `occurrenceId`). Stored by
     // others (dismissed meeting alerts are kept under it), so its text form
-    // must never change.
-    QString id;
+    // must never change. Made when asked for, from the details and the
+    // start: a value keeps no text of its own (a read holds tens of
+    // thousands of occurrences, whose identities would take more room than
+    // the values). Null for a value without details.
+    QString id() const;
+    // id() == `id`, without making the text.
+    bool hasId(QStringView id) const;
+    // Gives the value an identity of its own instead (values made by hand),
+    // kept in its details: `ownId`.
+    void setId(QString id) { mutableDetails().ownId = std::move(id); }
+
     QDateTime start;
     QDateTime end;
     // Where the series placed this occurrence; the start for a single event.
@@ -113,9 +125,9 @@ struct AgendaEvent {
     bool isDeclinedByMe() const { return details().isDeclinedByMe; }
     bool canEdit() const { return details().canEdit; }
 
-    // Equal when the identities, times and details are.
+    // Equal when the times and details are (and so the identities).
     bool operator==(const AgendaEvent& other) const {
-        return id == other.id && start == other.start && end == other.end &&
+        return start == other.start && end == other.end &&
                occurrenceDate == other.occurrenceDate && (body_ == other.body_ || details() == other.details());
     }
 
@@ -124,11 +136,10 @@ struct AgendaEvent {
     // each side are compared once.
     static bool sameLists(const QList<AgendaEvent>& a, const QList<AgendaEvent>& b);
 
-    // Another occurrence of the same event: its own identity and times, and
-    // this value's details, shared rather than copied.
-    AgendaEvent withOccurrence(QString id, const QDateTime& start, const QDateTime& end,
-                               const QDateTime& occurrenceDate) const {
-        return AgendaEvent(std::move(id), start, end, occurrenceDate, body_);
+    // Another occurrence of the same event: its own times, and this value's
+    // details, shared rather than copied.
+    AgendaEvent withOccurrence(const QDateTime& start, const QDateTime& end, const QDateTime& occurrenceDate) const {
+        return AgendaEvent(start, end, occurrenceDate, body_);
     }
 
 private:
@@ -148,12 +159,12 @@ public:
         Occurrences& operator=(const Occurrences&) = delete;
 
         // At most `count` times.
-        AgendaEvent make(QString id, const QDateTime& start, const QDateTime& end, const QDateTime& occurrenceDate) {
+        AgendaEvent make(const QDateTime& start, const QDateTime& end, const QDateTime& occurrenceDate) {
             Q_ASSERT(!body_ || left_ > 0);
             if (body_) {
                 --left_;
             }
-            return AgendaEvent(std::move(id), start, end, occurrenceDate,
+            return AgendaEvent(start, end, occurrenceDate,
                                QExplicitlySharedDataPointer<Body>(body_, QAdoptSharedDataTag()));
         }
 
@@ -191,9 +202,9 @@ private:
         explicit Body(Details details) : Details(std::move(details)) {}
     };
 
-    AgendaEvent(QString id, const QDateTime& start, const QDateTime& end, const QDateTime& occurrenceDate,
+    AgendaEvent(const QDateTime& start, const QDateTime& end, const QDateTime& occurrenceDate,
                 QExplicitlySharedDataPointer<Body> body)
-        : id(std::move(id)), start(start), end(end), occurrenceDate(occurrenceDate), body_(std::move(body)) {}
+        : start(start), end(end), occurrenceDate(occurrenceDate), body_(std::move(body)) {}
 
     // What a value without body (a default-constructed or moved-from one)
     // reads.

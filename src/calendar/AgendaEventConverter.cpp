@@ -79,11 +79,10 @@ AgendaEvent AgendaEventConverter::convert(const store::StoreEvent& event, const 
     if (!body) {
         return AgendaEvent::fromStore(event, calendar, patterns_);
     }
-    // Only the occurrence's times and identity are its own; the details
-    // are shared with the other occurrences of the body.
+    // Only the occurrence's times are its own; the details are shared with
+    // the other occurrences of the body.
     const store::StoreEvent::Occurrence& times = event.occurrence();
-    return body->shared.withOccurrence(AgendaEvent::occurrenceId(body->shared.eventIdentifier(), times.start),
-                                       times.start, times.end, occurrenceDateOf(times));
+    return body->shared.withOccurrence(times.start, times.end, occurrenceDateOf(times));
 }
 
 void AgendaEventConverter::constructRun(std::span<const store::StoreEvent> events,
@@ -97,45 +96,14 @@ void AgendaEventConverter::constructRun(std::span<const store::StoreEvent> event
     }
     // The store's order keeps a body's occurrences together, so a run
     // mostly holds all of them and its details are not kept for others.
+    // Only the times are each value's own: its identity is made from them
+    // and the details when asked for.
     const AgendaEvent shared = sharedValue(front, calendar);
-
-    // The ids of a run differ only in their seconds. They are written one
-    // after the other, each with its terminating null, into one block that
-    // all of them share, so that a run costs one allocation and its values,
-    // when they go, one free. A string that is the block's last owner may
-    // grow over the dead texts behind it; one that shares it copies first.
-    seconds_.clear();
-    secondsLengths_.clear();
-    for (const store::StoreEvent& event : events) {
-        char text[kShortestPositionalCapacity];
-        const std::size_t length = writeOccurrenceSeconds(event.occurrence().start, text);
-        seconds_.insert(seconds_.end(), text, text + length);
-        secondsLengths_.push_back(static_cast<qsizetype>(length));
-    }
-    const QString& eventIdentifier = shared.eventIdentifier();
-    const qsizetype prefix = eventIdentifier.size();
     const auto count = static_cast<qsizetype>(events.size());
-    const qsizetype total = count * (prefix + 2) + static_cast<qsizetype>(seconds_.size());
-    const auto [header, block] = QTypedArrayData<char16_t>::allocate(total);
-    Q_CHECK_PTR(block);
-    // One reference for each id, each taken over by its string below.
-    header->ref_.storeRelaxed(static_cast<int>(count));
     AgendaEvent::Occurrences occurrences(shared, count);
-
-    char16_t* write = block;
-    const char* digits = seconds_.data();
     for (qsizetype i = 0; i < count; ++i) {
-        char16_t* const text = write;
-        std::memcpy(write, eventIdentifier.constData(), static_cast<std::size_t>(prefix) * sizeof(char16_t));
-        write += prefix;
-        *write++ = u'|';
-        write = std::copy_n(digits, secondsLengths_[i], write);
-        digits += secondsLengths_[i];
-        *write++ = u'\0';
-
-        QString id(QString::DataPointer(header, text, prefix + 1 + secondsLengths_[i]));
         const store::StoreEvent::Occurrence& times = events[static_cast<std::size_t>(i)].occurrence();
-        new (out + i) AgendaEvent(occurrences.make(std::move(id), times.start, times.end, occurrenceDateOf(times)));
+        new (out + i) AgendaEvent(occurrences.make(times.start, times.end, occurrenceDateOf(times)));
     }
 }
 
@@ -209,8 +177,8 @@ QList<AgendaEvent> AgendaEventConverter::convertAll(const std::vector<store::Sto
     });
     QList<AgendaEvent> list(QArrayDataPointer<AgendaEvent>(header, values, static_cast<qsizetype>(count)));
     if (leftOut.load(std::memory_order_relaxed)) {
-        // Every converted value has an id.
-        list.removeIf([](const AgendaEvent& value) { return value.id.isNull(); });
+        // Every converted value has details, with an identifier.
+        list.removeIf([](const AgendaEvent& value) { return value.eventIdentifier().isNull(); });
     }
     return list;
 }

@@ -85,9 +85,6 @@ private:
     const MeetingLink::LinkTable& patterns_;
     QHash<const store::StoreEventBody*, Body> bodies_;
     QHash<const store::StoreCalendar*, CalendarTexts> calendarTexts_;
-    // Scratch for the seconds texts of one run.
-    std::vector<char> seconds_;
-    std::vector<qsizetype> secondsLengths_;
 };
 
 }  // namespace quillet

@@ -2,8 +2,18 @@
 
 namespace quillet {
 
-const QString& AgendaItem::id() const {
-    return std::visit([](const auto& payload) -> const QString& { return payload.id; }, value);
+QString AgendaItem::id() const {
+    if (const AgendaEvent* e = event()) {
+        return e->id();
+    }
+    return std::get<AgendaReminder>(value).id;
+}
+
+bool AgendaItem::hasId(QStringView id) const {
+    if (const AgendaEvent* e = event()) {
+        return e->hasId(id);
+    }
+    return std::get<AgendaReminder>(value).id == id;
 }
 
 const QDateTime& AgendaItem::time() const {

@@ -16,7 +16,9 @@ struct AgendaItem {
 
     // The payload's `id`, unchanged: events and reminders share one space of
     // identities, without a prefix.
-    const QString& id() const;
+    QString id() const;
+    // id() == `id`, without making an event's text.
+    bool hasId(QStringView id) const;
     // Where the item stands in time: an event's start, a reminder's due.
     const QDateTime& time() const;
     // The payload, or null for the other case.

@@ -8,8 +8,60 @@
 #include <QHash>
 #include <algorithm>
 #include <iterator>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace quillet {
+
+namespace {
+
+// The days of a range, stepped through once for a whole read: the days of
+// each event are then two searches among their starts, where stepping
+// through them with the calendar (as EventReader::days does) costs the
+// calendar's arithmetic for every day of every event.
+class RangeDays {
+public:
+    RangeDays(const format::DateInterval& range, const format::CalendarContext& calendar) : range_(range) {
+        const QDateTime last = calendar.startOfDay(range.end);
+        QDateTime day = calendar.startOfDay(range.start);
+        while (day <= last) {
+            days_.append(day);
+            starts_.push_back(day.toMSecsSinceEpoch());
+            const std::optional<QDateTime> next = calendar.startOfNextDay(day);
+            if (!next || *next <= day) break;
+            day = *next;
+        }
+        end_ = day > last ? day.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+    }
+
+    qsizetype count() const { return days_.size(); }
+    const QDateTime& day(qsizetype index) const { return days_[index]; }
+
+    // The first and the last index of the days EventReader::days gives
+    // `event`; first > last for none.
+    std::pair<qsizetype, qsizetype> of(const AgendaEvent& event) const {
+        const QDateTime lower = std::max(event.start, range_.start);
+        QDateTime upper = event.end > event.start ? event.end.addSecs(-1) : event.start;
+        upper = std::min(upper, range_.end);
+        const qint64 lowerMs = lower.toMSecsSinceEpoch();
+        if (days_.isEmpty() || lowerMs >= end_) return {0, -1};
+        return {std::max<qsizetype>(0, dayOf(lowerMs)), dayOf(upper.toMSecsSinceEpoch())};
+    }
+
+private:
+    // The day that holds `ms`, -1 before the first.
+    qsizetype dayOf(qint64 ms) const {
+        return qsizetype(std::upper_bound(starts_.begin(), starts_.end(), ms) - starts_.begin()) - 1;
+    }
+
+    format::DateInterval range_;
+    QList<QDateTime> days_;
+    std::vector<qint64> starts_;
+    qint64 end_ = 0;  // the start of the day after the last
+};
+
+}  // namespace
 
 size_t qHash(const AgendaQuery& query, size_t seed) {
     return qHashMulti(seed, query.range, query.calendarIDs, query.calendar);
@@ -154,16 +206,23 @@ QList<QDateTime> EventReader::days(const AgendaEvent& event, const format::DateI
 
 EventsByDay EventReader::groupByDay(QList<AgendaEvent> events, const format::DateInterval& range,
                                     const format::CalendarContext& calendar) {
-    EventsByDay map;
+    const RangeDays rangeDays(range, calendar);
+    std::vector<QList<AgendaEvent>> lists(static_cast<std::size_t>(rangeDays.count()));
     for (AgendaEvent& event : events) {
-        const QList<QDateTime> on = days(event, range, calendar);
-        for (qsizetype i = 0; i < on.size(); ++i) {
-            if (i + 1 < on.size()) {
-                map[on[i]].append(event);
+        const auto [first, last] = rangeDays.of(event);
+        for (qsizetype i = first; i <= last; ++i) {
+            if (i < last) {
+                lists[static_cast<std::size_t>(i)].append(event);
             } else {
-                map[on[i]].append(std::move(event));
+                lists[static_cast<std::size_t>(i)].append(std::move(event));
             }
         }
+    }
+    EventsByDay map;
+    for (qsizetype i = 0; i < rangeDays.count(); ++i) {
+        QList<AgendaEvent>& list = lists[static_cast<std::size_t>(i)];
+        // The map takes the list over: the one reference left is the map's.
+        if (!list.isEmpty()) map.insert(map.cend(), rangeDays.day(i), std::exchange(list, {}));
     }
     const format::TitleCollator collator;
     for (QList<AgendaEvent>& list : map) {

@@ -1,6 +1,7 @@
 #include "kit/MorphShapeItem.h"
 
 #include <QPainter>
+#include <QSGNode>
 #include <algorithm>
 
 namespace quillet {
@@ -105,6 +106,31 @@ void MorphShapeItem::paint(QPainter* painter) {
         painter->setClipPath(clip);
         painter->strokePath(shape_.outline(rect), QPen(stroke_, 2 * strokeWidth_));
     }
+}
+
+bool MorphShapeItem::drawsNothing() const {
+    const bool fills = fill_.alpha() > 0;
+    const bool strokes = stroke_.alpha() > 0 && strokeWidth_ > 0;
+    return opacity() <= 0 || (!fills && !strokes);
+}
+
+QSGNode* MorphShapeItem::updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) {
+    if (drawsNothing()) {
+        delete node;
+        return nullptr;
+    }
+    return QQuickPaintedItem::updatePaintNode(node, data);
+}
+
+void MorphShapeItem::itemChange(ItemChange change, const ItemChangeData& value) {
+    // An opacity change alone asks for no new paint node: coming in from 0
+    // (or going out to it) makes or drops the image. Fades in between only
+    // change the opacity of the image drawn.
+    if (change == ItemOpacityHasChanged && (value.realValue > 0) != hasOpacity_) {
+        hasOpacity_ = value.realValue > 0;
+        update();
+    }
+    QQuickPaintedItem::itemChange(change, value);
 }
 
 void MorphShapeItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {

@@ -67,13 +67,21 @@ signals:
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    // A shape that draws nothing (no opacity, or neither a fill nor a
+    // border to see) keeps no image: fills that wait at opacity 0 for a
+    // hover and outlines kept for hit tests cost nothing until drawn.
+    QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
+    bool drawsNothing() const;
+
     MorphShape shape_;
     double inset_ = 0;
     QColor fill_ = Qt::black;
     QColor stroke_ = Qt::transparent;
     double strokeWidth_ = 1;
+    bool hasOpacity_ = true;  // the opacity last seen is above 0
 };
 
 }  // namespace quillet

@@ -130,7 +130,7 @@ QuickEntryModel::AddResult QuickEntryModel::addEvent(const EventDraft& draft) {
     confirmation.title = draft.title;
     confirmation.start = draft.start;
     confirmation.isAllDay = draft.isAllDay;
-    confirmation.agendaEventID = added->id;
+    confirmation.agendaEventID = added->id();
     return confirmation;
 }
 

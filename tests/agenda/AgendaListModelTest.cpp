@@ -52,7 +52,7 @@ const QDateTime kTomorrow = dayStart(2026, 3, 6);
 const QDateTime kLater = dayStart(2026, 3, 7);
 
 AgendaEvent withID(AgendaEvent event, const QString& id) {
-    event.id = id;
+    event.setId(id);
     return event;
 }
 
@@ -64,7 +64,7 @@ const AgendaReminder kCall = reminder("Call", wall(2026, 3, 5, 10, 0), true);
 AgendaDay day(const QDateTime& date, QList<AgendaEvent> timed, QList<AgendaReminder> reminders = {}) {
     AgendaDay d;
     d.date = date;
-    d.timed = std::move(timed);
+    d.setTimed(timed);
     d.reminders = std::move(reminders);
     return d;
 }
@@ -104,24 +104,24 @@ QList<UpdateCase> updateCases() {
 
     {
         QList<AgendaDay> after = baseDays();
-        after[1].timed.append(withID(timedEvent("Dinner", wall(2026, 3, 6, 19, 0), 90), "e-dinner"));
+        after[1].events.append(withID(timedEvent("Dinner", wall(2026, 3, 6, 19, 0), 90), "e-dinner"));
         cases.append({"an event added", baseDays(), nine, after, nine, {1, 0, 0, 0, 0}});
     }
     {
         QList<AgendaDay> after = baseDays();
-        after[0].timed.removeFirst();
+        after[0].events.removeAt(after[0].allDayCount);
         cases.append({"an event removed", baseDays(), nine, after, nine, {0, 1, 0, 0, 0}});
     }
     {
         // Lunch moves to tomorrow afternoon: one move, and its times change.
         QList<AgendaDay> after = baseDays();
-        after[0].timed.removeLast();
-        after[1].timed.append(withID(timedEvent("Lunch", wall(2026, 3, 6, 16, 0), 60), "e-lunch"));
+        after[0].events.removeLast();
+        after[1].events.append(withID(timedEvent("Lunch", wall(2026, 3, 6, 16, 0), 60), "e-lunch"));
         cases.append({"an event moved to another day", baseDays(), nine, after, nine, {0, 0, 1, 1, 0}});
     }
     {
         QList<AgendaDay> after = baseDays();
-        after[1].timed[0].mutableDetails().title = QStringLiteral("Design review");
+        after[1].events[after[1].allDayCount].mutableDetails().title = QStringLiteral("Design review");
         cases.append({"a title change", baseDays(), nine, after, nine, {0, 0, 0, 1, 0}});
     }
     {
@@ -220,8 +220,8 @@ QList<RedrawCase> redrawCases() {
         // both rows end at 9:05.
         QList<AgendaDay> days = month();
         const AgendaEvent night = timedEvent("Night shift", wall(2026, 3, 4, 21, 0), wall(2026, 3, 5, 9, 5));
-        days[indexOfDate(days, kToday) - 1].timed.append(night);
-        days[indexOfDate(days, kToday)].timed.prepend(night);
+        days[indexOfDate(days, kToday) - 1].events.append(night);
+        days[indexOfDate(days, kToday)].events.insert(days[indexOfDate(days, kToday)].allDayCount, night);
         cases.append({"an event over midnight ends on both days", days, wall(2026, 3, 5, 9, 4), days,
                       wall(2026, 3, 5, 9, 6)});
     }
@@ -232,7 +232,7 @@ QList<RedrawCase> redrawCases() {
     }
     {
         QList<AgendaDay> after = month();
-        after.last().timed[1].mutableDetails().title = QStringLiteral("Team lunch");
+        after.last().events[after.last().allDayCount + 1].mutableDetails().title = QStringLiteral("Team lunch");
         cases.append({"a title changes on a far day", month(), wall(2026, 3, 5, 15, 0), after,
                       wall(2026, 3, 5, 15, 0)});
     }
@@ -285,7 +285,7 @@ TEST(AgendaListModel, ANewCalendarRedrawsEveryRow) {
     AgendaListModel model(rowCalendar());
     model.update(month(), nine, nine);
     const QList<AgendaListRow> shown = model.rows();
-    EXPECT_EQ(shown[model.indexOfRowID(month()[13].timed[1].id)].timeText,
+    EXPECT_EQ(shown[model.indexOfRowID(month()[13].timed()[1].id())].timeText,
               QStringView(u"12:30\u202FPM").toString());
     QSignalSpy widths(&model, &AgendaListModel::timeColumnWidthChanged);
 
@@ -296,7 +296,7 @@ TEST(AgendaListModel, ANewCalendarRedrawsEveryRow) {
     EXPECT_EQ(redrawn, every);
     EXPECT_EQ(widths.count(), 1);
     EXPECT_EQ(model.rows(), agendaListRows(month(), nine, nine, german));
-    EXPECT_EQ(model.row(model.indexOfRowID(month()[13].timed[1].id)).timeText, QStringLiteral("12:30"));
+    EXPECT_EQ(model.row(model.indexOfRowID(month()[13].timed()[1].id())).timeText, QStringLiteral("12:30"));
 }
 
 // Rows are laid out and given texts only when asked for: a row far down a
@@ -344,14 +344,14 @@ TEST(AgendaListModel, AChangeOnOneDayLeavesTheOtherRowsAlone) {
     QList<AgendaDay> after = before;
     const QDate date = QDate(2026, 2, 20).addDays(20);
     AgendaDay& changed = after[20];
-    changed.timed.insert(1, timedEvent("Dentist", wall(date.year(), date.month(), date.day(), 11, 0), 45));
-    changed.timed[2].mutableDetails().title = QStringLiteral("Team lunch");
+    changed.events.insert(changed.allDayCount + 1, timedEvent("Dentist", wall(date.year(), date.month(), date.day(), 11, 0), 45));
+    changed.events[changed.allDayCount + 2].mutableDetails().title = QStringLiteral("Team lunch");
     const Changes changes = record(model, [&] { model.update(after, nine, nine); });
 
     EXPECT_EQ(changes, (Changes{1, 0, 0, 1, 0}));
     EXPECT_EQ(model.rows(), agendaListRows(after, nine, nine, rowCalendar()));
     held.expectKept([&](const QDateTime& day) { return day != changed.date; });
-    EXPECT_EQ(model.row(model.indexOfRowID(changed.timed[1].id)).title, QStringLiteral("Dentist"));
+    EXPECT_EQ(model.row(model.indexOfRowID(changed.timed()[1].id())).title, QStringLiteral("Dentist"));
 }
 
 // Random days of a few items that come, go and change day and time around
@@ -413,9 +413,9 @@ TEST(AgendaListRows, FlattenDaysWithTextsAndUniqueKeys) {
     AgendaDay today = day(kToday, {kBreakfast, kLunch}, {kCall});
     today.overdueCount = 2;
     today.isOverdueCollapsed = true;
-    today.allDay.append(allDayEvent("Trip", {2026, 3, 5}, 2));
+    today.events.insert(today.allDayCount++, allDayEvent("Trip", {2026, 3, 5}, 2));
     AgendaDay tomorrow = day(kTomorrow, {kReview});
-    tomorrow.allDay.append(allDayEvent("Trip", {2026, 3, 5}, 2));
+    tomorrow.events.insert(tomorrow.allDayCount++, allDayEvent("Trip", {2026, 3, 5}, 2));
     const QList<AgendaListRow> rows = agendaListRows({today, tomorrow}, nine, nine, rowCalendar());
 
     QList<std::pair<Kind, QString>> shape;

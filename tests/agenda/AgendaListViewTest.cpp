@@ -103,28 +103,42 @@ Window {
 )";
 
 AgendaEvent withID(AgendaEvent event, const QString& id) {
-    event.id = id;
+    event.setId(id);
     return event;
 }
 
 QList<AgendaDay> fixtureDays() {
     AgendaDay today;
     today.date = dayStart(2026, 3, 5);
-    today.allDay = {withID(allDayEvent("Conference", {2026, 3, 4}, 3), "e-conference")};
+    today.setAllDay({withID(allDayEvent("Conference", {2026, 3, 4}, 3), "e-conference")});
     AgendaEvent standup = withID(timedEvent("Standup", wall(2026, 3, 5, 9, 30), 15), "e-standup");
     standup.mutableDetails().meetingLink = zoomLink();
     AgendaEvent html = withID(timedEvent("<b>Not bold</b>", wall(2026, 3, 5, 14, 0), 60), "e-html");
     html.mutableDetails().location = QStringLiteral("Room <i>4</i>");
-    today.timed = {withID(timedEvent("Breakfast", wall(2026, 3, 5, 8, 0), 30), "e-breakfast"), standup, html};
+    today.setTimed({withID(timedEvent("Breakfast", wall(2026, 3, 5, 8, 0), 30), "e-breakfast"), standup, html});
     today.reminders = {reminder("Pay rent", wall(2026, 3, 2, 0, 0), false), reminder("Call mum", wall(2026, 3, 5, 11, 0), true),
                        reminder("Buy milk", dayStart(2026, 3, 5), false)};
     today.overdueCount = 1;
     AgendaDay tomorrow;
     tomorrow.date = dayStart(2026, 3, 6);
-    tomorrow.timed = {withID(timedEvent("Review", wall(2026, 3, 6, 15, 0), 30), "e-review")};
+    tomorrow.setTimed({withID(timedEvent("Review", wall(2026, 3, 6, 15, 0), 30), "e-review")});
     AgendaDay saturday;
     saturday.date = dayStart(2026, 3, 7);
     return {today, tomorrow, saturday};
+}
+
+// Every day of March 2026 with four timed rows, "e-<day>-<hour>" from 9 to 12.
+QList<AgendaDay> marchOfFourRowDays() {
+    QList<AgendaDay> days;
+    for (int d = 1; d <= 31; ++d) {
+        AgendaDay day;
+        day.date = dayStart(2026, 3, d);
+        for (int h = 9; h < 13; ++h)
+            day.events.append(withID(timedEvent(QStringLiteral("Item %1-%2").arg(d).arg(h), wall(2026, 3, d, h, 0), 30),
+                                    QStringLiteral("e-%1-%2").arg(d).arg(h)));
+        days.append(day);
+    }
+    return days;
 }
 
 class AgendaListViewTest : public QuickViewTest {
@@ -272,7 +286,7 @@ TEST_F(AgendaListViewTest, EveryRowWithAMeetingLinkOffersJoinToAssistiveTechnolo
     AgendaEvent upcoming = withID(timedEvent("Standup", wall(2026, 3, 5, 9, 30), 15), "e-upcoming");
     upcoming.mutableDetails().meetingLink = zoomLink();
     AgendaEvent unlinked = withID(timedEvent("Lunch", wall(2026, 3, 5, 12, 0), 60), "e-unlinked");
-    day.timed = {ended, upcoming, unlinked};
+    day.setTimed({ended, upcoming, unlinked});
     rows.update({day}, kNow, kNow);
     ASSERT_TRUE(showScene(kActionScene, {{"rows", QVariant::fromValue<QObject*>(&rows)}}));
 
@@ -396,10 +410,10 @@ TEST_F(AgendaListViewTest, LongTextsStayInTheirLines) {
                                              "the design studio across the river");
     AgendaDay day;
     day.date = dayStart(2026, 3, 5);
-    day.allDay = {withID(allDayEvent(longTitle, {2026, 3, 5}, 1), "e-long-all-day")};
+    day.setAllDay({withID(allDayEvent(longTitle, {2026, 3, 5}, 1), "e-long-all-day")});
     AgendaEvent timed = withID(timedEvent(longTitle, wall(2026, 3, 5, 11, 0), 90), "e-long");
     timed.mutableDetails().location = longTitle;
-    day.timed = {timed};
+    day.setTimed({timed});
     day.reminders = {reminder(longTitle, wall(2026, 3, 5, 12, 0), true, longTitle)};
     rows.update({day}, kNow, kNow);
     ASSERT_TRUE(showScene(kActionScene, {{"rows", QVariant::fromValue<QObject*>(&rows)}}));
@@ -451,7 +465,7 @@ TEST_F(AgendaListViewTest, UpdatesKeepDelegatesAndScrollPosition) {
     ASSERT_TRUE(standup);
 
     QList<AgendaDay> days = fixtureDays();
-    days[0].timed[2].mutableDetails().title = QStringLiteral("Planning");
+    days[0].events[days[0].allDayCount + 2].mutableDetails().title = QStringLiteral("Planning");
     rows.update(days, wall(2026, 3, 5, 9, 21), wall(2026, 3, 5, 9, 21));
     settle();
     EXPECT_EQ(list->property("contentY").toDouble(), 60);
@@ -502,16 +516,7 @@ TEST_F(AgendaListViewTest, ExecutesTheCoordinatorsScrolls) {
 }
 
 TEST_F(AgendaListViewTest, JumpsToADayFarOutsideTheLaidOutRows) {
-    QList<AgendaDay> days;
-    for (int d = 1; d <= 31; ++d) {
-        AgendaDay day;
-        day.date = dayStart(2026, 3, d);
-        for (int h = 9; h < 13; ++h)
-            day.timed.append(withID(timedEvent(QStringLiteral("Item %1-%2").arg(d).arg(h), wall(2026, 3, d, h, 0), 30),
-                                    QStringLiteral("e-%1-%2").arg(d).arg(h)));
-        days.append(day);
-    }
-    rows.update(days, wall(2026, 3, 1, 8, 0), wall(2026, 3, 1, 8, 0));
+    rows.update(marchOfFourRowDays(), wall(2026, 3, 1, 8, 0), wall(2026, 3, 1, 8, 0));
     AgendaScrollCoordinator scroller(rowCalendar());
     ASSERT_TRUE(showScene(kScene, {{"rows", QVariant::fromValue<QObject*>(&rows)},
                               {"scroller", QVariant::fromValue<QObject*>(&scroller)},
@@ -532,6 +537,57 @@ TEST_F(AgendaListViewTest, JumpsToADayFarOutsideTheLaidOutRows) {
     shot(QStringLiteral("agenda-list-far-jump"));
 }
 
+// The view makes the delegates of its cache in the background; one that is
+// done becomes a child of the list before the view places it. Such a row,
+// still at 0, is not reported: its day would seem to begin at the top, and
+// the scroll that keeps a day at the top would jump there.
+TEST_F(AgendaListViewTest, ARowTheViewHasNotPlacedYetIsNotReported) {
+    rows.update(marchOfFourRowDays(), wall(2026, 3, 1, 8, 0), wall(2026, 3, 1, 8, 0));
+    AgendaScrollCoordinator scroller(rowCalendar());
+    ASSERT_TRUE(showScene(kScene, {{"rows", QVariant::fromValue<QObject*>(&rows)},
+                              {"scroller", QVariant::fromValue<QObject*>(&scroller)},
+                              {"sceneHeight", 200}}));
+    settle();
+    scroller.scrollRequestChanged(AgendaScrollRequest{QUuid::createUuid(), wall(2026, 3, 20, 12, 0), false});
+    settle();
+    settle();
+    auto* list = find("agendaList");
+    const double top = list->property("contentY").toDouble();
+    ASSERT_GT(top, 1000);
+    const auto sectionTop = [&](const QDateTime& day) -> std::optional<double> {
+        for (const AgendaScrollLayout::Section& section : scroller.layout().sections)
+            if (section.day == day) return section.top;
+        return std::nullopt;
+    };
+    const std::optional<double> twentieth = sectionTop(dayStart(2026, 3, 20));
+    ASSERT_TRUE(twentieth);
+    EXPECT_NEAR(*twentieth, top, 0.5);
+
+    // A delegate of the 20th's second row, done but not yet placed.
+    const int index = rows.indexOfDay(dayStart(2026, 3, 20)) + 2;
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+Item {
+    property int index
+    property int kind: 5
+    property var day
+    property string rowID: "e-20-10"
+    width: 340
+    height: 42
+})", QUrl());
+    std::unique_ptr<QObject> made(component.createWithInitialProperties(
+        {{"index", index}, {"day", dayStart(2026, 3, 20)}}));
+    auto* stray = qobject_cast<QQuickItem*>(made.get());
+    ASSERT_TRUE(stray) << component.errorString().toStdString();
+    stray->setParentItem(list->property("contentItem").value<QQuickItem*>());
+    QMetaObject::invokeMethod(list, "reportItems");
+    settle();
+    EXPECT_NEAR(*sectionTop(dayStart(2026, 3, 20)), top, 0.5);
+    EXPECT_EQ(list->property("contentY").toDouble(), top) << "the list stays on the 20th";
+    stray->setParentItem(nullptr);
+}
+
 // Days of unequal height (empty ones, all-day rows, untimed reminders, up to
 // six timed rows): the list cannot know where a far day lies before it lays
 // it out. A jump there, forwards and back, puts exactly that day's header at
@@ -546,11 +602,11 @@ TEST_F(AgendaListViewTest, AJumpPutsTheFarDaysHeaderExactlyAtTheTop) {
             days.append(day);  // "No events"
             continue;
         }
-        if (d % 3 == 0) day.allDay = {withID(allDayEvent(QStringLiteral("Trip %1").arg(d), {2026, 3, d}, 1),
-                                             QStringLiteral("a-%1").arg(d))};
+        if (d % 3 == 0) day.setAllDay({withID(allDayEvent(QStringLiteral("Trip %1").arg(d), {2026, 3, d}, 1),
+                                             QStringLiteral("a-%1").arg(d))});
         if (d % 5 == 0) day.reminders = {reminder(QStringLiteral("Task %1").arg(d), day.date, false)};
         for (int h = 0; h < d % 7; ++h)
-            day.timed.append(withID(timedEvent(QStringLiteral("Item %1-%2").arg(d).arg(h), wall(2026, 3, d, 8 + h, 0), 30),
+            day.events.append(withID(timedEvent(QStringLiteral("Item %1-%2").arg(d).arg(h), wall(2026, 3, d, 8 + h, 0), 30),
                                     QStringLiteral("e-%1-%2").arg(d).arg(h)));
         days.append(day);
     }
@@ -625,10 +681,10 @@ namespace {
 TEST_F(AgendaListViewTest, TheTimeColumnFitsEveryTimeAtItsOwnSize) {
     AgendaDay day;
     day.date = dayStart(2026, 3, 5);
-    day.allDay = {withID(allDayEvent("Offsite", {2026, 3, 5}, 1), "e-offsite")};
-    day.timed = {withID(timedEvent("Early", wall(2026, 3, 5, 9, 5), 25), "e-early"),
+    day.setAllDay({withID(allDayEvent("Offsite", {2026, 3, 5}, 1), "e-offsite")});
+    day.setTimed({withID(timedEvent("Early", wall(2026, 3, 5, 9, 5), 25), "e-early"),
                  withID(timedEvent("Lunch", wall(2026, 3, 5, 12, 0), 45), "e-lunch"),
-                 withID(timedEvent("Late call", wall(2026, 3, 5, 22, 30), 88), "e-late")};
+                 withID(timedEvent("Late call", wall(2026, 3, 5, 22, 30), 88), "e-late")});
     day.reminders = {reminder("Water plants", wall(2026, 3, 5, 12, 0), true)};
     rows.update({day}, kNow, kNow);
     ASSERT_TRUE(showScene(kActionScene, {{"rows", QVariant::fromValue<QObject*>(&rows)}}));
@@ -681,9 +737,9 @@ TEST_F(AgendaListViewTest, TimesLineUpInAFontWithNarrowOnes) {
 
     AgendaDay day;
     day.date = dayStart(2026, 3, 5);
-    day.timed = {withID(timedEvent("Planning", wall(2026, 3, 5, 10, 0), 30), "e-ten"),
+    day.setTimed({withID(timedEvent("Planning", wall(2026, 3, 5, 10, 0), 30), "e-ten"),
                  withID(timedEvent("Sync", wall(2026, 3, 5, 11, 11), 30), "e-eleven"),
-                 withID(timedEvent("Review", wall(2026, 3, 5, 11, 28), 30), "e-late")};
+                 withID(timedEvent("Review", wall(2026, 3, 5, 11, 28), 30), "e-late")});
     day.reminders = {reminder("Call back", wall(2026, 3, 5, 11, 11), true)};
     AgendaListModel cantarell(rowCalendar());
     cantarell.update({day}, kNow, kNow);

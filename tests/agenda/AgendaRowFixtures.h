@@ -33,7 +33,6 @@ inline QDateTime dayStart(int year, int month, int day) {
 inline AgendaEvent timedEvent(const QString& title, const QDateTime& start, const QDateTime& end) {
     AgendaEvent event;
     event.mutableDetails().eventIdentifier = QStringLiteral("cal/") + title;
-    event.id = AgendaEvent::occurrenceId(event.eventIdentifier(), start);
     event.mutableDetails().title = title;
     event.start = start;
     event.end = end;

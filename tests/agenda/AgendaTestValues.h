@@ -40,7 +40,7 @@ inline format::CalendarContext mondayCalendar() {
 
 inline AgendaEvent event(const QString& title, const QColor& color, bool cancelled = false) {
     AgendaEvent e;
-    e.id = title;
+    e.setId(title);
     e.mutableDetails().title = title;
     e.mutableDetails().color = color;
     e.mutableDetails().isCancelled = cancelled;

@@ -80,7 +80,7 @@ TEST(DaySectionNoEvents, OnlyWhenNothingAtAllIsListed) {
     EXPECT_FALSE(DaySection::showsNoEvents(overdueOnly));
 
     AgendaDay withAllDay = day;
-    withAllDay.allDay = {test::allDayEvent(QStringLiteral("Trip"), {2026, 3, 5}, 1)};
+    withAllDay.setAllDay({test::allDayEvent(QStringLiteral("Trip"), {2026, 3, 5}, 1)});
     EXPECT_FALSE(DaySection::showsNoEvents(withAllDay));
 
     AgendaDay withReminder = day;
@@ -105,16 +105,16 @@ QStringList entryIDs(const QList<DaySectionEntry>& entries) {
 AgendaDay fixtureDay() {
     AgendaDay day;
     day.date = dayStart(2026, 3, 5);
-    day.timed = {test::timedEvent(QStringLiteral("Nine"), wall(2026, 3, 5, 9), 30),
+    day.setTimed({test::timedEvent(QStringLiteral("Nine"), wall(2026, 3, 5, 9), 30),
                  test::timedEvent(QStringLiteral("Ten"), wall(2026, 3, 5, 10), 30),
-                 test::timedEvent(QStringLiteral("Later"), wall(2026, 3, 5, 10, 0, 1), 30)};
+                 test::timedEvent(QStringLiteral("Later"), wall(2026, 3, 5, 10, 0, 1), 30)});
     day.reminders = {test::reminder(QStringLiteral("Call"), wall(2026, 3, 5, 9, 30), true)};
     return day;
 }
 
 TEST(NowLine, StandsBeforeTheFirstItemLaterThanNow) {
     const AgendaDay day = fixtureDay();
-    const QString nine = day.timed[0].id, ten = day.timed[1].id, later = day.timed[2].id;
+    const QString nine = day.timed()[0].id(), ten = day.timed()[1].id(), later = day.timed()[2].id();
     const QString call = day.reminders[0].id;
     const QString now(kNowRowID);
     struct Case {
@@ -138,7 +138,7 @@ TEST(NowLine, StandsBeforeTheFirstItemLaterThanNow) {
 TEST(NowLine, NoLineWithoutTimedItems) {
     AgendaDay day;
     day.date = dayStart(2026, 3, 5);
-    day.allDay = {test::allDayEvent(QStringLiteral("Trip"), {2026, 3, 5}, 1)};
+    day.setAllDay({test::allDayEvent(QStringLiteral("Trip"), {2026, 3, 5}, 1)});
     day.reminders = {test::reminder(QStringLiteral("Milk"), day.date, false)};
     EXPECT_TRUE(DaySection::rows(day, wall(2026, 3, 5, 12), rowCalendar()).isEmpty());
     EXPECT_EQ(DaySection::nowLineIndex({}, wall(2026, 3, 5, 12)), std::nullopt);
@@ -149,16 +149,16 @@ TEST(NowLine, OnTheShortDayAnEventAcrossTheSkippedHourCountsByInstant) {
     AgendaDay day;
     day.date = dayStart(2026, 3, 29);
     // 01:30 CET and 03:30 CEST are one hour apart.
-    day.timed = {test::timedEvent(QStringLiteral("Early"), wall(2026, 3, 29, 1, 30), 30),
-                 test::timedEvent(QStringLiteral("After"), wall(2026, 3, 29, 3, 30), 30)};
+    day.setTimed({test::timedEvent(QStringLiteral("Early"), wall(2026, 3, 29, 1, 30), 30),
+                 test::timedEvent(QStringLiteral("After"), wall(2026, 3, 29, 3, 30), 30)});
     const QDateTime now = wall(2026, 3, 29, 1, 30).addSecs(30 * 60);  // 02:00 CET = 03:00 CEST
     EXPECT_EQ(rowIDs(DaySection::rows(day, now, rowCalendar())),
-              (QStringList{day.timed[0].id, QString(kNowRowID), day.timed[1].id}));
+              (QStringList{day.timed()[0].id(), QString(kNowRowID), day.timed()[1].id()}));
 }
 
 TEST(DaySectionLayout, ListsRowsInTheirFixedOrder) {
     AgendaDay day = fixtureDay();
-    day.allDay = {test::allDayEvent(QStringLiteral("Trip"), {2026, 3, 4}, 3)};
+    day.setAllDay({test::allDayEvent(QStringLiteral("Trip"), {2026, 3, 4}, 3)});
     // An untimed reminder, and one from yesterday gathered under today.
     day.reminders.prepend(test::reminder(QStringLiteral("Milk"), day.date, false));
     day.reminders.append(test::reminder(QStringLiteral("Old"), wall(2026, 3, 4, 18), true));
@@ -171,10 +171,10 @@ TEST(DaySectionLayout, ListsRowsInTheirFixedOrder) {
     EXPECT_EQ(kinds, (QList<Kind>{Kind::allDayEvent, Kind::overdueGroup, Kind::reminder, Kind::reminder, Kind::event,
                                   Kind::reminder, Kind::nowLine, Kind::event, Kind::event}));
     EXPECT_EQ(entryIDs(entries),
-              (QStringList{day.allDay[0].id, QString(kOverdueRowID), QStringLiteral("list/Milk"), QStringLiteral("list/Old"),
-                           day.timed[0].id, QStringLiteral("list/Call"), QString(kNowRowID), day.timed[1].id,
-                           day.timed[2].id}));
-    EXPECT_EQ(entries[0].event, day.allDay[0]);
+              (QStringList{day.allDay()[0].id(), QString(kOverdueRowID), QStringLiteral("list/Milk"), QStringLiteral("list/Old"),
+                           day.timed()[0].id(), QStringLiteral("list/Call"), QString(kNowRowID), day.timed()[1].id(),
+                           day.timed()[2].id()}));
+    EXPECT_EQ(entries[0].event, day.allDay()[0]);
     EXPECT_EQ(entries[5].reminder, day.reminders[1]);
 }
 
@@ -182,7 +182,7 @@ TEST(DaySectionLayout, ListsRowsInTheirFixedOrder) {
 // "No events" line and the now line, in the same order.
 TEST(DaySectionLayout, ItemIDsFollowTheEntriesWithoutTheLines) {
     AgendaDay day = fixtureDay();
-    day.allDay = {test::allDayEvent(QStringLiteral("Trip"), {2026, 3, 4}, 3)};
+    day.setAllDay({test::allDayEvent(QStringLiteral("Trip"), {2026, 3, 4}, 3)});
     day.reminders.prepend(test::reminder(QStringLiteral("Milk"), day.date, false));
     day.overdueCount = 2;
     QStringList expected = entryIDs(DaySection::entries(day, wall(2026, 3, 5, 9, 45), rowCalendar()));

@@ -44,11 +44,24 @@ protected:
         return out;
     }
     // A cell of the displayed page by its day.
-    const DayCellRow& cell(const QDateTime& day) const {
-        MonthPage* shown = grid.displayedPage();
-        const int index = int(shown->days().indexOf(day));
+    const DayCellRow& cell(const QDateTime& day) const { return cellOf(grid.displayedPage(), day); }
+    // A cell of `page` by its day.
+    static const DayCellRow& cellOf(MonthPage* page, const QDateTime& day) {
+        static const DayCellRow none;
+        const int index = int(page->days().indexOf(day));
         EXPECT_GE(index, 0) << day.toString(Qt::ISODate).toStdString();
-        return *shown->cells()->row(index);
+        const DayCellRow* row = page->cells()->row(index);
+        EXPECT_TRUE(row) << "no cell for " << day.toString(Qt::ISODate).toStdString();
+        return row ? *row : none;
+    }
+    // Whether each page holds its 42 cells, in page order.
+    QList<bool> cellsHeld() const {
+        QList<bool> out;
+        for (MonthPage* p : grid.pages()->pages()) {
+            EXPECT_TRUE(p->cells()->count() == 0 || p->cells()->count() == 42);
+            out << (p->cells()->count() == 42);
+        }
+        return out;
     }
     int indexOf(const QDateTime& day) const { return int(grid.displayedPage()->days().indexOf(day)); }
     // The grid on screen in `window`, and a swipe towards the next month
@@ -76,11 +89,95 @@ TEST_F(MonthGridTest, ShowsTheDisplayedMonthBetweenItsNeighbours) {
     EXPECT_FALSE(page(0)->isDisplayed());
     EXPECT_TRUE(page(1)->isDisplayed());
     EXPECT_FALSE(page(2)->isDisplayed());
-    for (MonthPage* p : grid.pages()->pages()) EXPECT_EQ(p->cells()->count(), 42);
+    // Out of view at rest, the neighbours hold no cells.
+    EXPECT_EQ(page(0)->cells()->count(), 0);
+    EXPECT_EQ(page(1)->cells()->count(), 42);
+    EXPECT_EQ(page(2)->cells()->count(), 0);
+    EXPECT_FALSE(grid.showsNeighbours());
     EXPECT_EQ(grid.monthName(), QStringLiteral("March"));
     EXPECT_EQ(grid.year(), QStringLiteral("2026"));
     EXPECT_EQ(grid.weekdaySymbols(), (QStringList{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}));
     EXPECT_EQ(grid.todayColumn(), 4);
+}
+
+TEST_F(MonthGridTest, TheNeighboursHaveTheirCellsWhileThePointerIsOverTheGrid) {
+    host.eventsByDay[berlin(2026, 2, 20)] = {test::event("p", kBlue)};
+    host.eventsByDay[berlin(2026, 4, 8)] = {test::event("q", kRed)};
+    grid.setEventsRevision(1);
+    grid.setHovering(true);
+    EXPECT_TRUE(grid.showsNeighbours());
+    EXPECT_EQ(cellsHeld(), (QList<bool>{true, true, true}));
+    // February's grid begins on Sunday 1 February and ends with 14 March.
+    EXPECT_EQ(page(0)->cells()->row(0)->cell.day, berlin(2026, 2, 1));
+    EXPECT_EQ(page(0)->cells()->row(0)->number, QStringLiteral("1"));
+    EXPECT_EQ(cellOf(page(0), berlin(2026, 2, 20)).cell.dots, QList<QColor>{kBlue});
+    EXPECT_TRUE(cellOf(page(0), berlin(2026, 2, 20)).cell.isInMonth);
+    EXPECT_FALSE(cellOf(page(0), berlin(2026, 3, 5)).cell.isInMonth);
+    EXPECT_TRUE(cellOf(page(0), berlin(2026, 3, 5)).cell.isToday);
+    EXPECT_TRUE(cellOf(page(0), berlin(2026, 3, 10)).cell.isSelected);
+    EXPECT_EQ(cellOf(page(0), berlin(2026, 3, 10)).cell.dots, (QList<QColor>{kRed, kBlue}));
+    EXPECT_EQ(cellOf(page(2), berlin(2026, 4, 8)).cell.dots, QList<QColor>{kRed});
+    EXPECT_EQ(cellOf(page(2), berlin(2026, 4, 8)).accessibleName, QStringLiteral("Wednesday, April 8, 2026"));
+
+    grid.setHovering(false);
+    EXPECT_EQ(cellsHeld(), (QList<bool>{false, true, false}));
+    // What changes meanwhile is there when they come back.
+    host.eventsByDay[berlin(2026, 2, 20)] = {test::event("p", kRed)};
+    grid.setEventsRevision(2);
+    EXPECT_EQ(cellsHeld(), (QList<bool>{false, true, false}));
+    grid.setHovering(true);
+    EXPECT_EQ(cellOf(page(0), berlin(2026, 2, 20)).cell.dots, QList<QColor>{kRed});
+    grid.disappear();
+    EXPECT_EQ(cellsHeld(), (QList<bool>{false, true, false})) << "nothing is over a grid off screen";
+}
+
+TEST_F(MonthGridTest, AfterASwipeTheNewMonthsNeighboursAreRight) {
+    host.eventsByDay[berlin(2026, 5, 20)] = {test::event("m", kBlue)};
+    QWindow window;
+    MonthSwipe* swipe = releaseSwipeTowardsNextMonth(window);
+    EXPECT_EQ(cellsHeld(), (QList<bool>{true, true, true}));
+    time.advance(1000ms);
+    ASSERT_EQ(host.calls, QStringList{"stepMonth 1"});
+    ASSERT_EQ(swipe->offset(), 0);
+    EXPECT_EQ(pageMonths(), (QList<QDateTime>{berlin(2026, 3, 1), berlin(2026, 4, 1), berlin(2026, 5, 1)}));
+    // The pointer is still over the grid: a swipe on may follow at once.
+    EXPECT_EQ(cellsHeld(), (QList<bool>{true, true, true}));
+    EXPECT_TRUE(cellOf(page(0), berlin(2026, 3, 5)).cell.isToday);
+    EXPECT_TRUE(cellOf(page(0), berlin(2026, 3, 10)).cell.isInMonth);
+    EXPECT_EQ(cellOf(page(0), berlin(2026, 3, 10)).cell.dots, (QList<QColor>{kRed, kBlue}));
+    EXPECT_EQ(page(2)->cells()->row(0)->cell.day, berlin(2026, 4, 26));
+    EXPECT_EQ(cellOf(page(2), berlin(2026, 5, 20)).cell.dots, QList<QColor>{kBlue});
+    EXPECT_FALSE(cellOf(page(2), berlin(2026, 4, 30)).cell.isInMonth);
+    EXPECT_FALSE(cellOf(page(1), berlin(2026, 4, 2)).cell.isToday);
+
+    grid.setHovering(false);
+    EXPECT_EQ(cellsHeld(), (QList<bool>{false, true, false}));
+}
+
+TEST_F(MonthGridTest, ThePageThatWasDisplayedKeepsItsCellsWhileItSlidesOut) {
+    grid.setPageAreaWidth(288);
+    MonthPage* march = page(1);
+    // The agenda scrolled into April, the pointer elsewhere.
+    host.setDisplayedMonth(berlin(2026, 4, 1));
+    ASSERT_EQ(grid.swipe()->offset(), 300);
+    EXPECT_EQ(page(0), march);
+    EXPECT_EQ(cellsHeld(), (QList<bool>{true, true, true}));
+    EXPECT_TRUE(cellOf(march, berlin(2026, 3, 5)).cell.isToday);
+    time.advance(100ms);
+    ASSERT_TRUE(grid.swipe()->isAnimating());
+    EXPECT_EQ(cellsHeld(), (QList<bool>{true, true, true}));
+    time.advance(1000ms);
+    ASSERT_FALSE(grid.swipe()->isAnimating());
+    EXPECT_EQ(cellsHeld(), (QList<bool>{false, true, false})) << "once at rest";
+
+    // Without a slide the page that goes out of view lets its cells go at
+    // once.
+    MotionSingleton::instance()->withoutAnimation([&] { host.setDisplayedMonth(berlin(2026, 3, 1)); });
+    EXPECT_EQ(grid.swipe()->offset(), 0);
+    EXPECT_EQ(cellsHeld(), (QList<bool>{false, true, false}));
+    EXPECT_EQ(grid.displayedPage(), march);
+    EXPECT_TRUE(cell(berlin(2026, 3, 5)).cell.isToday);
+    QCoreApplication::processEvents();  // the kit's motion is released
 }
 
 TEST_F(MonthGridTest, PagesKeepTheirIdentityWhenTheMonthMoves) {

@@ -96,6 +96,17 @@ protected:
         return item ? item->mapToScene(QPointF(item->width() / 2, item->height() / 2)) : QPointF();
     }
     double stackX() { return number("pageStack", "x"); }
+    // The cells drawn on the page of `month`; -1 when no page shows it.
+    int drawnCells(const QDateTime& month) {
+        for (QQuickItem* item : find("pageStack")->childItems()) {
+            auto* page = item->property("monthPage").value<MonthPage*>();
+            if (!page || page->month() != month) continue;
+            int cells = 0;
+            for (QQuickItem* child : item->childItems()) cells += child->objectName().startsWith(QStringLiteral("day"));
+            return cells;
+        }
+        return -1;
+    }
 
     FakeTime time{berlin(2026, 3, 5, 14)};
     test::FakeMonthGridHost host{time, test::sundayCalendar()};
@@ -158,12 +169,41 @@ TEST_F(MonthGridViewTest, NextMonthSlidesOnePage) {
     shot(QStringLiteral("april-light"));
 }
 
+// A month change from elsewhere (the agenda scrolled on) slides the old
+// month out with its days; at rest only the displayed month has cells.
+TEST_F(MonthGridViewTest, TheOldMonthSlidesOutWithItsDays) {
+    ASSERT_TRUE(showGrid());
+    EXPECT_EQ(drawnCells(berlin(2026, 2, 1)), 0);
+    EXPECT_EQ(drawnCells(berlin(2026, 3, 1)), 42);
+    EXPECT_EQ(drawnCells(berlin(2026, 4, 1)), 0);
+    host.setDisplayedMonth(berlin(2026, 4, 1));
+    settle();
+    run(96ms);
+    const double mid = stackX();
+    ASSERT_LT(mid, 12);
+    ASSERT_GT(mid, 12 - 300);
+    EXPECT_EQ(drawnCells(berlin(2026, 3, 1)), 42);
+    EXPECT_EQ(drawnCells(berlin(2026, 4, 1)), 42);
+    // March's last days are still in view on the left, drawn.
+    const QImage image = shot(QStringLiteral("slide-out-march"));
+    const int marchRight = int(16 + mid + 300 - 12);  // where March's page ends in the window
+    EXPECT_GT(test::ink(image, QRect(16, 120, std::max(1, marchRight - 16), 150)), 5);
+    run(1000ms);
+    EXPECT_EQ(stackX(), 12 - 300);
+    EXPECT_EQ(drawnCells(berlin(2026, 3, 1)), 0);
+    EXPECT_EQ(drawnCells(berlin(2026, 4, 1)), 42);
+    EXPECT_EQ(drawnCells(berlin(2026, 5, 1)), 0);
+}
+
 TEST_F(MonthGridViewTest, ASwipeMovesThePages) {
     ASSERT_TRUE(showGrid());
     QTest::mouseMove(window.get(), centreOf("pageArea").toPoint());
     settle();
     MonthSwipe* swipe = grid->swipe();
     ASSERT_TRUE(swipe->isHovering());
+    // The pointer over the grid readies both neighbours for the swipe.
+    EXPECT_EQ(drawnCells(berlin(2026, 2, 1)), 42);
+    EXPECT_EQ(drawnCells(berlin(2026, 4, 1)), 42);
     double t = 1;
     for (int i = 0; i < 6; ++i) swipe->scroll(-25, 0, i == 0 ? MonthSwipe::Began : MonthSwipe::Changed, false, t += 0.05);
     settle();

@@ -296,7 +296,7 @@ protected:
 
     AgendaEvent eventTitled(const QString& title) const {
         for (const AgendaDay& day : model->agendaDays())
-            for (const AgendaEvent& e : day.allDay + day.timed)
+            for (const AgendaEvent& e : day.events)
                 if (e.title() == title) return e;
         ADD_FAILURE() << "no event " << title.toStdString();
         return {};
@@ -448,7 +448,7 @@ protected:
             const AppModel::Route& route = model->route();
             lines << QStringLiteral("route %1 %2")
                          .arg(int(route.kind()))
-                         .arg(route.detailEvent() ? route.detailEvent()->id : QString());
+                         .arg(route.detailEvent() ? route.detailEvent()->id() : QString());
             lines << QStringLiteral("month ") + model->displayedMonth().toString(Qt::ISODate)
                   << QStringLiteral("selected ") + model->selectedDate().toString(Qt::ISODate)
                   << QStringLiteral("highlight ") + model->highlightedEventID().value_or(QString())

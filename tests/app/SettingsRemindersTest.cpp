@@ -34,7 +34,7 @@ protected:
     }
     int events() const {
         int n = 0;
-        for (const AgendaDay& day : model->agendaDays()) n += int(day.timed.size() + day.allDay.size());
+        for (const AgendaDay& day : model->agendaDays()) n += int(day.events.size());
         return n;
     }
 

@@ -97,7 +97,7 @@ TEST(AgendaReminderFromStore, AnEmptyTitleIsNewReminder) {
 
 AgendaEvent timedEvent(const char* id, const QDateTime& start) {
     AgendaEvent e;
-    e.id = QString::fromUtf8(id);
+    e.setId(QString::fromUtf8(id));
     e.start = start;
     e.end = start.addSecs(1800);
     return e;
@@ -130,9 +130,9 @@ TEST(AgendaDayOrder, ItemsComeInDisplayOrder) {
     const QDateTime today = berlin(2024, 9, 12);
     AgendaDay day;
     day.date = today;
-    day.allDay = {allDayEvent("holiday", today), allDayEvent("trip", today)};
-    day.timed = {timedEvent("standup", berlin(2024, 9, 12, 9)), timedEvent("review", berlin(2024, 9, 12, 9)),
-                 timedEvent("lunch", berlin(2024, 9, 12, 12)), timedEvent("early", berlin(2024, 9, 12, 8))};
+    day.setAllDay({allDayEvent("holiday", today), allDayEvent("trip", today)});
+    day.setTimed({timedEvent("standup", berlin(2024, 9, 12, 9)), timedEvent("review", berlin(2024, 9, 12, 9)),
+                 timedEvent("lunch", berlin(2024, 9, 12, 12)), timedEvent("early", berlin(2024, 9, 12, 8))});
     day.reminders = {
         due("call-at-9", berlin(2024, 9, 12, 9), true),           // same minute as two events
         due("overdue-timed", berlin(2024, 9, 10, 15), true),      // gathered under today

@@ -30,7 +30,7 @@ struct EventRow {
 
 AgendaEvent makeEvent(const EventRow& s) {
     AgendaEvent e;
-    e.id = s.title + u'|' + s.start.toString(Qt::ISODate);
+    e.setId(s.title + u'|' + s.start.toString(Qt::ISODate));
     e.mutableDetails().eventIdentifier = s.title;
     e.mutableDetails().title = s.title;
     e.start = s.start;
@@ -77,18 +77,55 @@ TEST(AgendaDaysBuild, MergesBothMapsAndTheExtraDaysOnceEach) {
                    {berlin(2026, 3, 10, 15), berlin(2026, 3, 10, 16), berlin(2026, 5, 1, 12)}, calendar());
     ASSERT_EQ(days.size(), 3);
     EXPECT_EQ(days[0].date, berlin(2026, 3, 10));
-    EXPECT_EQ(titles(days[0].allDay), QStringList{QStringLiteral("Holiday")});
-    EXPECT_EQ(titles(days[0].timed), QStringList{QStringLiteral("Standup")});
+    EXPECT_EQ(titles(days[0].allDayList()), QStringList{QStringLiteral("Holiday")});
+    EXPECT_EQ(titles(days[0].timedList()), QStringList{QStringLiteral("Standup")});
     EXPECT_TRUE(days[0].reminders.isEmpty());
     EXPECT_EQ(days[1].date, berlin(2026, 3, 12));
     EXPECT_EQ(days[1].reminders.size(), 1);
     // An extra day outside the interval, with nothing on it.
     EXPECT_EQ(days[2].date, berlin(2026, 5, 1));
-    EXPECT_TRUE(days[2].allDay.isEmpty() && days[2].timed.isEmpty() && days[2].reminders.isEmpty());
+    EXPECT_TRUE((days[2].allDayCount == 0) && (days[2].timedCount() == 0) && days[2].reminders.isEmpty());
     for (const AgendaDay& day : days) {
         EXPECT_EQ(day.overdueCount, 0);
         EXPECT_FALSE(day.isOverdueCollapsed);
     }
+}
+
+// A day holds the map's own list, all-day events first, and splits it only
+// by where the timed ones begin: a day of both kinds keeps no copy.
+TEST(AgendaDaysBuild, ADayHoldsTheMapsListOfBothKinds) {
+    const EventsByDay events = mapOf({{QStringLiteral("Standup"), berlin(2026, 3, 10, 9), berlin(2026, 3, 10, 10)},
+                                      {QStringLiteral("Holiday"), berlin(2026, 3, 10), berlin(2026, 3, 10, 23, 59, 59), true},
+                                      {QStringLiteral("Review"), berlin(2026, 3, 10, 15), berlin(2026, 3, 10, 16)},
+                                      {QStringLiteral("Trip"), berlin(2026, 3, 10), berlin(2026, 3, 11, 23, 59, 59), true}});
+    const format::DateInterval march{berlin(2026, 3, 1), berlin(2026, 3, 31)};
+    const QList<AgendaDay> days = agendaDays(events, {}, march, {}, calendar());
+    ASSERT_EQ(days.size(), 2);
+    EXPECT_EQ(days[0].events.constData(), events.value(berlin(2026, 3, 10)).constData());
+    EXPECT_EQ(titles(days[0].allDayList()), (QStringList{QStringLiteral("Holiday"), QStringLiteral("Trip")}));
+    EXPECT_EQ(titles(days[0].timedList()), (QStringList{QStringLiteral("Standup"), QStringLiteral("Review")}));
+    EXPECT_EQ(days[0].allDay().size(), 2u);
+    EXPECT_EQ(days[0].timed()[1].title(), u"Review");
+    EXPECT_EQ(titles(days[1].allDayList()), QStringList{QStringLiteral("Trip")});
+    EXPECT_EQ(days[1].timedCount(), 0);
+
+    // A map made otherwise, its kinds mixed, is put in that order, each kind
+    // keeping its own.
+    EventsByDay mixed;
+    mixed[berlin(2026, 3, 12)] = {makeEvent({QStringLiteral("Nine"), berlin(2026, 3, 12, 9), berlin(2026, 3, 12, 10)}),
+                                  makeEvent({QStringLiteral("Fair"), berlin(2026, 3, 12), berlin(2026, 3, 12, 23), true}),
+                                  makeEvent({QStringLiteral("Ten"), berlin(2026, 3, 12, 10), berlin(2026, 3, 12, 11)}),
+                                  makeEvent({QStringLiteral("Fest"), berlin(2026, 3, 12), berlin(2026, 3, 12, 23), true})};
+    const QList<AgendaDay> sorted = agendaDays(mixed, {}, march, {}, calendar());
+    ASSERT_EQ(sorted.size(), 1);
+    EXPECT_EQ(titles(sorted[0].allDayList()), (QStringList{QStringLiteral("Fair"), QStringLiteral("Fest")}));
+    EXPECT_EQ(titles(sorted[0].timedList()), (QStringList{QStringLiteral("Nine"), QStringLiteral("Ten")}));
+
+    AgendaDay byHand;
+    byHand.setTimed({makeEvent({QStringLiteral("Nine"), berlin(2026, 3, 12, 9), berlin(2026, 3, 12, 10)})});
+    byHand.setAllDay({makeEvent({QStringLiteral("Fair"), berlin(2026, 3, 12), berlin(2026, 3, 12, 23), true})});
+    EXPECT_EQ(titles(byHand.events), (QStringList{QStringLiteral("Fair"), QStringLiteral("Nine")}));
+    EXPECT_EQ(byHand.allDayCount, 1);
 }
 
 // Built again from a map that holds the same list for a day as before, the
@@ -106,9 +143,8 @@ TEST(AgendaDaysBuild, AgainFromTheSameListsKeepsTheBuiltLists) {
     const QList<AgendaDay> again = agendaDays(second, {}, range, {}, calendar(), first, built);
     EXPECT_EQ(again, built);
     ASSERT_EQ(again.size(), 2);
-    EXPECT_EQ(again[0].allDay.constData(), built[0].allDay.constData());
-    EXPECT_EQ(again[0].timed.constData(), built[0].timed.constData());
-    EXPECT_NE(again[1].timed.constData(), built[1].timed.constData()) << "an equal list of its own";
+    EXPECT_EQ(again[0].events.constData(), built[0].events.constData());
+    EXPECT_NE(again[1].events.constData(), built[1].events.constData()) << "an equal list of its own";
 }
 
 TEST(AgendaDaysBuild, TheIntervalIncludesBothEnds) {

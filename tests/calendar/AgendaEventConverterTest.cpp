@@ -69,7 +69,7 @@ TEST(AgendaEventConverter, GivesWhatEachEventConvertsTo) {
     AgendaEventConverter converter(patterns);
     for (const StoreEvent& e : events) {
         const AgendaEvent expected = AgendaEvent::fromStore(e, calendarFor(e), patterns);
-        ASSERT_EQ(converter.convert(e, calendarFor(e)), expected) << expected.id.toStdString();
+        ASSERT_EQ(converter.convert(e, calendarFor(e)), expected) << expected.id().toStdString();
     }
 }
 
@@ -125,9 +125,9 @@ TEST(AgendaEventConverter, ConvertsNothingToAnEmptyList) {
     EXPECT_TRUE(AgendaEventConverter::convertAll(orphans, calendars(), patterns).isEmpty());
 }
 
-// The ids of one series share their storage; each must still behave as a
-// string of its own.
-TEST(AgendaEventConverter, IdsOfASeriesAreIndependentStrings) {
+// The values of a series keep no text of their own: each id is made from
+// the shared details and the value's own start, so it follows them.
+TEST(AgendaEventConverter, IdsOfASeriesAreMadeFromTheirDetailsAndStarts) {
     const MeetingLink::LinkTable patterns = MeetingLink::linkPatterns();
     std::vector<StoreEvent> events;
     appendSeries(events, body(QStringLiteral("a"), QStringLiteral("work")), utc(2024, 9, 1, 9), 4);
@@ -135,28 +135,18 @@ TEST(AgendaEventConverter, IdsOfASeriesAreIndependentStrings) {
     ASSERT_EQ(agenda.size(), 4);
     const QStringList expected = {QStringLiteral("work/a|746874000.0"), QStringLiteral("work/a|746960400.0"),
                                   QStringLiteral("work/a|747046800.0"), QStringLiteral("work/a|747133200.0")};
-    for (qsizetype i = 0; i < agenda.size(); ++i) {
-        EXPECT_EQ(agenda[i].id, expected[i]);
-        // Terminated like any string's data.
-        EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(agenda[i].id.utf16())), expected[i]);
-    }
-    agenda[1].id.append(QStringLiteral("-changed"));
-    agenda[2].id[0] = u'W';
-    EXPECT_EQ(agenda[0].id, expected[0]);
-    EXPECT_EQ(agenda[1].id, expected[1] + QStringLiteral("-changed"));
-    EXPECT_EQ(agenda[2].id, QStringLiteral("Work/a|747046800.0"));
-    EXPECT_EQ(agenda[3].id, expected[3]);
+    for (qsizetype i = 0; i < agenda.size(); ++i) EXPECT_EQ(agenda[i].id(), expected[i]);
 
-    // The last owner of the shared storage (here the text at its end) may
-    // write over the texts of the values that are gone, and grow it.
-    QString last = agenda[3].id;
-    agenda.clear();
-    last.append(QStringLiteral("+more"));
-    EXPECT_EQ(last, expected[3] + QStringLiteral("+more"));
-    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(last.utf16())), expected[3] + QStringLiteral("+more"));
-    last.prepend(u'<');
-    last.append(QString(200, u'x'));
-    EXPECT_EQ(last, u'<' + expected[3] + QStringLiteral("+more") + QString(200, u'x'));
+    agenda[1].start = agenda[1].start.addMSecs(250);
+    EXPECT_EQ(agenda[1].id(), QStringLiteral("work/a|746960400.25"));
+    agenda[2].mutableDetails().eventIdentifier = QStringLiteral("work/b");
+    EXPECT_EQ(agenda[2].id(), QStringLiteral("work/b|747046800.0"));
+    EXPECT_EQ(agenda[3].id(), expected[3]) << "the other values keep theirs";
+    agenda[3].setId(QStringLiteral("own"));
+    EXPECT_EQ(agenda[3].id(), QStringLiteral("own"));
+    EXPECT_NE(agenda[3], AgendaEventConverter::convertAll(events, calendars(), patterns)[3]);
+    EXPECT_EQ(agenda[0], AgendaEventConverter::convertAll(events, calendars(), patterns)[0]);
+    EXPECT_TRUE(AgendaEvent().id().isNull());
 }
 
 // The occurrences of one series hold one body of details; changing one
@@ -209,7 +199,7 @@ TEST(AgendaEventConverter, EventsWithoutIdentifierStayFresh) {
     const AgendaEvent a = converter.convert(e, calendars().front());
     const AgendaEvent b = converter.convert(e, calendars().front());
     EXPECT_NE(a.eventIdentifier(), b.eventIdentifier());
-    EXPECT_EQ(a.id, a.eventIdentifier() + QStringLiteral("|746874000.0"));
+    EXPECT_EQ(a.id(), a.eventIdentifier() + QStringLiteral("|746874000.0"));
 }
 
 // Releasing frees only what no other holder keeps: a kept value, a list
@@ -224,7 +214,7 @@ TEST(AgendaEventConverter, ReleaseLeavesWhatOthersHoldIntact) {
     AgendaEventConverter::release(std::move(unique));
     EXPECT_TRUE(unique.isEmpty());
     EXPECT_EQ(kept, expected[4321]);
-    EXPECT_EQ(kept.id, expected[4321].id);
+    EXPECT_EQ(kept.id(), expected[4321].id());
     EXPECT_EQ(kept.title(), expected[4321].title());
 
     QList<AgendaEvent> shared = AgendaEventConverter::convertAll(events, calendars(), patterns);
@@ -267,7 +257,7 @@ TEST(AgendaEventConverter, SameListsComparesLikeEquality) {
         {"one value copies its details", [](QList<AgendaEvent>& r) { r[15].mutableDetails(); }},
         {"a title within a series", [](QList<AgendaEvent>& r) { r[15].mutableDetails().title += u'!'; }},
         {"the last of a series", [](QList<AgendaEvent>& r) { r[19].mutableDetails().canEdit ^= true; }},
-        {"an id", [](QList<AgendaEvent>& r) { r[3].id += u'0'; }},
+        {"an id", [](QList<AgendaEvent>& r) { r[3].setId(r[3].id() + u'0'); }},
         {"an end", [](QList<AgendaEvent>& r) { r[30].end = r[30].end.addSecs(60); }},
         {"one value fewer", [](QList<AgendaEvent>& r) { r.removeLast(); }},
     };

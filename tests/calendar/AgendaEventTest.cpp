@@ -1,4 +1,5 @@
 #include "calendar/AgendaEvent.h"
+#include "calendar/AgendaItem.h"
 #include "calendar/DecimalText.h"
 #include "calendar/DisplayTitle.h"
 
@@ -62,7 +63,7 @@ TEST(AgendaEventId, SecondsSince2001AsShortestPositionalDecimal) {
     };
     for (const Case& c : cases) {
         const AgendaEvent agenda = convert(event(QStringLiteral("E1"), c.start));
-        EXPECT_EQ(agenda.id, QStringLiteral("work/E1|") + QString::fromLatin1(c.seconds)) << c.seconds;
+        EXPECT_EQ(agenda.id(), QStringLiteral("work/E1|") + QString::fromLatin1(c.seconds)) << c.seconds;
         EXPECT_EQ(AgendaEvent::occurrenceId(QStringLiteral("x"), c.start), QStringLiteral("x|") + c.seconds);
     }
 }
@@ -138,8 +139,41 @@ TEST(AgendaEventId, DecimalTextReadsBackToTheSameDouble) {
 TEST(AgendaEventId, OccurrencesOfOneSeriesDiffer) {
     const store::StoreEvent first = event(QStringLiteral("S"), utc(2024, 5, 6, 9));
     const store::StoreEvent second = event(QStringLiteral("S"), utc(2024, 5, 7, 9));
-    EXPECT_NE(convert(first).id, convert(second).id);
-    EXPECT_EQ(convert(first).id, convert(event(QStringLiteral("S"), utc(2024, 5, 6, 9))).id);
+    EXPECT_NE(convert(first).id(), convert(second).id());
+    EXPECT_EQ(convert(first).id(), convert(event(QStringLiteral("S"), utc(2024, 5, 6, 9))).id());
+}
+
+// hasId answers as comparing with id() would, without making the text.
+TEST(AgendaEventId, HasIdComparesWithTheIdItWouldMake) {
+    const AgendaEvent value = convert(event(QStringLiteral("S"), utc(2024, 5, 6, 9)));
+    const QString id = value.id();
+    ASSERT_TRUE(id.endsWith(QStringLiteral("|736678800.0"))) << id.toStdString();
+    const QString prefix = value.eventIdentifier();
+    const struct {
+        QString candidate;
+        bool same;
+    } cases[] = {
+        {id, true},
+        {prefix + QStringLiteral("|736678800"), false},
+        {prefix + QStringLiteral("|736678800.00"), false},
+        {prefix + QStringLiteral("|736678801.0"), false},
+        {prefix + QStringLiteral("x736678800.0"), false},
+        {prefix, false},
+        {prefix + u'|', false},
+        {QStringLiteral("x") + id, false},
+        {id.mid(1), false},
+        {QString(), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(value.hasId(c.candidate), c.same) << c.candidate.toStdString();
+        EXPECT_EQ(value.hasId(c.candidate), value.id() == c.candidate) << c.candidate.toStdString();
+    }
+    AgendaEvent own = value;
+    own.setId(QStringLiteral("own"));
+    EXPECT_TRUE(own.hasId(QStringLiteral("own")));
+    EXPECT_FALSE(own.hasId(id));
+    EXPECT_FALSE(AgendaEvent().hasId(id));
+    EXPECT_EQ(AgendaItem::ofEvent(value).hasId(id), true);
 }
 
 TEST(AgendaEventIdentity, AnEventWithoutIdentifierGetsAFreshUuidEachTime) {
@@ -148,7 +182,7 @@ TEST(AgendaEventIdentity, AnEventWithoutIdentifierGetsAFreshUuidEachTime) {
     const AgendaEvent b = convert(unsaved);
     const QRegularExpression uuid(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
     EXPECT_TRUE(uuid.match(a.eventIdentifier()).hasMatch()) << a.eventIdentifier().toStdString();
-    EXPECT_TRUE(a.id.startsWith(a.eventIdentifier() + u'|'));
+    EXPECT_TRUE(a.id().startsWith(a.eventIdentifier() + u'|'));
     EXPECT_NE(a.eventIdentifier(), b.eventIdentifier());
     EXPECT_NE(a, b);
     EXPECT_TRUE(a.calendarItemIdentifier().isEmpty());
@@ -406,7 +440,6 @@ TEST(AgendaEventValue, AChangedCopyLeavesTheOriginalAndDiffers) {
         std::function<void(AgendaEvent&)> edit;
     };
     const Edit edits[] = {
-        {"id", [](AgendaEvent& a) { a.id += u'x'; }},
         {"start", [](AgendaEvent& a) { a.start = a.start.addSecs(1); }},
         {"end", [](AgendaEvent& a) { a.end = a.end.addSecs(1); }},
         {"occurrenceDate", [](AgendaEvent& a) { a.occurrenceDate = a.occurrenceDate.addDays(1); }},
@@ -430,8 +463,10 @@ TEST(AgendaEventValue, AChangedCopyLeavesTheOriginalAndDiffers) {
         {"isRecurring", [](AgendaEvent& a) { a.mutableDetails().isRecurring = !a.isRecurring(); }},
         {"isDeclinedByMe", [](AgendaEvent& a) { a.mutableDetails().isDeclinedByMe = !a.isDeclinedByMe(); }},
         {"canEdit", [](AgendaEvent& a) { a.mutableDetails().canEdit = !a.canEdit(); }},
+        // An identity given by hand is kept with the details.
+        {"ownId", [](AgendaEvent& a) { a.setId(a.id() + u'x'); }},
     };
-    const QStringList occurrenceFields = {QStringLiteral("id"), QStringLiteral("start"), QStringLiteral("end"),
+    const QStringList occurrenceFields = {QStringLiteral("start"), QStringLiteral("end"),
                                           QStringLiteral("occurrenceDate")};
     for (const auto& [field, edit] : edits) {
         const AgendaEvent kept = original;
@@ -478,13 +513,13 @@ TEST(AgendaEventValue, OccurrencesCountTheirReferencesExactly) {
         AgendaEvent::Occurrences occurrences(*source, 5);
         for (int day = 0; day < 3; ++day) {
             const QDateTime start = utc(2024, 1, 2 + day, 12);
-            made.append(occurrences.make(AgendaEvent::occurrenceId(source->eventIdentifier(), start), start,
-                                         start.addSecs(3600), start));
+            made.append(occurrences.make(start, start.addSecs(3600), start));
         }
     }  // two references unused
     source.reset();
     ASSERT_EQ(made.size(), 3);
     EXPECT_EQ(made[1].start, utc(2024, 1, 3, 12));
+    EXPECT_EQ(made[1].id(), AgendaEvent::occurrenceId(e.eventIdentifier(), utc(2024, 1, 3, 12)));
     for (const AgendaEvent& value : made) {
         EXPECT_EQ(&value.details(), shared);
         EXPECT_EQ(value.details(), convert(e).details());
@@ -500,7 +535,7 @@ TEST(AgendaEventValue, OccurrencesCountTheirReferencesExactly) {
 
     // A value without details makes values without details.
     AgendaEvent::Occurrences none(AgendaEvent(), 2);
-    EXPECT_EQ(none.make(QStringLiteral("x"), {}, {}, {}).details(), AgendaEvent::Details());
+    EXPECT_EQ(none.make({}, {}, {}).details(), AgendaEvent::Details());
 }
 
 TEST(DisplayTitle, DecodesFiveEntitiesInOrder) {

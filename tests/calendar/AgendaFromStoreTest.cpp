@@ -76,7 +76,7 @@ TEST_F(AgendaFromStore, AnInvitationFromAMailClient) {
     EXPECT_EQ(qbr.calendarTitle(), u"QBR & Sales");
     EXPECT_EQ(qbr.color(), QColor(0xd1, 0x34, 0x38));
     EXPECT_TRUE(qbr.eventIdentifier().startsWith(u"northwind/me@example.com/040000008200E000"));
-    EXPECT_EQ(qbr.id, qbr.eventIdentifier() + QStringLiteral("|747838800.0"));
+    EXPECT_EQ(qbr.id(), qbr.eventIdentifier() + QStringLiteral("|747838800.0"));
 
     ASSERT_TRUE(qbr.meetingLink());
     EXPECT_EQ(qbr.meetingLink()->service, MeetingLink::Service::teams);
@@ -108,12 +108,12 @@ TEST_F(AgendaFromStore, OccurrencesOfASeriesWithAMovedOne) {
     ASSERT_EQ(events.size(), 5u);
     QSet<QString> ids;
     for (const AgendaEvent& e : events) {
-        ids.insert(e.id);
+        ids.insert(e.id());
         EXPECT_TRUE(e.isRecurring());
         EXPECT_TRUE(e.canEdit());
         EXPECT_EQ(e.calendarID(), u"Calendar");
         EXPECT_EQ(e.eventIdentifier(), u"Calendar/standup-2024");
-        EXPECT_EQ(e.id, QStringLiteral("Calendar/standup-2024|") + AgendaEvent::referenceSeconds(e.start));
+        EXPECT_EQ(e.id(), QStringLiteral("Calendar/standup-2024|") + AgendaEvent::referenceSeconds(e.start));
     }
     EXPECT_EQ(ids.size(), 5);
 

@@ -490,7 +490,7 @@ TEST_F(CalendarStoreTest, TheAgendaDaysTakeRemindersOnlyWhenAsked) {
     const QList<AgendaDay> withReminders = store.days(march, {berlin(2026, 3, 10, 10)}, true);
     ASSERT_EQ(withReminders.size(), 2);
     EXPECT_EQ(withReminders[0].date, berlin(2026, 3, 10));
-    EXPECT_EQ(titles(withReminders[0].timed), (QStringList{QStringLiteral("Standup"), QStringLiteral("Dinner")}));
+    EXPECT_EQ(titles(withReminders[0].timedList()), (QStringList{QStringLiteral("Standup"), QStringLiteral("Dinner")}));
     EXPECT_EQ(withReminders[1].date, berlin(2026, 3, 12));
     EXPECT_EQ(withReminders[1].reminders.first().title, u"Pay rent");
 

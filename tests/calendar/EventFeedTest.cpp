@@ -41,7 +41,7 @@ AgendaQuery queryFor(int day) {
 
 EventsByDay mapWith(const QString& title, int day = 10) {
     AgendaEvent event;
-    event.id = title;
+    event.setId(title);
     event.mutableDetails().title = title;
     event.start = berlin(2026, 3, day, 9);
     event.end = berlin(2026, 3, day, 10);

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QSemaphore>
+#include <QTimeZone>
+#include <functional>
 #include <atomic>
 #include <cctype>
 #include <QThread>
@@ -26,8 +28,8 @@ const format::CalendarContext& berlinCalendar() {
 AgendaEvent makeEvent(const QString& title, const QDateTime& start, const QDateTime& end, bool allDay = false,
                       const QString& id = {}) {
     AgendaEvent event;
-    event.id = id.isEmpty() ? title + u'|' + start.toString(Qt::ISODate) : id;
-    event.mutableDetails().eventIdentifier = event.id;
+    event.setId(id.isEmpty() ? title + u'|' + start.toString(Qt::ISODate) : id);
+    event.mutableDetails().eventIdentifier = event.id();
     event.mutableDetails().title = title;
     event.start = start;
     event.end = end;
@@ -125,8 +127,8 @@ TEST(EventReaderGroupByDay, EventsEqualInEveryKeyKeepTheStoreOrderAndEachDayHasI
     ASSERT_EQ(map.size(), 2);
     const QList<AgendaEvent>& first = map.value(berlin(2026, 3, 10));
     ASSERT_EQ(first.size(), 3);
-    EXPECT_EQ(first[0].id, u"b");
-    EXPECT_EQ(first[1].id, u"a");
+    EXPECT_EQ(first[0].id(), u"b");
+    EXPECT_EQ(first[1].id(), u"a");
     EXPECT_EQ(first[2].title(), u"Night");
     ASSERT_EQ(map.value(berlin(2026, 3, 11)).size(), 1);
     EXPECT_EQ(map.value(berlin(2026, 3, 11)).first().title(), u"Night");
@@ -161,6 +163,59 @@ TEST(EventReaderGroupByDay, AListHandedOverGivesTheSameDaysAsACopiedOne) {
     ASSERT_EQ(moved.size(), 3);
     EXPECT_EQ(moved.value(berlin(2026, 3, 11)).size(), 2);
     EXPECT_EQ(moved.value(berlin(2026, 3, 11)).first().title(), u"Trip");
+}
+
+// Every event is filed under exactly the days `days` gives it, in ranges that
+// begin and end within a day, over both changes of summer time and over a
+// day whose midnight is skipped.
+TEST(EventReaderGroupByDay, FilesEveryEventUnderTheDaysItIsShownOn) {
+    const format::CalendarContext havana(QStringLiteral("America/Havana"), QStringLiteral("en_US"));
+    const QTimeZone cuba("America/Havana");
+    const auto inHavana = [&](int month, int day, int hour, int minute = 0) {
+        return QDateTime(QDate(2026, month, day), QTime(hour, minute), cuba);
+    };
+    struct Range {
+        const char* name;
+        const format::CalendarContext& calendar;
+        format::DateInterval interval;
+        std::function<QDateTime(int month, int day, int hour, int minute)> at;
+    };
+    const auto inBerlin = [](int month, int day, int hour, int minute) { return berlin(2026, month, day, hour, minute); };
+    const Range ranges[] = {
+        {"Berlin, March", berlinCalendar(), kMarch, inBerlin},
+        {"Berlin, from a Saturday noon to a Monday 10:00 over the autumn change", berlinCalendar(),
+         {berlin(2026, 10, 24, 12), berlin(2026, 10, 26, 10)}, inBerlin},
+        {"Havana, March", havana, {inHavana(3, 1, 0), inHavana(3, 31, 0)},
+         [&](int month, int day, int hour, int minute) { return inHavana(month, day, hour, minute); }},
+    };
+    for (const Range& r : ranges) {
+        QList<AgendaEvent> events;
+        int serial = 0;
+        // Events of every length from every half hour around the range.
+        for (QDateTime start = r.interval.start.addDays(-2); start < r.interval.end.addDays(2); start = start.addSecs(5400)) {
+            for (const qint64 minutes : {0, 30, 60 * 14, 60 * 24, 60 * 50}) {
+                events << makeEvent(QStringLiteral("E%1").arg(serial++), start, start.addSecs(minutes * 60));
+            }
+        }
+        // Ends exactly at a midnight, and at the range's own end.
+        events << makeEvent(QStringLiteral("to midnight"), r.at(3, 7, 20, 0), r.at(3, 8, 0, 0));
+        events << makeEvent(QStringLiteral("to the end"), r.interval.end.addSecs(-3600), r.interval.end);
+
+        QMap<QDateTime, QStringList> expected;
+        for (const AgendaEvent& e : events) {
+            for (const QDateTime& day : EventReader::days(e, r.interval, r.calendar)) expected[day] << e.title();
+        }
+        const EventsByDay map = EventReader::groupByDay(events, r.interval, r.calendar);
+        QMap<QDateTime, QStringList> filed;
+        for (auto day = map.cbegin(); day != map.cend(); ++day) {
+            for (const AgendaEvent& e : *day) filed[day.key()] << e.title();
+        }
+        for (QStringList& titles : expected) titles.sort();
+        for (QStringList& titles : filed) titles.sort();
+        EXPECT_EQ(filed.keys(), expected.keys()) << r.name;
+        EXPECT_TRUE(filed == expected) << r.name;
+        ASSERT_FALSE(expected.isEmpty()) << r.name;
+    }
 }
 
 // A new read hands back the previous read's list for every day whose events

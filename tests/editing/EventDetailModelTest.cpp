@@ -54,7 +54,6 @@ AgendaEvent event(const EventSpec& spec) {
     e.start = berlin(10, 11);
     e.end = berlin(10, 12);
     e.occurrenceDate = e.start;
-    e.id = AgendaEvent::occurrenceId(e.eventIdentifier(), e.start);
     return e;
 }
 
@@ -197,7 +196,7 @@ TEST_F(EventDetailModelTest, ShowInCalendarClosesThePanelFirstOrOnlySoundsTheAle
 TEST_F(EventDetailModelTest, JoiningMarksTheMeetingThenClosesThePanelThenOpensTheLink) {
     const AgendaEvent e = event({.meeting = zoom()});
     EventDetailModel model(host, e);
-    const QStringList joined{QStringLiteral("markHandled ") + e.id, QStringLiteral("dismissPanel"),
+    const QStringList joined{QStringLiteral("markHandled ") + e.id(), QStringLiteral("dismissPanel"),
                              QStringLiteral("openMeeting ") + kZoom.toString()};
     model.join();
     EXPECT_EQ(host.calls, joined);

@@ -75,7 +75,7 @@ public:
         calls << QStringLiteral("edit %1 %2").arg(event.title(), opensDetails ? "fromDetails" : "fromAgenda");
     }
     void markMeetingHandled(const AgendaEvent& event) override {
-        calls << QStringLiteral("markHandled %1").arg(event.id);
+        calls << QStringLiteral("markHandled %1").arg(event.id());
     }
     void openMeetingLink(const MeetingLink& link) override {
         calls << QStringLiteral("openMeeting %1").arg(link.url.toString());

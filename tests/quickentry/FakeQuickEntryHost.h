@@ -61,7 +61,7 @@ public:
     std::optional<AgendaEvent> highlightedEvent() const override {
         if (row != Row::event && row != Row::meeting) return std::nullopt;
         AgendaEvent event;
-        event.id = QStringLiteral("e1");
+        event.setId(QStringLiteral("e1"));
         event.mutableDetails().title = QStringLiteral("Standup");
         if (row == Row::meeting) {
             event.mutableDetails().meetingLink =
@@ -70,12 +70,12 @@ public:
         return event;
     }
     void markMeetingHandled(const AgendaEvent& event) override {
-        calls << QStringLiteral("markMeetingHandled(%1)").arg(event.id);
+        calls << QStringLiteral("markMeetingHandled(%1)").arg(event.id());
     }
     void openMeetingLink(const MeetingLink& link) override {
         calls << QStringLiteral("openMeetingLink(%1)").arg(link.url.toString());
     }
-    void open(const AgendaEvent& event) override { calls << QStringLiteral("open(%1)").arg(event.id); }
+    void open(const AgendaEvent& event) override { calls << QStringLiteral("open(%1)").arg(event.id()); }
     void reveal(const QuickEntryModel::Confirmation& confirmation) override {
         calls << QStringLiteral("reveal(%1)").arg(confirmation.title);
         revealed = confirmation;

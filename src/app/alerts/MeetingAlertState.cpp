@@ -6,7 +6,7 @@ AlertSoundStep alertSound(const SoundedPills& sounded, const std::optional<Meeti
     if (!alert) return {};
     if (!alert->alert.showsPill()) return {sounded, std::nullopt};
     const bool isLate = alert->alert.isLate();
-    const MeetingPillID id{alert->event.id, isLate};
+    const MeetingPillID id{alert->event.id(), isLate};
     if (sounded.contains(id)) return {sounded, std::nullopt};
     SoundedPills next = sounded;
     next.insert(id);
@@ -22,11 +22,11 @@ AlertPresentation presentAlert(const MeetingAlertState& state, const std::option
     }
     const AgendaEvent& event = alert->event;
     step.needsPanel = true;
-    step.placesPanel = !(panelVisible && placedFor == event.id);
-    if (step.placesPanel) step.placedFor = event.id;
+    step.placesPanel = !(panelVisible && placedFor == event.id());
+    if (step.placesPanel) step.placedFor = event.id();
     const bool isLate = alert->alert.isLate();
     step.state.event = event;
-    step.state.pillID = MeetingPillID{event.id, isLate};
+    step.state.pillID = MeetingPillID{event.id(), isLate};
     if (isLate) step.state.lateMinutes = alert->alert.minutes;
     step.ordersFront = true;
     return step;

@@ -46,7 +46,7 @@ QString meetingDismissText() { return QCoreApplication::translate(kContext, "Dis
 
 MeetingPillContent::MeetingPillContent(const std::optional<AgendaEvent>& event) : event_(event) {}
 
-QString MeetingPillContent::eventID() const { return event_ ? event_->id : QString(); }
+QString MeetingPillContent::eventID() const { return event_ ? event_->id() : QString(); }
 
 QString MeetingPillContent::startingText() const { return event_ ? meetingStartingText(event_->title()) : QString(); }
 

@@ -19,7 +19,7 @@ std::optional<AgendaItem> itemWithID(const QList<AgendaDay>& days, const QString
     if (rowID.isEmpty()) return std::nullopt;
     for (const AgendaDay& day : days)
         for (const AgendaItem& item : day.items())
-            if (item.id() == rowID) return item;
+            if (item.hasId(rowID)) return item;
     return std::nullopt;
 }
 

@@ -19,8 +19,9 @@ namespace quillet {
 
 using namespace std::chrono_literals;
 
-const QString& AppModel::PendingDeletion::id() const {
-    return std::visit([](const auto& payload) -> const QString& { return payload.id; }, item);
+QString AppModel::PendingDeletion::id() const {
+    if (const auto* event = std::get_if<AgendaEvent>(&item)) return event->id();
+    return std::get<AgendaReminder>(item).id;
 }
 
 namespace {
@@ -274,7 +275,7 @@ void AppModel::closeEditor() {
 }
 
 void AppModel::show(const AgendaEvent& event, bool asDetail) {
-    setHighlightedEventID(event.id);
+    setHighlightedEventID(event.id());
     if (asDetail)
         setRoute(Route::detail(event));
     else

@@ -116,7 +116,7 @@ public:
 
         static PendingDeletion event(AgendaEvent e) { return {std::move(e)}; }
         static PendingDeletion reminder(AgendaReminder r) { return {std::move(r)}; }
-        const QString& id() const;
+        QString id() const;
         bool operator==(const PendingDeletion&) const = default;
     };
 

@@ -22,7 +22,7 @@ QString agendaID(const store::StoreEvent& event) {
 }  // namespace
 
 void AppModel::open(const AgendaEvent& event) {
-    setHighlightedEventID(event.id);
+    setHighlightedEventID(event.id());
     if (event.canEdit()) {
         if (std::optional<EventEditSession> session = EventEditSession::make(event, *store_, false, false)) {
             clearQuickEntryUndoHistory();
@@ -44,7 +44,7 @@ void AppModel::edit(const AgendaEvent& event, bool opensDetails) {
         beep();
         return;
     }
-    setHighlightedEventID(event.id);
+    setHighlightedEventID(event.id());
     clearQuickEntryUndoHistory();
     setRoute(Route::editEvent(std::move(*session)));
 }
@@ -195,7 +195,7 @@ void AppModel::move(const AgendaEvent& event, const QString& calendarID) {
                         finish(failure(CancellationError{}));
                         return;
                     }
-                    self->setHighlightedEventID(saved->id);
+                    self->setHighlightedEventID(saved->id());
                     // Like a delete, a move registers no undo and ends the
                     // history before it.
                     self->clearQuickEntryUndoHistory();

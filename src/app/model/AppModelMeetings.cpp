@@ -32,7 +32,7 @@ QMap<QString, double> AppModel::loadHandledMeetings() const {
 
 void AppModel::markMeetingHandled(const AgendaEvent& event) {
     QMap<QString, double> record = loadHandledMeetings();
-    record.insert(event.id, referenceSeconds(event.end));
+    record.insert(event.id(), referenceSeconds(event.end));
     services_.defaults.setValue(kHandledMeetingsKey, QVariant::fromValue(record));
     setHandledMeetingIDs(QSet<QString>(record.keyBegin(), record.keyEnd()));
 }

@@ -112,7 +112,7 @@ namespace {
 std::optional<AgendaItem> findItem(const QList<AgendaDay>& days, const QString& id) {
     for (const AgendaDay& day : days)
         for (const AgendaItem& item : day.items())
-            if (item.id() == id) return item;
+            if (item.hasId(id)) return item;
     return std::nullopt;
 }
 

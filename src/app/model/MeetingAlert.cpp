@@ -16,7 +16,7 @@ std::optional<MeetingAlert> meetingAlertAt(const AgendaEvent& event, const QDate
 std::optional<MeetingAlertChoice> pickMeetingAlert(const QList<AgendaEvent>& events, const QDateTime& now,
                                                    const QSet<QString>& handled) {
     for (const AgendaEvent& event : events) {
-        if (handled.contains(event.id)) continue;
+        if (handled.contains(event.id())) continue;
         if (const auto alert = meetingAlertAt(event, now)) return MeetingAlertChoice{event, *alert};
     }
     return std::nullopt;

@@ -63,7 +63,7 @@ TEST_F(AppMeetingAlertModelTest, TheModelsClockPanelAndHandledMeetingsDriveThePi
     // Join: marked handled in the model, the panel dismissed, the link
     // opened; the pill goes.
     controller->join(controller->contentFor(controller->pillId()));
-    EXPECT_TRUE(model->handledMeetingIDs().contains(controller->state().event->id));
+    EXPECT_TRUE(model->handledMeetingIDs().contains(controller->state().event->id()));
     EXPECT_EQ(panelDismissals, 1);
     time.runDue();
     EXPECT_FALSE(opened.isEmpty());

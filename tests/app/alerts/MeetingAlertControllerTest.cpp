@@ -67,12 +67,12 @@ TEST_F(MeetingAlertControllerTest, AMeetingApproachesStartsTurnsLateAndGoes) {
     // window in front.
     minutes(5);
     EXPECT_EQ(feedback.played, QList<FeedbackEvent>{FeedbackEvent::Start});
-    EXPECT_EQ(pill(), (MeetingPillID{standup.id, false}));
+    EXPECT_EQ(pill(), (MeetingPillID{standup.id(), false}));
     EXPECT_EQ(controller->state().event, standup);
     ASSERT_EQ(panelsMade, 1);
     EXPECT_EQ(panel->placed, 1);
     EXPECT_TRUE(panel->visible);
-    EXPECT_EQ(controller->placedFor(), standup.id);
+    EXPECT_EQ(controller->placedFor(), standup.id());
     EXPECT_EQ(content().startingText(), QStringLiteral("Standup is starting"));
 
     // 10:06: still starting; nothing new.
@@ -84,7 +84,7 @@ TEST_F(MeetingAlertControllerTest, AMeetingApproachesStartsTurnsLateAndGoes) {
     QSignalSpy pillChanges(controller.get(), &MeetingAlertController::pillIdChanged);
     minutes(1);
     EXPECT_EQ(feedback.played, (QList<FeedbackEvent>{FeedbackEvent::Start, FeedbackEvent::Error}));
-    EXPECT_EQ(pill(), (MeetingPillID{standup.id, true}));
+    EXPECT_EQ(pill(), (MeetingPillID{standup.id(), true}));
     EXPECT_EQ(controller->lateMinutes(), 2);
     EXPECT_EQ(controller->lateText(), QStringLiteral("You’re 2 min late"));
     EXPECT_EQ(pillChanges.size(), 1);
@@ -128,7 +128,7 @@ TEST_F(MeetingAlertControllerTest, AnOpenPanelHoldsThePillBackButNotTheSound) {
     // Closing the panel shows the pill, silently.
     model.setPanelOpen(false);
     time.runDue();
-    EXPECT_EQ(pill(), (MeetingPillID{standup.id, false}));
+    EXPECT_EQ(pill(), (MeetingPillID{standup.id(), false}));
     EXPECT_EQ(feedback.played.size(), 1);
 
     // Opening it again hides the pill.
@@ -141,7 +141,7 @@ TEST_F(MeetingAlertControllerTest, TurningAlertsOffHidesThePillAndForgetsTheSoun
     const AgendaEvent standup = meetingAt(QStringLiteral("Standup"), QTime(10, 0));
     model.setEvents({standup});
     start();
-    EXPECT_EQ(pill(), (MeetingPillID{standup.id, false}));  // the first refresh runs at once
+    EXPECT_EQ(pill(), (MeetingPillID{standup.id(), false}));  // the first refresh runs at once
     EXPECT_EQ(feedback.played.size(), 1);
 
     defaults.setValue(prefs::showsMeetingAlerts, false);
@@ -152,13 +152,13 @@ TEST_F(MeetingAlertControllerTest, TurningAlertsOffHidesThePillAndForgetsTheSoun
     // Back on: the meeting's pill comes back with its sound.
     defaults.setValue(prefs::showsMeetingAlerts, true);
     time.runDue();
-    EXPECT_EQ(pill(), (MeetingPillID{standup.id, false}));
+    EXPECT_EQ(pill(), (MeetingPillID{standup.id(), false}));
     EXPECT_EQ(feedback.played.size(), 2);
 
     // A value that is not a Boolean counts as the default, on.
     defaults.setValue(prefs::showsMeetingAlerts, QStringLiteral("no"));
     time.runDue();
-    EXPECT_EQ(pill(), (MeetingPillID{standup.id, false}));
+    EXPECT_EQ(pill(), (MeetingPillID{standup.id(), false}));
 }
 
 TEST_F(MeetingAlertControllerTest, DismissMarksTheMeetingAndThePillGoes) {
@@ -210,7 +210,7 @@ TEST_F(MeetingAlertControllerTest, TheButtonsActOnTheMeetingTheirPillWasBuiltFor
     const QVariant firstPill = controller->pillId();
     const MeetingPillContent firstContent = controller->contentFor(firstPill);
     minutes(1);  // the second meeting starts and takes the pill
-    ASSERT_EQ(pill(), (MeetingPillID{second.id, false}));
+    ASSERT_EQ(pill(), (MeetingPillID{second.id(), false}));
 
     // The first pill's content, still leaving, dismisses the first meeting.
     controller->dismiss(firstContent);
@@ -218,7 +218,7 @@ TEST_F(MeetingAlertControllerTest, TheButtonsActOnTheMeetingTheirPillWasBuiltFor
     // Content is only handed out for the pill that is shown.
     EXPECT_TRUE(controller->contentFor(firstPill).isEmpty());
     EXPECT_TRUE(controller->contentFor(QVariant()).isEmpty());
-    EXPECT_EQ(controller->contentFor(controller->pillId()).eventID(), second.id);
+    EXPECT_EQ(controller->contentFor(controller->pillId()).eventID(), second.id());
 }
 
 TEST_F(MeetingAlertControllerTest, ASecondMeetingOverlapsTheFirst) {
@@ -228,13 +228,13 @@ TEST_F(MeetingAlertControllerTest, ASecondMeetingOverlapsTheFirst) {
     start();
 
     // 10:00 Planning starts.
-    EXPECT_EQ(pill(), (MeetingPillID{planning.id, false}));
+    EXPECT_EQ(pill(), (MeetingPillID{planning.id(), false}));
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->placed, 1);
 
     // 10:02 late by 2 (Review, 2 min away, is listed after it).
     minutes(2);
-    EXPECT_EQ(pill(), (MeetingPillID{planning.id, true}));
+    EXPECT_EQ(pill(), (MeetingPillID{planning.id(), true}));
     EXPECT_EQ(feedback.played, (QList<FeedbackEvent>{FeedbackEvent::Start, FeedbackEvent::Error}));
 
     // 10:03: Review, a minute away, is nearer than Planning, three minutes
@@ -248,20 +248,20 @@ TEST_F(MeetingAlertControllerTest, ASecondMeetingOverlapsTheFirst) {
 
     // 10:04 Review starts: its sound, its pill, the window placed for it.
     minutes(1);
-    EXPECT_EQ(pill(), (MeetingPillID{review.id, false}));
+    EXPECT_EQ(pill(), (MeetingPillID{review.id(), false}));
     EXPECT_EQ(feedback.played.last(), FeedbackEvent::Start);
     EXPECT_EQ(panel->placed, 2);
-    EXPECT_EQ(controller->placedFor(), review.id);
+    EXPECT_EQ(controller->placedFor(), review.id());
 
     // Dismissing Review brings Planning's late pill back without a sound
     // (it sounded at 10:02) and places the window for it again.
     controller->dismiss(content());
     time.runDue();
-    EXPECT_EQ(pill(), (MeetingPillID{planning.id, true}));
+    EXPECT_EQ(pill(), (MeetingPillID{planning.id(), true}));
     EXPECT_EQ(controller->lateMinutes(), 4);
     EXPECT_EQ(feedback.played.size(), 3);
     EXPECT_EQ(panel->placed, 3);
-    EXPECT_EQ(controller->placedFor(), planning.id);
+    EXPECT_EQ(controller->placedFor(), planning.id());
     EXPECT_EQ(panelsMade, 1);
 }
 
@@ -275,7 +275,7 @@ TEST_F(MeetingAlertControllerTest, AWindowThatHidDuringTheHideKeepsANewPill) {
     ASSERT_EQ(pill(), std::nullopt);
     // Before the pill has finished hiding, the next meeting starts ...
     minutes(1);
-    ASSERT_EQ(pill(), (MeetingPillID{second.id, false}));
+    ASSERT_EQ(pill(), (MeetingPillID{second.id(), false}));
     // ... so the end of the hide leaves the window up.
     controller->pillDidHide();
     EXPECT_TRUE(panel->visible);
@@ -305,7 +305,7 @@ TEST_F(MeetingAlertControllerTest, TheWindowIsPlacedAgainWhenTheAnchorMovesWhile
     controller->anchorMoved();
     EXPECT_EQ(panel->placed, 3);
     EXPECT_EQ(controller->anchor(), int(Qt::AlignTop | Qt::AlignRight));
-    EXPECT_EQ(pill(), (MeetingPillID{standup.id, false}));
+    EXPECT_EQ(pill(), (MeetingPillID{standup.id(), false}));
 }
 
 TEST_F(MeetingAlertControllerTest, ABurstOfChangesRefreshesOnce) {
@@ -325,7 +325,7 @@ TEST_F(MeetingAlertControllerTest, WithoutAWindowTheStateStillFollowsTheAlerts) 
     const AgendaEvent standup = meetingAt(QStringLiteral("Standup"), QTime(10, 0));
     model.setEvents({standup});
     MeetingAlertController bare(model, defaults, time, feedback);
-    EXPECT_EQ(bare.state().pillID, (MeetingPillID{standup.id, false}));
+    EXPECT_EQ(bare.state().pillID, (MeetingPillID{standup.id(), false}));
     EXPECT_EQ(bare.panel(), nullptr);
     bare.pillDidHide();
     bare.anchorMoved();
@@ -337,7 +337,7 @@ TEST_F(MeetingAlertControllerTest, TheQmlFacingValuesFollowTheState) {
     start();
     const QVariant id = controller->pillId();
     ASSERT_TRUE(id.canConvert<MeetingPillID>());
-    EXPECT_EQ(id.value<MeetingPillID>(), (MeetingPillID{standup.id, false}));
+    EXPECT_EQ(id.value<MeetingPillID>(), (MeetingPillID{standup.id(), false}));
     EXPECT_EQ(controller->joinText(), QStringLiteral("Join"));
     EXPECT_EQ(controller->dismissText(), QStringLiteral("Dismiss"));
 

@@ -51,7 +51,7 @@ public:
     QSet<QString> handledMeetingIDs() const override { return handled_; }
     void markMeetingHandled(const AgendaEvent& event) override {
         actions.append(QStringLiteral("mark ") + event.title());
-        handled_.insert(event.id);
+        handled_.insert(event.id());
         changed();
     }
     void dismissPanel() override {

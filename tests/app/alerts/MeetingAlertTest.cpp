@@ -20,7 +20,6 @@ AgendaEvent startedAgo(const QString& title, qint64 sinceStartMs) {
     AgendaEvent event = eventAt(title, 0, 30, true);
     event.start = referenceNow().addMSecs(-sinceStartMs);
     event.end = event.start.addSecs(30 * 60);
-    event.id = AgendaEvent::occurrenceId(event.eventIdentifier(), event.start);
     return event;
 }
 
@@ -91,17 +90,16 @@ TEST(PickMeetingAlert, TheFirstQualifyingEventInListOrderWins) {
 TEST(PickMeetingAlert, HandledMeetingsAreSkipped) {
     const AgendaEvent first = startedAgo("First", 10'000);
     const AgendaEvent second = startedAgo("Second", 200'000);
-    EXPECT_EQ(pickMeetingAlert({first, second}, referenceNow(), {first.id}), choice(second, MeetingAlert::late(3)));
-    EXPECT_EQ(pickMeetingAlert({first, second}, referenceNow(), {first.id, second.id}), std::nullopt);
+    EXPECT_EQ(pickMeetingAlert({first, second}, referenceNow(), {first.id()}), choice(second, MeetingAlert::late(3)));
+    EXPECT_EQ(pickMeetingAlert({first, second}, referenceNow(), {first.id(), second.id()}), std::nullopt);
 }
 
 TEST(PickMeetingAlert, OccurrencesOfOneSeriesAreApart) {
     AgendaEvent today = startedAgo("Standup", 10'000);
     AgendaEvent other = today;
     other.start = today.start.addDays(-1);
-    other.id = AgendaEvent::occurrenceId(other.eventIdentifier(), other.start);
-    ASSERT_NE(today.id, other.id);
-    EXPECT_EQ(pickMeetingAlert({today}, referenceNow(), {other.id}), choice(today, MeetingAlert::starting()));
+    ASSERT_NE(today.id(), other.id());
+    EXPECT_EQ(pickMeetingAlert({today}, referenceNow(), {other.id()}), choice(today, MeetingAlert::starting()));
 }
 
 TEST(CurrentMeetingAlert, TheSwitchTurnsEveryAlertOff) {
@@ -114,8 +112,8 @@ TEST(CurrentMeetingAlert, TheSwitchTurnsEveryAlertOff) {
 
 TEST(AlertSound, StartAndLateSoundOnceEachUntilAMomentWithoutAlert) {
     const AgendaEvent meeting = startedAgo("Standup", 0);
-    const MeetingPillID starting{meeting.id, false};
-    const MeetingPillID late{meeting.id, true};
+    const MeetingPillID starting{meeting.id(), false};
+    const MeetingPillID late{meeting.id(), true};
 
     AlertSoundStep step = alertSound({}, choice(meeting, MeetingAlert::starting()));
     EXPECT_EQ(step.sound, FeedbackEvent::Start);
@@ -151,8 +149,8 @@ TEST(PresentAlert, AFirstPillNeedsTheWindowPlacedAndInFront) {
     EXPECT_TRUE(step.needsPanel);
     EXPECT_TRUE(step.placesPanel);
     EXPECT_TRUE(step.ordersFront);
-    EXPECT_EQ(step.placedFor, meeting.id);
-    EXPECT_EQ(step.state.pillID, (MeetingPillID{meeting.id, false}));
+    EXPECT_EQ(step.placedFor, meeting.id());
+    EXPECT_EQ(step.state.pillID, (MeetingPillID{meeting.id(), false}));
     EXPECT_EQ(step.state.event, meeting);
     EXPECT_EQ(step.state.lateMinutes, 0);
 }
@@ -160,24 +158,24 @@ TEST(PresentAlert, AFirstPillNeedsTheWindowPlacedAndInFront) {
 TEST(PresentAlert, TheSameMeetingInAVisibleWindowStaysWhereItIs) {
     const AgendaEvent meeting = startedAgo("Standup", 150'000);
     MeetingAlertState shown;
-    shown.pillID = MeetingPillID{meeting.id, false};
+    shown.pillID = MeetingPillID{meeting.id(), false};
     shown.event = meeting;
     shown.anchor = Qt::AlignTop | Qt::AlignRight;
 
-    const AlertPresentation late = presentAlert(shown, meeting.id, true, choice(meeting, MeetingAlert::late(2)));
+    const AlertPresentation late = presentAlert(shown, meeting.id(), true, choice(meeting, MeetingAlert::late(2)));
     EXPECT_FALSE(late.placesPanel);
     EXPECT_TRUE(late.ordersFront);
-    EXPECT_EQ(late.state.pillID, (MeetingPillID{meeting.id, true}));
+    EXPECT_EQ(late.state.pillID, (MeetingPillID{meeting.id(), true}));
     EXPECT_EQ(late.state.lateMinutes, 2);
     EXPECT_EQ(late.state.anchor, Qt::AlignTop | Qt::AlignRight);
 
     // A hidden window is placed again, even for the same meeting.
-    EXPECT_TRUE(presentAlert(shown, meeting.id, false, choice(meeting, MeetingAlert::late(2))).placesPanel);
+    EXPECT_TRUE(presentAlert(shown, meeting.id(), false, choice(meeting, MeetingAlert::late(2))).placesPanel);
     // Another meeting is placed again.
     const AgendaEvent other = startedAgo("Review", 10'000);
-    const AlertPresentation next = presentAlert(shown, meeting.id, true, choice(other, MeetingAlert::starting()));
+    const AlertPresentation next = presentAlert(shown, meeting.id(), true, choice(other, MeetingAlert::starting()));
     EXPECT_TRUE(next.placesPanel);
-    EXPECT_EQ(next.placedFor, other.id);
+    EXPECT_EQ(next.placedFor, other.id());
 }
 
 TEST(PresentAlert, StartingKeepsTheLastLateMinutes) {
@@ -190,18 +188,18 @@ TEST(PresentAlert, StartingKeepsTheLastLateMinutes) {
 TEST(PresentAlert, NoAlertOrAnApproachingOneHidesAndKeepsTheRest) {
     const AgendaEvent meeting = startedAgo("Standup", 200'000);
     MeetingAlertState shown;
-    shown.pillID = MeetingPillID{meeting.id, true};
+    shown.pillID = MeetingPillID{meeting.id(), true};
     shown.event = meeting;
     shown.lateMinutes = 3;
     shown.anchor = Qt::AlignTop | Qt::AlignLeft;
 
     const AgendaEvent soon = startedAgo("Soon", -60'000);
     for (const auto& alert : {std::optional<MeetingAlertChoice>(), choice(soon, MeetingAlert::approaching())}) {
-        const AlertPresentation step = presentAlert(shown, meeting.id, true, alert);
+        const AlertPresentation step = presentAlert(shown, meeting.id(), true, alert);
         MeetingAlertState hidden = shown;
         hidden.pillID.reset();
         EXPECT_EQ(step.state, hidden);
-        EXPECT_EQ(step.placedFor, meeting.id);
+        EXPECT_EQ(step.placedFor, meeting.id());
         EXPECT_FALSE(step.needsPanel);
         EXPECT_FALSE(step.placesPanel);
         EXPECT_FALSE(step.ordersFront);
@@ -239,7 +237,7 @@ TEST(MeetingPillContent, KeepsItsMeeting) {
     const MeetingPillContent content(event);
     EXPECT_FALSE(content.isEmpty());
     EXPECT_EQ(content.event(), event);
-    EXPECT_EQ(content.eventID(), event.id);
+    EXPECT_EQ(content.eventID(), event.id());
     EXPECT_EQ(content.startingText(), QStringLiteral("Standup is starting"));
     EXPECT_EQ(content.lateSubtitle(), QStringLiteral("Standup · Zoom"));
     EXPECT_EQ(content.color(), QColor(QStringLiteral("#34c759")));

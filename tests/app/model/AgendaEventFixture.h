@@ -17,7 +17,6 @@ inline AgendaEvent makeEvent(const QString& title, const QDateTime& start, const
                              bool withMeetingLink = false) {
     AgendaEvent event;
     event.mutableDetails().eventIdentifier = title + QStringLiteral("-id");
-    event.id = AgendaEvent::occurrenceId(event.eventIdentifier(), start);
     event.mutableDetails().title = title;
     event.start = start;
     event.end = end;

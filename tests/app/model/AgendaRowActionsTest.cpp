@@ -204,7 +204,7 @@ TEST_F(AgendaRowActionsTest, DuplicateAndMoveReachTheStore) {
     reload();
     int alphas = 0;
     for (const AgendaDay& day : model->agendaDays())
-        for (const AgendaEvent& e : day.timed) alphas += e.title() == "Alpha";
+        for (const AgendaEvent& e : day.timed()) alphas += e.title() == "Alpha";
     EXPECT_EQ(alphas, 2);
     EXPECT_NE(model->highlightedEventIDText(), original) << "the copy is highlighted";
     EXPECT_TRUE(actions.event(model->highlightedEventIDText()));

@@ -167,7 +167,7 @@ TEST_F(AppEditorHostTest, TheDetailRouteGetsItsModelAndLosesItWithTheRoute) {
     reload();
     AgendaEvent standup;
     for (const AgendaDay& day : model->agendaDays())
-        for (const AgendaEvent& e : day.timed)
+        for (const AgendaEvent& e : day.timed())
             if (e.title() == QStringLiteral("Standup")) standup = e;
     ASSERT_EQ(standup.title(), QStringLiteral("Standup"));
     ASSERT_FALSE(standup.canEdit());

@@ -64,7 +64,7 @@ TEST_F(AppModelActionsTest, ReadOnlyEventsOpenInTheDetailEditableOnesInTheEditor
     ASSERT_FALSE(readonly.canEdit());
     model->open(readonly);
     EXPECT_EQ(model->route(), Route::detail(readonly));
-    EXPECT_EQ(model->highlightedEventID(), readonly.id);
+    EXPECT_EQ(model->highlightedEventID(), readonly.id());
 
     undo.registerUndo(nullptr, [] { return true; });
     const AgendaEvent alpha = eventNamed("Alpha");
@@ -115,7 +115,7 @@ TEST_F(AppModelActionsTest, TheEditShortcutFollowsTheScreen) {
     EXPECT_EQ(model->route(), Route::detail(alpha));
 
     model->backToAgenda();
-    model->setHighlightedEventID(alpha.id);
+    model->setHighlightedEventID(alpha.id());
     model->editCurrent();
     ASSERT_EQ(model->route().kind(), Route::Kind::editEvent);
     model->closeEditor();
@@ -136,7 +136,7 @@ TEST_F(AppModelActionsTest, EditingWhatCannotBeEditedBeeps) {
     model->edit(eventNamed("Readonly"), false);
     EXPECT_EQ(beeps, 1);
     AgendaEvent gone = eventNamed("Alpha");
-    gone.id = gone.mutableDetails().eventIdentifier = QStringLiteral("Work/none");
+    gone.setId(gone.mutableDetails().eventIdentifier = QStringLiteral("Work/none"));
     gone.mutableDetails().calendarItemIdentifier = gone.eventIdentifier();
     model->edit(gone, false);
     EXPECT_EQ(beeps, 2);
@@ -157,7 +157,7 @@ TEST_F(AppModelActionsTest, DeletingARepeatingEventFollowsTheAnswer) {
     const QList<AgendaEvent> series = eventsNamed("Series");
     ASSERT_EQ(series.size(), 4);
     model->requestDeletion(AppModel::PendingDeletion::event(series.at(2)));
-    EXPECT_EQ(model->highlightedEventID(), series.at(2).id);
+    EXPECT_EQ(model->highlightedEventID(), series.at(2).id());
     model->confirmDeletion(EditAnswer::deleteThisEvent);
     EXPECT_FALSE(model->pendingDeletion());
     settleStore();
@@ -192,7 +192,7 @@ TEST_F(AppModelActionsTest, ADuplicateCanBeUndoneAndRedone) {
     EXPECT_EQ(undo.undoActionName(), "Duplicate");
     const std::optional<QString> copyID = model->highlightedEventID();
     ASSERT_TRUE(copyID);
-    EXPECT_NE(*copyID, original.id);
+    EXPECT_NE(*copyID, original.id());
     EXPECT_TRUE(model->highlightedRowID()) << "the copy is a row of the agenda";
 
     ASSERT_TRUE(undo.undo());
@@ -202,7 +202,7 @@ TEST_F(AppModelActionsTest, ADuplicateCanBeUndoneAndRedone) {
     ASSERT_TRUE(undo.redo());
     settleStore();
     EXPECT_EQ(eventsNamed("Alpha").size(), 2);
-    EXPECT_NE(model->highlightedEventID(), original.id);
+    EXPECT_NE(model->highlightedEventID(), original.id());
     EXPECT_TRUE(model->highlightedRowID()) << "the re-created copy is highlighted";
     ASSERT_TRUE(undo.undo());
     settleStore();
@@ -216,7 +216,7 @@ TEST_F(AppModelActionsTest, UndoOfAChangedDuplicateBeepsAndKeepsIt) {
     const QString copyID = *model->highlightedEventID();
     AgendaEvent copy;
     for (const AgendaEvent& e : eventsNamed("Alpha"))
-        if (e.id == copyID) copy = e;
+        if (e.id() == copyID) copy = e;
     std::optional<store::StoreEvent> stored = model->store().ekEvent(copy);
     ASSERT_TRUE(stored);
     stored->setTitle(QStringLiteral("Renamed"));
@@ -295,7 +295,7 @@ TEST_F(AppModelActionsTest, MovingGoesThroughTheSaveOperation) {
     settleStore();
     const AgendaEvent moved = eventNamed("Alpha");
     EXPECT_EQ(moved.calendarID(), home);
-    EXPECT_EQ(model->highlightedEventID(), moved.id);
+    EXPECT_EQ(model->highlightedEventID(), moved.id());
     EXPECT_EQ(eventNamed("Series").calendarID(), QStringLiteral("Work"));
     EXPECT_EQ(beeps, 0);
 }
@@ -334,7 +334,7 @@ TEST_F(AppModelActionsTest, MovingOneOccurrenceMovesTheLaterOnesToo) {
 TEST_F(AppModelActionsTest, CopyFollowsTheScreenAndTheHighlight) {
     EXPECT_FALSE(model->copyCurrentItem()) << "nothing highlighted";
     EXPECT_TRUE(copied.isEmpty());
-    model->setHighlightedEventID(eventNamed("Alpha").id);
+    model->setHighlightedEventID(eventNamed("Alpha").id());
     EXPECT_TRUE(model->copyCurrentItem());
     model->setHighlightedEventID(task()->id);
     EXPECT_TRUE(model->copyCurrentItem());

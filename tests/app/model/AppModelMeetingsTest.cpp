@@ -37,8 +37,8 @@ TEST_F(AppModelMeetingsTest, AForeignRecordLoadsAsEmptyAndIsReplacedAtTheNextMar
     const AgendaEvent meet = eventNamed("Meet");
     model->markMeetingHandled(meet);
     EXPECT_EQ(defaults.doubleDictionaryValue(AppModel::kHandledMeetingsKey),
-              (QMap<QString, double>{{meet.id, reference(meet.end)}}));
-    EXPECT_EQ(model->handledMeetingIDs(), QSet<QString>{meet.id});
+              (QMap<QString, double>{{meet.id(), reference(meet.end)}}));
+    EXPECT_EQ(model->handledMeetingIDs(), QSet<QString>{meet.id()});
 }
 
 TEST_F(AppModelMeetingsTest, EndedEntriesAreDroppedOnLoadButStayStoredUntilAMarking) {
@@ -63,7 +63,7 @@ TEST_F(AppModelMeetingsTest, MarkingTwiceKeepsOneEntryAndOccurrencesAreSeparate)
     time.advance(24h);
     const std::optional<MeetingAlertChoice> tomorrow = model->currentMeetingAlert();
     ASSERT_TRUE(tomorrow);
-    EXPECT_NE(tomorrow->event.id, today.id);
+    EXPECT_NE(tomorrow->event.id(), today.id());
 }
 
 TEST_F(AppModelMeetingsTest, TheAlertFollowsTheSwitchButJoiningDoesNot) {
@@ -78,7 +78,7 @@ TEST_F(AppModelMeetingsTest, TheAlertFollowsTheSwitchButJoiningDoesNot) {
     model->joinCurrentMeeting();
     EXPECT_EQ(dismissed, 1);
     EXPECT_EQ(opened.size(), 1);
-    EXPECT_TRUE(model->handledMeetingIDs().contains(eventNamed("Meet").id));
+    EXPECT_TRUE(model->handledMeetingIDs().contains(eventNamed("Meet").id()));
     EXPECT_EQ(beeps, 0);
 }
 

@@ -31,7 +31,7 @@ protected:
     void leaveState() {
         model->panelDidOpen();
         model->setRoute(Route::detail(alpha()));
-        model->setHighlightedEventID(alpha().id);
+        model->setHighlightedEventID(alpha().id());
         model->setShowsOverdueReminders(true);
         model->stepMonth(1);
         model->panelDidClose();
@@ -99,13 +99,13 @@ TEST_F(AppModelPanelTest, AnEditorWithUnsavedEditsSurvivesTheReset) {
     model->setHasUnsavedEdits(true);
     model->setShowsOverdueReminders(true);
     model->newItem(berlin(2026, 5, 2), false);
-    model->setHighlightedEventID(alpha().id);
+    model->setHighlightedEventID(alpha().id());
     model->panelDidClose();
     time.advance(10min);
     quick->calls.clear();
     model->panelDidOpen();
     EXPECT_EQ(model->route().kind(), Route::Kind::editEvent);
-    EXPECT_EQ(model->highlightedEventID(), alpha().id);
+    EXPECT_EQ(model->highlightedEventID(), alpha().id());
     EXPECT_FALSE(model->showsOverdueReminders());
     EXPECT_TRUE(quick->calls.contains("clearDayHint"));
     EXPECT_EQ(model->selectedDate(), berlin(2026, 3, 10));
@@ -123,7 +123,7 @@ TEST_F(AppModelPanelTest, TheDeleteQuestionIsGoneAfterClosingEvenInTheKeptState)
     EXPECT_EQ(model->closedAt(), time.now());
     time.advance(5s);
     model->panelDidOpen();
-    EXPECT_EQ(model->highlightedEventID(), alpha().id) << "kept";
+    EXPECT_EQ(model->highlightedEventID(), alpha().id()) << "kept";
     EXPECT_FALSE(model->pendingDeletion());
 }
 

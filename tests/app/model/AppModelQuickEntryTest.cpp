@@ -27,7 +27,7 @@ protected:
     QList<AgendaEvent> eventsNamed(const QString& title) const {
         QList<AgendaEvent> found;
         for (const AgendaDay& day : model->agendaDays())
-            for (const AgendaEvent& e : day.timed)
+            for (const AgendaEvent& e : day.timed())
                 if (e.title() == title) found << e;
         return found;
     }

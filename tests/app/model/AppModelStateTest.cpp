@@ -83,8 +83,8 @@ TEST_F(AppModelStateTest, HighlightingAnotherRowDropsTheDeleteQuestion) {
     AppModel& m = makeModel();
     const AgendaEvent alpha = eventNamed("Alpha");
     m.requestDeletion(AppModel::PendingDeletion::event(alpha));
-    EXPECT_EQ(m.highlightedEventID(), alpha.id);
-    m.setHighlightedEventID(alpha.id);
+    EXPECT_EQ(m.highlightedEventID(), alpha.id());
+    m.setHighlightedEventID(alpha.id());
     EXPECT_TRUE(m.pendingDeletion()) << "the same row again keeps it";
     m.setHighlightedEventID(QStringLiteral("other"));
     EXPECT_FALSE(m.pendingDeletion());
@@ -159,7 +159,7 @@ TEST_F(AppModelStateTest, ShowHighlightsTheSavedEventEvenOnTheAgenda) {
     AppModel& m = makeModel();
     const AgendaEvent alpha = eventNamed("Alpha");
     m.show(alpha, false);
-    EXPECT_EQ(m.highlightedEventID(), alpha.id);
+    EXPECT_EQ(m.highlightedEventID(), alpha.id());
     EXPECT_EQ(m.route(), Route::agenda());
     m.show(alpha, true);
     EXPECT_EQ(m.route(), Route::detail(alpha));
@@ -238,8 +238,8 @@ TEST_P(AppModelOverdueTest, OverdueRemindersFormAGroupFromThree) {
     EXPECT_EQ(today.isOverdueCollapsed, c.collapsed);
     EXPECT_EQ(today.reminders.size(), c.remindersLeft);
     const QStringList rows = AppModel::rowIDs(today);
-    EXPECT_EQ(rows.first(), eventNamed("Holiday").id);
-    EXPECT_EQ(rows.last(), eventNamed("Talk").id);
+    EXPECT_EQ(rows.first(), eventNamed("Holiday").id());
+    EXPECT_EQ(rows.last(), eventNamed("Talk").id());
     EXPECT_EQ(rows.contains(AppModel::kOverdueRowID), c.overdueCount > 0);
     if (c.overdueCount > 0) {
         EXPECT_EQ(rows.at(1), AppModel::kOverdueRowID);
@@ -300,7 +300,7 @@ TEST_F(AppModelStateTest, TheHighlightedRowsDayIsTheSelectedDayOrTheFirst) {
     folder.writeEvent(work, {"a", "Alpha", berlin(2026, 3, 10, 12), berlin(2026, 3, 10, 13)});
     AppModel& m = makeModel();
     EXPECT_FALSE(m.highlightedRowDay()) << "nothing highlighted";
-    m.setHighlightedEventID(eventNamed("Trip").id);
+    m.setHighlightedEventID(eventNamed("Trip").id());
     const struct {
         QDateTime selected;
         QDateTime day;
@@ -313,7 +313,7 @@ TEST_F(AppModelStateTest, TheHighlightedRowsDayIsTheSelectedDayOrTheFirst) {
     for (const auto& c : cases) {
         m.setSelectedDate(c.selected);
         EXPECT_EQ(m.highlightedRowDay(), c.day) << c.selected.toString().toStdString();
-        EXPECT_EQ(m.highlightedRowID(), eventNamed("Trip").id);
+        EXPECT_EQ(m.highlightedRowID(), eventNamed("Trip").id());
     }
     m.setHighlightedEventID(QStringLiteral("gone"));
     EXPECT_FALSE(m.highlightedRowDay());
@@ -348,10 +348,10 @@ TEST_F(AppModelStateTest, TheDaysAreBuiltAgainOnlyForWhatChanged) {
     folder.writeEvent(work, {"standup", "Standup", berlin(2026, 3, 10, 9, 30), berlin(2026, 3, 10, 9, 45)});
     folder.writeEvent(work, {"review", "Review", berlin(2026, 3, 12, 15), berlin(2026, 3, 12, 16)});
     makeModel();
-    const auto storageOf = [&](const QDateTime& date) { return dayOf(date).timed.constData(); };
+    const auto storageOf = [&](const QDateTime& date) { return dayOf(date).events.constData(); };
     const AgendaEvent* today = storageOf(berlin(2026, 3, 10));
     const AgendaEvent* later = storageOf(berlin(2026, 3, 12));
-    ASSERT_EQ(dayOf(berlin(2026, 3, 10)).timed.size(), 1);
+    ASSERT_EQ(dayOf(berlin(2026, 3, 10)).timedCount(), 1);
 
     time.advance(60s);
     EXPECT_EQ(storageOf(berlin(2026, 3, 10)), today) << "a tick within the day";
@@ -362,7 +362,7 @@ TEST_F(AppModelStateTest, TheDaysAreBuiltAgainOnlyForWhatChanged) {
     folder.writeEvent(work, {"lunch", "Lunch", berlin(2026, 3, 12, 12), berlin(2026, 3, 12, 13)});
     reload();
     EXPECT_EQ(storageOf(berlin(2026, 3, 10)), today) << "a day the change did not touch";
-    EXPECT_EQ(dayOf(berlin(2026, 3, 12)).timed.size(), 2);
+    EXPECT_EQ(dayOf(berlin(2026, 3, 12)).timedCount(), 2);
     EXPECT_NE(storageOf(berlin(2026, 3, 12)), later);
 }
 
@@ -413,26 +413,26 @@ TEST_F(AppModelStateTest, TheFirstArrowPressStartsAtTheNextItemWithoutStepping) 
     time.advance(4h);  // 14:00
     AppModel& m = makeModel();
     m.moveHighlight(1);
-    EXPECT_EQ(m.highlightedEventID(), eventNamed("Later").id);
+    EXPECT_EQ(m.highlightedEventID(), eventNamed("Later").id());
     m.setHighlightedEventID(std::nullopt);
     m.moveHighlight(-1);
-    EXPECT_EQ(m.highlightedEventID(), eventNamed("Later").id);
+    EXPECT_EQ(m.highlightedEventID(), eventNamed("Later").id());
 
     // Steps, clamped at both ends.
     m.moveHighlight(1);
-    EXPECT_EQ(m.highlightedEventID(), eventNamed("Later").id);
+    EXPECT_EQ(m.highlightedEventID(), eventNamed("Later").id());
     m.moveHighlight(-1);
-    EXPECT_EQ(m.highlightedEventID(), eventNamed("Morning").id);
+    EXPECT_EQ(m.highlightedEventID(), eventNamed("Morning").id());
     m.moveHighlight(-1);
-    EXPECT_EQ(m.highlightedEventID(), eventNamed("LastWeek").id);
+    EXPECT_EQ(m.highlightedEventID(), eventNamed("LastWeek").id());
     m.moveHighlight(-1);
-    EXPECT_EQ(m.highlightedEventID(), eventNamed("LastWeek").id);
+    EXPECT_EQ(m.highlightedEventID(), eventNamed("LastWeek").id());
 
     // Nothing qualifies from a selected day far ahead: the first row.
     m.setHighlightedEventID(QStringLiteral("gone"));
     m.setSelectedDate(berlin(2026, 6, 1));
     m.moveHighlight(1);
-    EXPECT_EQ(m.highlightedEventID(), eventNamed("LastWeek").id);
+    EXPECT_EQ(m.highlightedEventID(), eventNamed("LastWeek").id());
 }
 
 // The grid shows the day of the highlighted row, and with it its month; an
@@ -444,8 +444,8 @@ TEST_F(AppModelStateTest, TheHighlightSelectsItsRowsDay) {
     folder.writeEvent(work, {"m3", "Tomorrow", berlin(2026, 3, 11, 9), berlin(2026, 3, 11, 10)});
     folder.writeEvent(work, {"m4", "April", berlin(2026, 4, 2, 9), berlin(2026, 4, 2, 10)});
     AppModel& m = makeModel();
-    const QString trip = eventNamed("Trip").id;
-    const QString later = eventNamed("Later").id;
+    const QString trip = eventNamed("Trip").id();
+    const QString later = eventNamed("Later").id();
 
     struct Step {
         int step;
@@ -459,8 +459,8 @@ TEST_F(AppModelStateTest, TheHighlightSelectsItsRowsDay) {
         {1, trip, berlin(2026, 3, 10)},
         {1, later, berlin(2026, 3, 10)},  // not the row after the trip's first day in February
         {1, trip, berlin(2026, 3, 11)},
-        {1, eventNamed("Tomorrow").id, berlin(2026, 3, 11)},
-        {1, eventNamed("April").id, berlin(2026, 4, 2)},
+        {1, eventNamed("Tomorrow").id(), berlin(2026, 3, 11)},
+        {1, eventNamed("April").id(), berlin(2026, 4, 2)},
     };
     for (const Step& s : steps) {
         m.moveHighlight(s.step);
@@ -478,7 +478,7 @@ TEST_F(AppModelStateTest, TimedRemindersWalkInTimeOrder) {
     todo("r", berlin(2026, 3, 10, 18));
     AppModel& m = makeModel();
     m.moveHighlight(1);
-    EXPECT_EQ(m.highlightedEventID(), eventNamed("Later").id);
+    EXPECT_EQ(m.highlightedEventID(), eventNamed("Later").id());
 }
 
 TEST_F(AppModelStateTest, AnUntimedReminderOfTodayComesFirstInTheWalk) {

@@ -190,7 +190,7 @@ TEST_F(EventEditorTest, AnEndBeforeTheStartOrAnInvalidURLOnlyBeeps) {
 
 TEST_F(EventEditorTest, AnUnchangedSubmitWritesNothingAndShowsTheEvent) {
     EventEditor& editor = open("Lunch", berlin(2026, 3, 10, 12));
-    const QString id = editor.session().event.id;
+    const QString id = editor.session().event.id();
     const QByteArray before = fileOf(work, "lunch");
     editor.submit();
     EXPECT_EQ(model->route().kind(), Kind::agenda);

@@ -82,7 +82,7 @@ protected:
     int count(const QString& title) const {
         int n = 0;
         for (const AgendaDay& day : model->agendaDays())
-            for (const AgendaEvent& e : day.timed) n += e.title() == title;
+            for (const AgendaEvent& e : day.timed()) n += e.title() == title;
         return n;
     }
 };

@@ -101,7 +101,7 @@ TEST_F(AppQuickEntryTest, TheHostForwardsToTheAppModel) {
     EXPECT_EQ(host.focusRequest(), app.focusRequest());
 
     AgendaEvent event;
-    event.id = QStringLiteral("occurrence");
+    event.setId(QStringLiteral("occurrence"));
     event.mutableDetails().title = QStringLiteral("Standup");
     app.requestDeletion(AppModel::PendingDeletion::event(event));
     EXPECT_TRUE(host.hasPendingDeletion());

@@ -214,7 +214,7 @@ TEST_F(EventDetailViewTest, TheScreenTakesTheKeyboardAndEscapeOrLeftGoBack) {
 TEST_F(EventDetailViewTest, ReturnHeldDownJoinsOnceAndWithoutAMeetingPassesOn) {
     showPanel();
     openByClick(QStringLiteral("Roadmap review"));
-    const QString id = detail()->event().id;
+    const QString id = detail()->event().id();
     QTest::keyPress(panel.get(), Qt::Key_Return);
     advance(50);
     for (int i = 0; i < 3; ++i) repeatedPress(Qt::Key_Return);

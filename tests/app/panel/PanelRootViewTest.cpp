@@ -48,7 +48,7 @@ protected:
     // The first occurrence in the agenda with this title.
     AgendaEvent event(const QString& title) const {
         for (const AgendaDay& day : model->agendaDays()) {
-            for (const AgendaEvent& e : day.allDay + day.timed)
+            for (const AgendaEvent& e : day.events)
                 if (e.title() == title) return e;
         }
         ADD_FAILURE() << "no event " << title.toStdString();
@@ -85,14 +85,14 @@ TEST_F(PanelRootViewTest, AStoreChangeUpdatesTheListWithoutAReset) {
     ASSERT_NE(feed, nullptr);
     int resets = 0;
     QObject::connect(feed->listModel(), &QAbstractItemModel::modelReset, [&] { ++resets; });
-    QQuickItem* lunchRow = find("agendaRow-" + event(QStringLiteral("Lunch with Ana")).id.toUtf8());
+    QQuickItem* lunchRow = find("agendaRow-" + event(QStringLiteral("Lunch with Ana")).id().toUtf8());
     ASSERT_NE(lunchRow, nullptr);
     const QPointer<QQuickItem> kept(lunchRow);
 
     folder.writeEvent(work, {"coffee", "Coffee", berlin(2026, 3, 10, 15), berlin(2026, 3, 10, 15, 30)});
     reload();
     advance(100);
-    EXPECT_GE(feed->listModel()->indexOfRowID(event(QStringLiteral("Coffee")).id), 0);
+    EXPECT_GE(feed->listModel()->indexOfRowID(event(QStringLiteral("Coffee")).id()), 0);
     EXPECT_EQ(resets, 0);
     EXPECT_TRUE(kept);
 }
@@ -283,7 +283,7 @@ TEST_F(PanelRootViewTest, TheHiddenShortcutsFollowTheRoute) {
 
     // Edit and Show Info open the highlighted item.
     for (const int k : {Qt::Key_E, Qt::Key_I}) {
-        model->setHighlightedEventID(event(QStringLiteral("Lunch with Ana")).id);
+        model->setHighlightedEventID(event(QStringLiteral("Lunch with Ana")).id());
         key(k);
         EXPECT_EQ(model->route().kind(), RouteKind::editEvent);
         key(Qt::Key_BracketRight);  // Next Month does nothing off the agenda
@@ -348,7 +348,7 @@ TEST_F(PanelRootViewTest, TheDeleteQuestionHidesTheToast) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         const AgendaEvent item = event(QString::fromUtf8(c.title));
-        model->setHighlightedEventID(item.id);
+        model->setHighlightedEventID(item.id());
         model->requestDeletion(AppModel::PendingDeletion::event(item));
         advance(600);
         EXPECT_TRUE(shows("questionSlide"));
@@ -356,7 +356,7 @@ TEST_F(PanelRootViewTest, TheDeleteQuestionHidesTheToast) {
         EXPECT_EQ(find<QObject>("questionTitle")->property("text").toString(), QString::fromUtf8(c.question));
         for (const QString& answer : c.answers)
             EXPECT_NE(find(("answer-" + answer).toUtf8().constData()), nullptr) << answer.toStdString();
-        screenshot(QStringLiteral("question-") + item.id.section('/', -1).left(8));
+        screenshot(QStringLiteral("question-") + item.id().section('/', -1).left(8));
 
         key(Qt::Key_Escape, Qt::NoModifier);
         EXPECT_FALSE(model->pendingDeletion().has_value());
@@ -367,7 +367,7 @@ TEST_F(PanelRootViewTest, TheDeleteQuestionHidesTheToast) {
     // The answer deletes; Undo on the toast undoes the addition and asks
     // for the quick-entry field's focus.
     const AgendaEvent lunch = event(QStringLiteral("Lunch with Ana"));
-    model->setHighlightedEventID(lunch.id);
+    model->setHighlightedEventID(lunch.id());
     model->requestDeletion(AppModel::PendingDeletion::event(lunch));
     advance(600);
     QQuickItem* remove = find("answer-Delete");
@@ -377,7 +377,7 @@ TEST_F(PanelRootViewTest, TheDeleteQuestionHidesTheToast) {
     advance(600);
     EXPECT_FALSE(model->pendingDeletion().has_value());
     for (const AgendaDay& day : model->agendaDays())
-        for (const AgendaEvent& e : day.timed) EXPECT_NE(e.title(), QStringLiteral("Lunch with Ana"));
+        for (const AgendaEvent& e : day.timed()) EXPECT_NE(e.title(), QStringLiteral("Lunch with Ana"));
 
     const int focus = model->focusRequest();
     QQuickItem* undo = find("toastUndo");
@@ -395,7 +395,7 @@ TEST_F(PanelRootViewTest, TheQuestionBarsCloseButtonCancels) {
     makeModel();
     showPanel();
     const AgendaEvent lunch = event(QStringLiteral("Lunch with Ana"));
-    model->setHighlightedEventID(lunch.id);
+    model->setHighlightedEventID(lunch.id());
     model->requestDeletion(AppModel::PendingDeletion::event(lunch));
     advance(600);
     QQuickItem* close = find("questionClose");
@@ -407,7 +407,7 @@ TEST_F(PanelRootViewTest, TheQuestionBarsCloseButtonCancels) {
 
     model->requestDeletion(AppModel::PendingDeletion::event(lunch));
     advance(600);
-    model->setHighlightedEventID(event(QStringLiteral("Standup")).id);
+    model->setHighlightedEventID(event(QStringLiteral("Standup")).id());
     advance(600);
     EXPECT_FALSE(shows("questionSlide"));
 }

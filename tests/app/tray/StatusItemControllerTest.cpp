@@ -42,6 +42,9 @@ protected:
     StatusItemControllerTest() { engine.addImportPath(QStringLiteral("qrc:/")); }
 
     StatusItemController& makeController(std::function<void()> openSettings = {}, bool reduceMotion = true) {
+        // A controller made before goes first: it lets go of the model that
+        // makeModel replaces.
+        controller.reset();
         makeModel();
         controller = std::make_unique<StatusItemController>(StatusItemController::Services{
             *model, defaults, time, engine, nullptr, std::move(openSettings), {}, [this] { ++quits; },
