@@ -275,8 +275,11 @@ bool AppDelegate::handleReopen(const QByteArray& startupId) {
 
 SettingsWindowController& AppDelegate::settingsWindow() {
     if (!settingsWindow_) {
-        settingsModel_ = std::make_unique<SettingsModel>(SettingsModel::Services{
-            *defaults_, shortcuts_.get(), &model_->store().reminders(), appearance_.get(), clock_.get()});
+        SettingsModel::Services settingsServices{*defaults_, shortcuts_.get(), &model_->store().reminders(),
+                                                 appearance_.get(), clock_.get()};
+        settingsServices.calendars = &model_->store();
+        settingsServices.languageModel = languageModel_.get();
+        settingsModel_ = std::make_unique<SettingsModel>(std::move(settingsServices));
         aboutPane_ = std::make_unique<AboutPaneModel>(
             AboutPaneModel::Info{AppInfo::displayName(), AppInfo::name(), AppInfo::shortVersion(),
                                  AppInfo::buildVersion(), AppInfo::rightsNotice()},

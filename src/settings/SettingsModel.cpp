@@ -1,10 +1,12 @@
 #include "settings/SettingsModel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/tray/MenuBarStyle.h"
 #include "app/tray/StatusIcon.h"
 #include "calendar/PreferenceDefaults.h"
+#include "calendar/CalendarStore.h"
 #include "calendar/ReminderStore.h"
 #include "kit/Feedback.h"
 #include "platform/app/Clock.h"
@@ -12,6 +14,9 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/format/DurationFormatter.h"
 #include "platform/hotkeys/GlobalShortcuts.h"
+#include "platform/log/Log.h"
+#include "platform/model/LanguageModel.h"
+#include "platform/workspace/FolderOpener.h"
 #include "settings/SettingsTab.h"
 
 namespace quillet {
@@ -22,6 +27,11 @@ const QString kShowRemindersKey = QString(prefs::showReminders);
 const QString kKeepsStateKey = QString(prefs::keepsStateMinutes);
 constexpr qint64 kKeepsStateDefault = 2;
 const QString kTabKey = QString::fromLatin1(kSettingsTabKey);
+
+const log::Logger& settingsModelLog() {
+    static const log::Logger logger(log::kAppSubsystem, "Settings");
+    return logger;
+}
 
 const Clock& clockOrSystem(const Clock* clock) {
     static const SystemClock system;
@@ -36,7 +46,10 @@ SettingsModel::SettingsModel(Services services, QObject* parent)
       shortcuts_(services.shortcuts),
       reminders_(services.reminders),
       appearance_(services.appearance),
-      clock_(clockOrSystem(services.clock)) {
+      clock_(clockOrSystem(services.clock)),
+      calendars_(services.calendars),
+      languageModel_(services.languageModel),
+      openFolder_(std::move(services.openFolder)) {
     connect(&defaults_, &Defaults::changed, this, &SettingsModel::preferenceChanged);
     if (reminders_) connect(reminders_, &ReminderStore::isEnabledChanged, this, &SettingsModel::switchesChanged);
     if (appearance_) connect(appearance_, &Appearance::darkModeChanged, this, &SettingsModel::darkModeChanged);
@@ -58,6 +71,21 @@ QVariantList SettingsModel::sidebar() const {
         groups.append(QVariant(entries));
     }
     return groups;
+}
+
+CalendarStore* SettingsModel::calendars() const { return calendars_; }
+
+model::LanguageModel* SettingsModel::languageModel() const { return languageModel_; }
+
+void SettingsModel::openFolder(const QString& folder) const {
+    if (openFolder_) {
+        openFolder_(folder);
+        return;
+    }
+    const workspace::OpenResult result = workspace::FolderOpener().open(folder);
+    if (!workspace::succeeded(result)) {
+        settingsModelLog().error("Could not open the folder %s: %s", folder, log::pub(workspace::describe(result)));
+    }
 }
 
 bool SettingsModel::darkMode() const { return appearance_ && appearance_->darkMode(); }

@@ -18,6 +18,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -27,10 +28,14 @@
 namespace quillet {
 
 class Appearance;
+class CalendarStore;
 class Clock;
 class Defaults;
 class GlobalShortcuts;
 class ReminderStore;
+namespace model {
+class LanguageModel;
+}
 
 class SettingsModel : public QObject {
     Q_OBJECT
@@ -55,6 +60,13 @@ public:
         ReminderStore* reminders = nullptr;    // none: "showReminders" is a preference like the others
         Appearance* appearance = nullptr;      // none: drawn light
         const Clock* clock = nullptr;          // none: the system's clock
+        // What the store panes show and change; none: they show no calendars.
+        CalendarStore* calendars = nullptr;
+        // Whether the on-device model can read what is typed; none: it cannot.
+        model::LanguageModel* languageModel = nullptr;
+        // Opens a folder in the desktop's file manager ("Open Privacy
+        // Settings"); none: the workspace's folder opener.
+        std::function<void(const QString& folder)> openFolder;
     };
 
     explicit SettingsModel(Services services, QObject* parent = nullptr);
@@ -95,6 +107,11 @@ public:
 
     QObject* globalShortcuts() const;
 
+    // The services the panes reach through the model.
+    CalendarStore* calendars() const;
+    model::LanguageModel* languageModel() const;
+    void openFolder(const QString& folder) const;
+
     // How long the panel keeps its state, "keepsStateMinutes": the stored
     // whole number, else 2.
     qint64 keepsStateMinutes() const;
@@ -124,6 +141,9 @@ private:
     QPointer<ReminderStore> reminders_;
     QPointer<Appearance> appearance_;
     const Clock& clock_;
+    QPointer<CalendarStore> calendars_;
+    QPointer<model::LanguageModel> languageModel_;
+    std::function<void(const QString& folder)> openFolder_;
 };
 
 }  // namespace quillet
