@@ -296,7 +296,7 @@ TEST_F(FeedUpdateEngineTest, AGoodUpdateIsDownloadedVerifiedUnpackedInstalledAnd
 TEST_F(FeedUpdateEngineTest, TheNewVersionIsStartedWithoutAShellAndTheOldOneSweptAtItsStart) {
     const QString marker = test::privateRoot() + QStringLiteral("/started");
     newArchive(QStringLiteral("1.1.0"),
-               test::releaseEntries(QStringLiteral("1.1.0"),
+               test::releaseEntries("1.1.0", {},
                                     "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + marker.toUtf8() + "'\n"));
     serveReleases({release(QStringLiteral("1.1.0"))});
     FeedUpdateEngine::Services real = services();
@@ -472,9 +472,9 @@ TEST_F(FeedUpdateEngineTest, AnArchiveThatFailsADownloadOrInstallStepLeavesCurre
          2001},
         {"holding a link",
          [](FeedUpdateEngineTest& t) {
-             QList<test::ArchiveEntry> entries = test::releaseEntries(QStringLiteral("1.1.0"), "#!/bin/sh\n");
-             entries.append({QStringLiteral("quillet-1.1.0/bin/sh"), test::ArchiveEntry::Type::symlink, {}, 0777,
-                             QStringLiteral("/bin/sh")});
+             QList<test::ArchiveEntry> entries = test::releaseEntries("1.1.0", {}, "#!/bin/sh\n");
+             entries.append(test::ArchiveEntry::special("quillet-1.1.0/bin/sh", test::ArchiveEntry::Type::symlink,
+                                                        "/bin/sh"));
              t.newArchive(QStringLiteral("1.1.0"), entries);
          },
          4009},

@@ -12,7 +12,7 @@
 #include <QProcess>
 #include <sys/stat.h>
 
-#include "TestArchive.h"
+#include "TestTree.h"
 #include "platform/app/AppInfo.h"
 #include "platform/updates/UpdateArchive.h"
 #include "platform/updates/UpdateSignature.h"

@@ -6,7 +6,8 @@
 #include <QRandomGenerator>
 #include <sys/stat.h>
 
-#include "TestArchive.h"
+#include "TestTree.h"
+#include "support/updates/TestUpdateArchive.h"
 #include "platform/updates/UpdateArchive.h"
 #include "support/TestEnvironment.h"
 
@@ -14,7 +15,7 @@ namespace quillet::updates {
 namespace {
 
 using test::Compression;
-using test::TestEntry;
+using TestEntry = test::ArchiveEntry;
 using Kind = ArchiveFailure::Kind;
 using Type = TestEntry::Type;
 
@@ -43,7 +44,7 @@ protected:
 
     ArchiveResult extract(const QList<TestEntry>& entries, const QString& version = "1.1.0",
                           const ArchiveLimits& limits = {}) {
-        test::writeTestArchive(archive, entries);
+        EXPECT_TRUE(test::writeTestArchive(archive, entries));
         return extractUpdateArchive(archive, versions, version, limits);
     }
 
@@ -78,7 +79,7 @@ TEST_F(UpdateArchiveTest, EveryCompressionTheReleasesUseIsRead) {
     for (Compression compression : {Compression::none, Compression::gzip, Compression::xz, Compression::zstd,
                                     Compression::bzip2}) {
         SCOPED_TRACE(int(compression));
-        test::writeTestArchive(archive, test::releaseEntries("1.1.0"), compression);
+        ASSERT_TRUE(test::writeTestArchive(archive, test::releaseEntries("1.1.0"), compression));
         const ArchiveResult result = extractUpdateArchive(archive, versions, "1.1.0");
         ASSERT_FALSE(result.failure) << result.failure->detail.toStdString();
         EXPECT_EQ(readAll(versions + "/1.1.0/VERSION"), "1.1.0\n");
@@ -205,10 +206,10 @@ TEST_F(UpdateArchiveTest, AnOfferedVersionThatCannotNameAFolderIsRefused) {
 }
 
 TEST_F(UpdateArchiveTest, WhatIsNoArchiveOrIsCutShortIsUnreadable) {
-    test::writeTestArchive(archive, test::releaseEntries("1.1.0") +
+    ASSERT_TRUE(test::writeTestArchive(archive, test::releaseEntries("1.1.0") +
                                         QList<TestEntry>{TestEntry::file("quillet-1.1.0/share/big",
                                                                          QByteArray(256 * 1024, 'x'))},
-                           Compression::none);
+                           Compression::none));
     const QByteArray whole = readAll(archive);
     const QList<std::pair<const char*, QByteArray>> cases = {
         {"text", "this is not an archive at all\n"},
@@ -233,7 +234,7 @@ TEST_F(UpdateArchiveTest, WhatIsNoArchiveOrIsCutShortIsUnreadable) {
 }
 
 TEST_F(UpdateArchiveTest, AMissingVersionsFolderIsADiskFault) {
-    test::writeTestArchive(archive, test::releaseEntries("1.1.0"));
+    ASSERT_TRUE(test::writeTestArchive(archive, test::releaseEntries("1.1.0")));
     const ArchiveResult result = extractUpdateArchive(archive, versions + "/nowhere", "1.1.0");
     ASSERT_TRUE(result.failure);
     EXPECT_EQ(result.failure->kind, Kind::io);
@@ -243,7 +244,7 @@ TEST_F(UpdateArchiveTest, AMissingVersionsFolderIsADiskFault) {
 TEST_F(UpdateArchiveTest, CancellingBetweenEntriesLeavesNothing) {
     for (int allowed : {0, 1, 3, 5}) {
         SCOPED_TRACE(allowed);
-        test::writeTestArchive(archive, test::releaseEntries("1.1.0"));
+        ASSERT_TRUE(test::writeTestArchive(archive, test::releaseEntries("1.1.0")));
         int asked = 0;
         const ArchiveResult result =
             extractUpdateArchive(archive, versions, "1.1.0", {}, {}, [&] { return asked++ >= allowed; });
@@ -261,7 +262,7 @@ TEST_F(UpdateArchiveTest, ProgressFollowsTheArchiveReadAndEndsAtOne) {
     generator.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
     const QList<TestEntry> entries =
         test::releaseEntries("1.1.0") + QList<TestEntry>{TestEntry::file("quillet-1.1.0/share/noise", noise)};
-    test::writeTestArchive(archive, entries);
+    ASSERT_TRUE(test::writeTestArchive(archive, entries));
 
     QList<double> seen;
     const ArchiveResult result =

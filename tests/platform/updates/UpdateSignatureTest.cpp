@@ -1,38 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <sodium.h>
 
 #include "platform/updates/UpdateSignature.h"
 #include "support/TestEnvironment.h"
+#include "support/updates/TestSigningKey.h"
 
 namespace quillet::updates {
 namespace {
 
-struct KeyPair {
-    QByteArray publicKey = QByteArray(crypto_sign_PUBLICKEYBYTES, '\0');
-    QByteArray secretKey = QByteArray(crypto_sign_SECRETKEYBYTES, '\0');
-
-    KeyPair() {
-        EXPECT_GE(sodium_init(), 0);
-        crypto_sign_keypair(reinterpret_cast<unsigned char*>(publicKey.data()),
-                            reinterpret_cast<unsigned char*>(secretKey.data()));
-    }
-    UpdatePublicKey key() const { return *UpdatePublicKey::fromBase64(QString::fromLatin1(publicKey.toBase64())); }
-
-    // The multi-part form, fed in pieces of `piece` bytes.
-    QByteArray sign(const QByteArray& message, qsizetype piece = 1000) const {
-        crypto_sign_state state;
-        crypto_sign_init(&state);
-        for (qsizetype at = 0; at < message.size(); at += piece) {
-            const QByteArray part = message.mid(at, piece);
-            crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(part.constData()), part.size());
-        }
-        QByteArray signature(crypto_sign_BYTES, '\0');
-        crypto_sign_final_create(&state, reinterpret_cast<unsigned char*>(signature.data()), nullptr,
-                                 reinterpret_cast<const unsigned char*>(secretKey.constData()));
-        return signature;
-    }
+// A fresh key pair, signing as releases are signed.
+struct KeyPair : quillet::test::TestSigningKey {
+    UpdatePublicKey key() const { return *UpdatePublicKey::fromBase64(publicKeyBase64()); }
 };
 
 QByteArray flipped(QByteArray bytes, qsizetype at) {
@@ -76,7 +55,7 @@ TEST(UpdateSignatureTest, OnlyTheSignedBytesUnderTheRightKeyVerify) {
     const KeyPair pair;
     const KeyPair other;
     const QByteArray message = R"({"format": 1, "releases": []})";
-    const QByteArray signature = pair.sign(message, 7);
+    const QByteArray signature = pair.sign(message);
     EXPECT_TRUE(verifySignature(message, signature, pair.key()));
 
     EXPECT_FALSE(verifySignature(flipped(message, 3), signature, pair.key()));
@@ -94,10 +73,7 @@ TEST(UpdateSignatureTest, APlainDetachedSignatureIsNotTheMultiPartForm) {
     // message; a one-shot signature of the same bytes must not pass.
     const KeyPair pair;
     const QByteArray message = "release archive";
-    QByteArray detached(crypto_sign_BYTES, '\0');
-    crypto_sign_detached(reinterpret_cast<unsigned char*>(detached.data()), nullptr,
-                         reinterpret_cast<const unsigned char*>(message.constData()), message.size(),
-                         reinterpret_cast<const unsigned char*>(pair.secretKey.constData()));
+    const QByteArray detached = pair.signDetached(message);
     EXPECT_FALSE(verifySignature(message, detached, pair.key()));
     EXPECT_FALSE(verifyFileSignature(writeTemp(message), detached, pair.key()));
 }
@@ -108,7 +84,7 @@ TEST(UpdateSignatureTest, AFileIsVerifiedAcrossItsChunks) {
     // More than three 64 KiB chunks and a partial one.
     QByteArray data;
     for (int i = 0; data.size() < 3 * 65536 + 1234; ++i) data += QByteArray::number(i) + ',';
-    const QByteArray signature = pair.sign(data, 4096);
+    const QByteArray signature = pair.sign(data);
     const QString path = writeTemp(data);
     EXPECT_TRUE(verifyFileSignature(path, signature, pair.key()));
     EXPECT_FALSE(verifyFileSignature(path, signature, other.key()));

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <unistd.h>
 
-#include "TestArchive.h"
+#include "TestTree.h"
 #include "platform/updates/UserInstall.h"
 #include "support/TestEnvironment.h"
 

@@ -42,6 +42,14 @@ QByteArray TestSigningKey::signFile(const QString& path) const {
     return signature;
 }
 
+QByteArray TestSigningKey::signDetached(const QByteArray& message) const {
+    QByteArray signature(crypto_sign_BYTES, 0);
+    crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
+                         reinterpret_cast<const unsigned char*>(message.constData()), quint64(message.size()),
+                         reinterpret_cast<const unsigned char*>(secretKey_.constData()));
+    return signature;
+}
+
 QByteArray TestSigningKey::signedFeed(const QByteArray& payload) const {
     const QJsonObject envelope{{QStringLiteral("payload"), QString::fromLatin1(payload.toBase64())},
                                {QStringLiteral("signature"), QString::fromLatin1(sign(payload).toBase64())}};

@@ -15,6 +15,9 @@ public:
     QString publicKeyBase64() const;
     QByteArray sign(const QByteArray& message) const;  // 64 bytes
     QByteArray signFile(const QString& path) const;    // empty when it cannot be read
+    // A one-shot signature of the same key, which releases are not signed
+    // with (to show it is refused).
+    QByteArray signDetached(const QByteArray& message) const;
 
     // {"payload": base64(payload), "signature": base64(signature of payload)}
     QByteArray signedFeed(const QByteArray& payload) const;

@@ -2,6 +2,8 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <sys/sysmacros.h>
+#include <sys/types.h>
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -12,46 +14,76 @@ namespace {
 
 using ArchivePtr = std::unique_ptr<archive, decltype(&archive_write_free)>;
 
-ArchivePtr openArchive(const QString& path) {
+ArchivePtr openArchive(const QString& path, Compression compression) {
     ArchivePtr a(archive_write_new(), &archive_write_free);
-    archive_write_add_filter_gzip(a.get());
     archive_write_set_format_pax_restricted(a.get());
-    if (archive_write_open_filename(a.get(), QFile::encodeName(path).constData()) != ARCHIVE_OK) return {nullptr, &archive_write_free};
+    switch (compression) {
+    case Compression::none:
+        break;
+    case Compression::gzip:
+        archive_write_add_filter_gzip(a.get());
+        break;
+    case Compression::xz:
+        archive_write_add_filter_xz(a.get());
+        break;
+    case Compression::zstd:
+        archive_write_add_filter_zstd(a.get());
+        break;
+    case Compression::bzip2:
+        archive_write_add_filter_bzip2(a.get());
+        break;
+    }
+    if (archive_write_open_filename(a.get(), QFile::encodeName(path).constData()) != ARCHIVE_OK) {
+        return {nullptr, &archive_write_free};
+    }
     return a;
 }
 
-bool writeHeader(archive* a, const ArchiveEntry& entry, qint64 size) {
-    archive_entry* e = archive_entry_new();
-    archive_entry_set_pathname(e, entry.path.toUtf8().constData());
-    archive_entry_set_mtime(e, 1767225600, 0);
-    switch (entry.type) {
-    case ArchiveEntry::Type::file:
-        archive_entry_set_filetype(e, AE_IFREG);
-        archive_entry_set_size(e, size);
+bool writeHeader(archive* a, const ArchiveEntry& e, qint64 size) {
+    archive_entry* entry = archive_entry_new();
+    archive_entry_set_pathname(entry, e.path.constData());
+    archive_entry_set_perm(entry, mode_t(e.mode));
+    archive_entry_set_mtime(entry, 1700000000, 0);
+    switch (e.type) {
+        using T = ArchiveEntry::Type;
+    case T::file:
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_size(entry, size);
         break;
-    case ArchiveEntry::Type::folder:
-        archive_entry_set_filetype(e, AE_IFDIR);
+    case T::folder:
+        archive_entry_set_filetype(entry, AE_IFDIR);
         break;
-    case ArchiveEntry::Type::symlink:
-        archive_entry_set_filetype(e, AE_IFLNK);
-        archive_entry_set_symlink(e, entry.linkTarget.toUtf8().constData());
+    case T::symlink:
+        archive_entry_set_filetype(entry, AE_IFLNK);
+        archive_entry_set_symlink(entry, e.link.constData());
         break;
-    case ArchiveEntry::Type::hardlink:
-        archive_entry_set_filetype(e, AE_IFREG);
-        archive_entry_set_hardlink(e, entry.linkTarget.toUtf8().constData());
+    case T::hardlink:
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_hardlink(entry, e.link.constData());
+        break;
+    case T::charDevice:
+        archive_entry_set_filetype(entry, AE_IFCHR);
+        archive_entry_set_rdev(entry, makedev(1, 3));
+        break;
+    case T::blockDevice:
+        archive_entry_set_filetype(entry, AE_IFBLK);
+        archive_entry_set_rdev(entry, makedev(8, 0));
+        break;
+    case T::fifo:
+        archive_entry_set_filetype(entry, AE_IFIFO);
         break;
     }
-    archive_entry_set_perm(e, mode_t(entry.mode));
-    const bool ok = archive_write_header(a, e) == ARCHIVE_OK;
-    archive_entry_free(e);
+    // Odd entries (setuid bits, devices) are written with a warning.
+    const bool ok = archive_write_header(a, entry) >= ARCHIVE_WARN;
+    archive_entry_free(entry);
     return ok;
 }
 
 bool writeEntries(archive* a, const QList<ArchiveEntry>& entries) {
-    for (const ArchiveEntry& entry : entries) {
-        if (!writeHeader(a, entry, entry.content.size())) return false;
-        if (entry.type == ArchiveEntry::Type::file && !entry.content.isEmpty() &&
-            archive_write_data(a, entry.content.constData(), size_t(entry.content.size())) != entry.content.size()) {
+    for (const ArchiveEntry& e : entries) {
+        if (!writeHeader(a, e, e.data.size())) return false;
+        if (e.type == ArchiveEntry::Type::file && !e.data.isEmpty() &&
+            archive_write_data(a, e.data.constData(), size_t(e.data.size())) != e.data.size()) {
             return false;
         }
     }
@@ -60,31 +92,56 @@ bool writeEntries(archive* a, const QList<ArchiveEntry>& entries) {
 
 }  // namespace
 
-bool writeTestArchive(const QString& path, const QList<ArchiveEntry>& entries) {
-    ArchivePtr a = openArchive(path);
+ArchiveEntry ArchiveEntry::file(QByteArray path, QByteArray data, int mode) {
+    ArchiveEntry entry;
+    entry.path = std::move(path);
+    entry.data = std::move(data);
+    entry.mode = mode;
+    return entry;
+}
+
+ArchiveEntry ArchiveEntry::folder(QByteArray path, int mode) {
+    ArchiveEntry entry;
+    entry.path = std::move(path);
+    entry.type = Type::folder;
+    entry.mode = mode;
+    return entry;
+}
+
+ArchiveEntry ArchiveEntry::special(QByteArray path, Type type, QByteArray link) {
+    ArchiveEntry entry;
+    entry.path = std::move(path);
+    entry.type = type;
+    entry.link = std::move(link);
+    entry.mode = type == Type::symlink ? 0777 : 0644;
+    return entry;
+}
+
+QList<ArchiveEntry> releaseEntries(const QByteArray& version, const QByteArray& top, const QByteArray& executable) {
+    const QByteArray t = top.isEmpty() ? "quillet-" + version : top;
+    return {
+        ArchiveEntry::folder(t + "/"),
+        ArchiveEntry::folder(t + "/bin/"),
+        ArchiveEntry::file(t + "/bin/quillet", executable.isEmpty() ? "#!/bin/sh\necho " + version + "\n" : executable,
+                           0755),
+        ArchiveEntry::file(t + "/VERSION", version + "\n"),
+        ArchiveEntry::folder(t + "/share/"),
+        ArchiveEntry::file(t + "/share/notes.txt", "notes of " + version),
+    };
+}
+
+bool writeTestArchive(const QString& path, const QList<ArchiveEntry>& entries, Compression compression) {
+    ArchivePtr a = openArchive(path, compression);
     if (!a || !writeEntries(a.get(), entries)) return false;
     return archive_write_close(a.get()) == ARCHIVE_OK;
 }
 
-QList<ArchiveEntry> releaseEntries(const QString& version, const QByteArray& executable) {
-    const QString top = QStringLiteral("quillet-") + version;
-    using Type = ArchiveEntry::Type;
-    return {
-        {top + QLatin1Char('/'), Type::folder, {}, 0755, {}},
-        {top + QStringLiteral("/bin/"), Type::folder, {}, 0755, {}},
-        {top + QStringLiteral("/bin/quillet"), Type::file, executable, 0755, {}},
-        {top + QStringLiteral("/VERSION"), Type::file, version.toUtf8() + '\n', 0644, {}},
-    };
-}
-
 bool writeReleaseArchive(const QString& path, const QString& version, const QByteArray& executable, qint64 fillerBytes) {
-    ArchivePtr a = openArchive(path);
-    if (!a || !writeEntries(a.get(), releaseEntries(version, executable))) return false;
+    ArchivePtr a = openArchive(path, Compression::gzip);
+    const QByteArray v = version.toUtf8();
+    if (!a || !writeEntries(a.get(), releaseEntries(v, {}, executable))) return false;
     if (fillerBytes > 0) {
-        const QString top = QStringLiteral("quillet-") + version;
-        using Type = ArchiveEntry::Type;
-        if (!writeEntries(a.get(), {{top + QStringLiteral("/share/"), Type::folder, {}, 0755, {}}})) return false;
-        if (!writeHeader(a.get(), {top + QStringLiteral("/share/filler"), Type::file, {}, 0644, {}}, fillerBytes)) return false;
+        if (!writeHeader(a.get(), ArchiveEntry::file("quillet-" + v + "/share/filler", {}), fillerBytes)) return false;
         QByteArray chunk(1024 * 1024, 0);
         QRandomGenerator random(7);
         for (qint64 left = fillerBytes; left > 0;) {
