@@ -4,23 +4,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
 #include "platform/app/VersionOrder.h"
 #include "platform/updates/UpdateErrors.h"
 #include "platform/updates/UpdateSignature.h"
+#include "platform/updates/UserInstall.h"
 
 namespace quillet::updates {
 namespace {
-
-// A version becomes a folder name (versions/<version>), so it is kept to
-// the characters of version texts.
-bool isPlainVersion(const QString& version) {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9][0-9A-Za-z.+-]{0,63}$"));
-    return pattern.match(version).hasMatch() && !version.contains(QLatin1String(".."));
-}
 
 // Reads the members of one JSON object; the first fault sticks.
 class Reader {
@@ -117,7 +110,9 @@ bool readRelease(const QJsonValue& value, const QString& where, FeedRelease* rel
     const std::optional<QString> minimumDebian = reader.text("minimumDebian", false);
     const std::optional<QJsonObject> archives = reader.object("archives");
     if (!fault->isEmpty()) return false;
-    if (!isPlainVersion(*version)) return reader.fail(QStringLiteral("the version of %1 is not a version").arg(where));
+    // The version names a folder of the install (versions/<version>), by
+    // the same rule the release tools check.
+    if (!UserInstall::isVersionName(*version)) return reader.fail(QStringLiteral("the version of %1 is not a version").arg(where));
     release->version = *version;
     release->build = build.value_or(QString());
     release->critical = *critical;

@@ -48,7 +48,7 @@ TEST(UpdateFeed, AnyOtherFaultMakesThePayloadMalformed) {
              Case{R"({"format": 1, "releases": [{"build": "1"}]})", "release 0 has no \"version\""},
              Case{R"({"format": 1, "releases": [{"version": 1.2}]})", "\"version\" of release 0 is not a text"},
              Case{R"({"format": 1, "releases": [{"version": "../1.2"}]})", "the version of release 0 is not a version"},
-             Case{R"({"format": 1, "releases": [{"version": "1..2"}]})", "the version of release 0 is not a version"},
+             Case{R"({"format": 1, "releases": [{"version": "-1.2"}]})", "the version of release 0 is not a version"},
              Case{R"({"format": 1, "releases": [{"version": "1.2/x"}]})", "the version of release 0 is not a version"},
              Case{R"({"format": 1, "releases": [{"version": "1.2", "critical": "yes"}]})",
                   "\"critical\" of release 0 is not true or false"},
