@@ -675,13 +675,10 @@ bool FeedUpdateEngine::isCurrent(quint64 id, std::optional<Stage> stage) const {
     return session_ && session_->id == id && (!stage || session_->stage == *stage);
 }
 
-bool FeedUpdateEngine::isUnpacked(const QString& version) const {
-    return install_ && QFileInfo(install_->versionsFolder() + QLatin1Char('/') + version).isDir();
-}
+bool FeedUpdateEngine::isUnpacked(const QString& version) const { return install_ && install_->hasVersion(version); }
 
 void FeedUpdateEngine::discardUnpacked(const QString& version) {
-    if (!install_ || version == install_->runningVersion() || install_->currentVersion() == version) return;
-    QDir(install_->versionsFolder() + QLatin1Char('/') + version).removeRecursively();
+    if (install_) install_->discardVersion(version);
 }
 
 // MARK: - Automatic checks and preferences

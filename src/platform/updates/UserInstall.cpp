@@ -123,6 +123,19 @@ std::optional<QString> UserInstall::activate(const QString& version) const {
     return std::nullopt;
 }
 
+bool UserInstall::hasVersion(const QString& version) const {
+    if (!isVersionName(version)) return false;
+    const FolderHandle versions = FolderHandle::open(versionsFolder());
+    const auto info = versions.isOpen() ? versions.statChild(QFile::encodeName(version)) : std::nullopt;
+    return info && S_ISDIR(info->st_mode);
+}
+
+bool UserInstall::discardVersion(const QString& version) const {
+    if (!isVersionName(version) || version == runningVersion_ || currentVersion() == version) return false;
+    const FolderHandle versions = FolderHandle::open(versionsFolder());
+    return versions.isOpen() && versions.removeTree(QFile::encodeName(version));
+}
+
 QStringList UserInstall::sweep() const {
     QStringList removed;
     const FolderHandle root = FolderHandle::open(root_);

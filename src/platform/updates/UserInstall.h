@@ -49,6 +49,13 @@ public:
     // real folder holding an executable `bin/quillet`. On failure `current`
     // is as it was, and the reason (for the log) is given.
     std::optional<QString> activate(const QString& version) const;
+    // Whether `versions/<version>` is a real folder (a link is not).
+    bool hasVersion(const QString& version) const;
+    // Removes `versions/<version>` without following a link in it (the
+    // link itself goes), unless it is the running or the current version.
+    // Whether it is gone.
+    bool discardVersion(const QString& version) const;
+
     // Removes every version folder except the running one and the one
     // `current` names, leftover `versions/.incoming-*` folders and
     // `current.new-*` links. Links are removed, never followed. While

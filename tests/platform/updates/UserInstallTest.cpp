@@ -210,6 +210,29 @@ TEST_F(UserInstallTest, SweepingKeepsTheRunningAndCurrentVersionsOnly) {
     EXPECT_EQ(entries(outside), QStringList{"precious.txt"});
 }
 
+TEST_F(UserInstallTest, AnUnpackedVersionIsARealFolderAndGoesWithoutFollowingLinks) {
+    for (const char* version : {"1.0.0", "1.1.0", "1.2.0"}) addVersion(version);
+    ASSERT_EQ(install().activate("1.1.0"), std::nullopt);
+    const QString outside = quillet::test::privateRoot() + "/outside";
+    test::writeFileAt(outside + "/precious.txt", "keep me");
+    makeLink(outside, root + "/versions/1.3.0");
+    makeLink(outside, root + "/versions/1.2.0/share");
+
+    EXPECT_TRUE(install().hasVersion("1.2.0"));
+    EXPECT_FALSE(install().hasVersion("1.3.0"));  // a link
+    EXPECT_FALSE(install().hasVersion("1.4.0"));
+    EXPECT_FALSE(install().hasVersion(".."));
+
+    // The running and the current version stay.
+    EXPECT_FALSE(install("1.0.0").discardVersion("1.0.0"));
+    EXPECT_FALSE(install("1.0.0").discardVersion("1.1.0"));
+    EXPECT_FALSE(install("1.0.0").discardVersion(".."));
+    EXPECT_TRUE(install("1.0.0").discardVersion("1.2.0"));
+    EXPECT_TRUE(install("1.0.0").discardVersion("1.3.0"));
+    EXPECT_EQ(entries(root + "/versions"), (QStringList{"1.0.0", "1.1.0"}));
+    EXPECT_EQ(entries(outside), QStringList{"precious.txt"});
+}
+
 TEST_F(UserInstallTest, SweepingWithoutALegibleCurrentRemovesNoVersion) {
     for (const char* version : {"0.9.0", "1.0.0", "1.1.0"}) addVersion(version);
     test::writeFileAt(root + "/versions/.incoming-abc123/x", "half");
