@@ -1,8 +1,9 @@
 #include "kit/spare/WindowSpring.h"
 
+#include "kit/Motion.h"
+
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace quillet {
 namespace {
@@ -26,8 +27,8 @@ WindowSpring::WindowSpring(QWindow& window, QPointF target, QPointF velocity, do
       position_(window.framePosition()),
       velocity_(velocity),
       target_(target),
-      stiffness_(std::pow(2 * std::numbers::pi / response, 2)),
-      damping_(dampingFraction * 4 * std::numbers::pi / response),
+      stiffness_(MotionAnimation::spring(response, dampingFraction).toSpring().stiffness),
+      damping_(MotionAnimation::spring(response, dampingFraction).toSpring().damping),
       completion_(std::move(completion)),
       scheduler_(scheduler),
       clock_(clock),
@@ -59,6 +60,13 @@ void WindowSpring::step() {
     const Clock::MonotonicPoint now = clock_.monotonicNow();
     const double dt = std::min(std::chrono::duration<double>(now - last_).count(), maximumStep);
     last_ = now;
+    // No response time is an infinitely stiff spring: the window is there
+    // at once (stepping it would only give infinities).
+    if (!std::isfinite(stiffness_)) {
+        window_->setFramePosition(onPixels(target_));
+        finish();
+        return;
+    }
     // Semi-implicit Euler with unit mass: the new velocity moves the window.
     const QPointF acceleration = -stiffness_ * (position_ - target_) - damping_ * velocity_;
     velocity_ += acceleration * dt;

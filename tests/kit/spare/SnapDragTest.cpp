@@ -135,6 +135,21 @@ TEST(WindowSpring, SettlesOnTheTargetOnceNearAndSlowAtOnce) {
     EXPECT_EQ(time.pendingCount(), 0);
 }
 
+TEST(WindowSpring, NoResponseTimeIsThereOnTheFirstFrame) {
+    FakeTime time(kStart);
+    auto window = windowAt(QPoint(100, 100));
+    const DisplayInfo display = test::display(QStringLiteral("A"), QRectF(0, 0, 1280, 800), QRectF(0, 0, 1280, 800));
+    for (const double response : {0.0, -1.0}) {
+        int settled = 0;
+        auto spring = WindowSpring::start(
+            *window, display, QPointF(700, 300), QPointF(2000, 0), response, 0.8, [&] { ++settled; }, time, time);
+        time.advance(17ms);
+        EXPECT_EQ(settled, 1) << response;
+        EXPECT_EQ(window->framePosition(), QPoint(700, 300)) << response;
+        window->setFramePosition(QPoint(100, 100));
+    }
+}
+
 TEST(WindowSpring, StopsWithoutItsCompletionWhenStoppedOrItsWindowGoes) {
     FakeTime time(kStart);
     const DisplayInfo display = test::display(QStringLiteral("A"), QRectF(0, 0, 1280, 800), QRectF(0, 0, 1280, 800));
