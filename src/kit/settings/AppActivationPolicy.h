@@ -28,10 +28,6 @@ class AppActivationPolicy {
 public:
     AppActivationPolicy() = delete;
 
-    // Whether the program is an agent that switches its presence while a
-    // window shows: never on this desktop (see above).
-    static constexpr bool isAgent() { return false; }
-
     // Names the program to the desktop: the desktop file's name is the
     // bundle identifier (the file a package or the login item installs).
     // Call before the first window is made.

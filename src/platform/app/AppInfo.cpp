@@ -27,6 +27,5 @@ QUrl updateFeedUrl() { return QUrl(QStringLiteral(QUILLET_UPDATE_FEED_URL), QUrl
 
 QString updatePublicKey() { return QStringLiteral(QUILLET_UPDATE_PUBLIC_KEY); }
 
-bool isAgent() { return true; }
 
 }  // namespace quillet::AppInfo

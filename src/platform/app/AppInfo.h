@@ -18,6 +18,5 @@ QString rightsNotice();      // "© 2026 Fernhollow. All rights reserved."
 QUrl updateFeedUrl();
 // The Ed25519 key that signs the update feed and its archives, as base64.
 QString updatePublicKey();
-bool isAgent();              // a tray program without a main window: true
 
 }  // namespace quillet::AppInfo

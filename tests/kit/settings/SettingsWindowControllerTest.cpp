@@ -386,7 +386,6 @@ TEST(AppActivationPolicy, OrdinaryWindowsAreDecoratedTopLevelWindowsAndDialogs) 
         window.setFlags(c.flags);
         EXPECT_EQ(AppActivationPolicy::isOrdinary(window), c.ordinary) << c.what;
     }
-    EXPECT_FALSE(AppActivationPolicy::isAgent());
 }
 
 TEST(AppActivationPolicy, TheTopmostIsTheOneStackedHighest) {

@@ -8,7 +8,6 @@ TEST(AppInfo, NamesAndFixedValues) {
     EXPECT_EQ(AppInfo::name(), QStringLiteral("Quillet"));
     EXPECT_EQ(AppInfo::displayName(), QStringLiteral("Quillet"));
     EXPECT_EQ(AppInfo::rightsNotice(), QStringLiteral("© 2026 Fernhollow. All rights reserved."));
-    EXPECT_TRUE(AppInfo::isAgent());
 }
 
 TEST(AppInfo, ValuesComeFromTheBuild) {
