@@ -520,13 +520,8 @@ void FeedUpdateEngine::startUnpacking() {
         const bool verified = verifyFileSignature(path, signature, publicKey);
         post([this, id, verified] { onVerified(id, verified); });
         if (!verified || cancelled->load()) return;
-        double shown = -1;
-        const auto progress = [&](double fraction) {
-            // Whole percents are enough for a bar, and keep the queue short.
-            if (fraction < shown + 0.01 && fraction < 1.0) return;
-            shown = fraction;
-            post([this, id, fraction] { onExtractionProgress(id, fraction); });
-        };
+        // The extraction reports whole percents only, which keeps the queue short.
+        const auto progress = [&](double fraction) { post([this, id, fraction] { onExtractionProgress(id, fraction); }); };
         ArchiveResult result = extractUpdateArchive(path, versionsFolder, version, limits, progress,
                                                     [cancelled] { return cancelled->load(); });
         post([this, id, result = std::move(result)] { onExtracted(id, result); });
