@@ -10,7 +10,11 @@
 #include <QAnimationDriver>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -185,6 +189,19 @@ inline QStringList heardTexts(QQuickWindow* window) {
     };
     if (QAccessibleInterface* root = window ? QAccessible::queryAccessibleInterface(window) : nullptr) visit(root);
     return heard;
+}
+
+// The program's window icon, which heroes draw: a plain red tile stands in.
+inline void setTileIcon() {
+    QImage icon(128, 128, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0xe8, 0x59, 0x4f));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(14, 14, 100, 100), 22, 22);
+    painter.end();
+    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
 }
 
 }  // namespace quillet::test

@@ -51,19 +51,6 @@ QByteArray response(int status, const QByteArray& body, bool withLength = true) 
     return head + "Connection: close\r\n\r\n" + body;
 }
 
-// The program's window icon, which the prompt's hero draws: a plain tile.
-void setTileIcon() {
-    QImage icon(128, 128, QImage::Format_ARGB32_Premultiplied);
-    icon.fill(Qt::transparent);
-    QPainter painter(&icon);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0xe8, 0x59, 0x4f));
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(14, 14, 100, 100), 22, 22);
-    painter.end();
-    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
-}
-
 class UpdaterTest : public QuickViewTest {
 public:
     UpdaterTest() { WhatsNewLaunch::setCurrentVersionForTesting(QStringLiteral("1.0")); }
@@ -173,7 +160,7 @@ TEST_F(UpdaterTest, WithoutAnEngineThereIsNoServiceAndNothingToCheck) {
 }
 
 TEST_F(UpdaterTest, ACheckOpensThePromptAndACheckWhileItIsOpenOnlyBringsItForward) {
-    setTileIcon();
+    test::setTileIcon();
     Updater& u = make();
     u.checkForUpdates();
     EXPECT_EQ(scripted->checks, 1);
@@ -197,7 +184,7 @@ TEST_F(UpdaterTest, ACheckOpensThePromptAndACheckWhileItIsOpenOnlyBringsItForwar
 }
 
 TEST_F(UpdaterTest, ThePromptFollowsTheDriverAndItsWindowsCloseReachesTheDriver) {
-    setTileIcon();
+    test::setTileIcon();
     Updater& u = make();
     u.setTint(QColor(0xe8, 0x59, 0x4f));
     u.checkForUpdates();
@@ -433,7 +420,7 @@ TEST_F(UpdaterTest, TheRequestIsMadeThroughTheServerSeam) {
 // The prompt as the user sees it, with notes from the server, offered and
 // downloading.
 TEST_F(UpdaterTest, AnOfferShowsTheNotesFromBesideTheFeed) {
-    setTileIcon();
+    test::setTileIcon();
     TinyHttpServer server;
     server.respond = [](const TinyHttpServer::Request&) { return std::optional<QByteArray>(response(200, kNotes)); };
     Updater& u = make([&](Updater::Services& s) { s.feedUrl = server.url(QStringLiteral("/quillet/feed.json")); });

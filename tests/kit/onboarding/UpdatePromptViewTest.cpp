@@ -34,16 +34,7 @@ protected:
     ~UpdatePromptView() override { onboarding.reset(); }
 
     void showPrompt(Phase phase, Appearance* appearance = nullptr) {
-        // The hero draws the program's window icon: a plain tile stands in.
-        QImage icon(128, 128, QImage::Format_ARGB32_Premultiplied);
-        icon.fill(Qt::transparent);
-        QPainter painter(&icon);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(QColor(0xe8, 0x59, 0x4f));
-        painter.setPen(Qt::NoPen);
-        painter.drawRoundedRect(QRectF(14, 14, 100, 100), 22, 22);
-        painter.end();
-        QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+        test::setTileIcon();
         onboarding = std::make_unique<OnboardingWindow>(OnboardingWindow::Services{engine, time, appearance});
         onboarding->show(false, {}, [&](const OnboardingWindow::Close&) {
             auto* state = new UpdatePromptState(
