@@ -149,16 +149,18 @@ protected:
         EXPECT_TRUE(menu.click(QStringLiteral("Settings…")));
         EXPECT_TRUE(eventually([&] { return windowMapped(env, kSettingsTitle); })) << app.log().constData();
         const quint64 window = shownWindow(env, kSettingsTitle);
-        // Placed once the decorations are known.
+        // Placed once the decorations are known: the frame has held still
+        // for half a second (on a busy machine the move can come later).
         QRect last;
+        int still = 0;
         eventually(
             [&] {
                 const QRect now = frameOf(env, window);
-                const bool still = now == last;
+                still = now == last ? still + 1 : 0;
                 last = now;
-                return still;
+                return still >= 5;
             },
-            5000);
+            8000);
         return window;
     }
     // A later launch of the program, with a startup identifier when given.
@@ -256,8 +258,9 @@ TEST_F(SettingsE2E, TheSidebarTheHistoryKeysAndTheMouseSideButtonsReachTheWindow
 TEST_F(SettingsE2E, TheKeptFrameIsRestoredAndAMoveIsKept) {
     const quint64 window = openSettings(QJsonArray{120, 70, 702, 540});
     ASSERT_NE(window, 0u);
+    EXPECT_TRUE(eventually([&] { return frameOf(env, window).topLeft() == QPoint(120, 70); }))
+        << frameOf(env, window).x() << "," << frameOf(env, window).y();
     const QRect frame = frameOf(env, window);
-    EXPECT_EQ(frame.topLeft(), QPoint(120, 70));
     EXPECT_EQ(frame.height(), 540);
     EXPECT_EQ(insideOf(env, window).width(), 700);
 
