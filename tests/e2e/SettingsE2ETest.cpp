@@ -237,8 +237,8 @@ TEST_F(SettingsE2E, TheSidebarTheHistoryKeysAndTheMouseSideButtonsReachTheWindow
     const QPoint inside = frame.topLeft() + QPoint(int(extents[0]), int(extents[2]));
     const auto tab = [&] { return preferences(app).value(QStringLiteral("settingsTab")).toString(); };
 
-    // The About row: the second group's first row, below General's.
-    const QPoint about = inside + QPoint(100, 10 + 28 + 12 + 14);
+    // The About row: the second group's first row, below General's and Appearance's.
+    const QPoint about = inside + QPoint(100, 10 + 2 * 28 + 12 + 14);
     xdotool(env, {QStringLiteral("mousemove"), QString::number(about.x()), QString::number(about.y())});
     xdotool(env, {QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(eventually([&] { return tab() == QStringLiteral("about"); })) << tab().toStdString();
