@@ -17,6 +17,7 @@
 #include "platform/log/Log.h"
 #include "platform/model/LanguageModel.h"
 #include "platform/workspace/FolderOpener.h"
+#include "settings/AppearanceSettings.h"
 #include "settings/SettingsTab.h"
 
 namespace quillet {
@@ -49,11 +50,14 @@ SettingsModel::SettingsModel(Services services, QObject* parent)
       clock_(clockOrSystem(services.clock)),
       calendars_(services.calendars),
       languageModel_(services.languageModel),
-      openFolder_(std::move(services.openFolder)) {
+      openFolder_(std::move(services.openFolder)),
+      appearanceSettings_(std::make_unique<AppearanceSettings>(defaults_, appearance_)) {
     connect(&defaults_, &Defaults::changed, this, &SettingsModel::preferenceChanged);
     if (reminders_) connect(reminders_, &ReminderStore::isEnabledChanged, this, &SettingsModel::switchesChanged);
     if (appearance_) connect(appearance_, &Appearance::darkModeChanged, this, &SettingsModel::darkModeChanged);
 }
+
+SettingsModel::~SettingsModel() = default;
 
 QString SettingsModel::tab() const { return rawValue(shownSettingsTab(defaults_.stringValue(kTabKey))); }
 

@@ -5,7 +5,8 @@
 // sidebar lists, whether it is drawn dark (the desktop's appearance), and
 // what the General tab offers: what the tray item shows, how long the panel
 // keeps its state, the on/off preferences and the global shortcuts that its
-// recorders change.
+// recorders change; and, for the Appearance tab, its own settings
+// (AppearanceSettings).
 //
 // The pickers' values are read as the preferences hold them: a value of
 // another type than the key's reads as the default, and a whole number that
@@ -19,11 +20,14 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+
+#include "settings/AppearanceSettings.h"
 
 namespace quillet {
 
@@ -53,6 +57,8 @@ class SettingsModel : public QObject {
     Q_PROPERTY(QVariantMap switches READ switches NOTIFY switchesChanged)
     // The program's GlobalShortcuts, for the recorders (null: none).
     Q_PROPERTY(QObject* globalShortcuts READ globalShortcuts CONSTANT)
+    // The Appearance tab's theme, mode and miniatures.
+    Q_PROPERTY(AppearanceSettings* appearanceSettings READ appearanceSettings CONSTANT)
 public:
     struct Services {
         Defaults& defaults;
@@ -70,6 +76,7 @@ public:
     };
 
     explicit SettingsModel(Services services, QObject* parent = nullptr);
+    ~SettingsModel() override;
 
     // The raw name of the tab shown (SettingsTab's rules: a stored name of
     // no tab, or of a tab without a pane, shows General).
@@ -106,6 +113,7 @@ public:
     Q_INVOKABLE bool setSwitch(const QString& key, bool on);
 
     QObject* globalShortcuts() const;
+    AppearanceSettings* appearanceSettings() const { return appearanceSettings_.get(); }
 
     // The services the panes reach through the model.
     CalendarStore* calendars() const;
@@ -144,6 +152,7 @@ private:
     QPointer<CalendarStore> calendars_;
     QPointer<model::LanguageModel> languageModel_;
     std::function<void(const QString& folder)> openFolder_;
+    std::unique_ptr<AppearanceSettings> appearanceSettings_;
 };
 
 }  // namespace quillet

@@ -57,7 +57,9 @@ const QList<QList<SettingsTab>>& settingsTabGroups() {
     return groups;
 }
 
-bool hasPane(SettingsTab tab) { return tab == SettingsTab::general || tab == SettingsTab::about; }
+bool hasPane(SettingsTab tab) {
+    return tab == SettingsTab::general || tab == SettingsTab::appearance || tab == SettingsTab::about;
+}
 
 QList<QList<SettingsTab>> listedSettingsTabGroups() {
     QList<QList<SettingsTab>> listed;

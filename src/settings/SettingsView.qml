@@ -68,14 +68,32 @@ Pane {
         dark: root.dark
         groups: root.model.sidebar
         selection: root.model.tab
-        detail: pane => pane === "about" ? aboutPane : generalPane
+        detail: pane => root.paneOf(pane)
         onActivated: pane => root.model.tab = pane
+    }
+
+    // The pane each tab shows; General for any other name.
+    function paneOf(tab) {
+        switch (tab) {
+        case "appearance": return appearancePane
+        case "about": return aboutPane
+        default: return generalPane
+        }
     }
 
     Component {
         id: generalPane
         GeneralSettingsPane {
             objectName: "generalPage"
+            model: root.model
+            dark: root.dark
+        }
+    }
+
+    Component {
+        id: appearancePane
+        AppearanceSettingsPane {
+            objectName: "appearancePage"
             model: root.model
             dark: root.dark
         }

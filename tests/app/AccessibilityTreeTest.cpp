@@ -547,6 +547,7 @@ TEST_F(AccessibilityTreeTest, EveryButtonHasANameAndItsPressDoesWhatAClickDoes) 
         // The page that is not shown first, so that each tab is pressed
         // where it changes the page.
         {"the settings' about page", [&] { return settingsWindow(QStringLiteral("about")); }},
+        {"the settings' appearance page", [&] { return settingsWindow(QStringLiteral("appearance")); }},
         {"the settings' general page", [&] { return settingsWindow(QStringLiteral("general")); }},
     };
     // A reminder row's press completes the reminder while a click opens

@@ -6,14 +6,17 @@
 // restored, and with none the panel. Then the General tab as a user meets
 // it, found through the accessibility bus and used with the pointer and the
 // keyboard: a Menu Bar tile changes the tray item's label at once, and a
-// hot key recorded there opens the panel. Screenshots go to /tmp/e2e-shots/
+// hot key recorded there opens the panel. A theme chosen in the Appearance
+// tab repaints the open panel. Screenshots go to /tmp/e2e-shots/
 // and, for the General tab, to /tmp/s31-general-shots/.
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,6 +24,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
 
 #include "e2e/AccessibilityProbe.h"
 #include "e2e/DesktopProbe.h"
@@ -235,8 +239,8 @@ TEST_F(SettingsE2E, TheSidebarTheHistoryKeysAndTheMouseSideButtonsReachTheWindow
     const QPoint inside = frame.topLeft() + QPoint(int(extents[0]), int(extents[2]));
     const auto tab = [&] { return preferences(app).value(QStringLiteral("settingsTab")).toString(); };
 
-    // The About row: the second group's first row, below General's.
-    const QPoint about = inside + QPoint(100, 10 + 28 + 12 + 14);
+    // The About row: the second group's first row, below General's and Appearance's.
+    const QPoint about = inside + QPoint(100, 10 + 2 * 28 + 12 + 14);
     xdotool(env, {QStringLiteral("mousemove"), QString::number(about.x()), QString::number(about.y())});
     xdotool(env, {QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(eventually([&] { return tab() == QStringLiteral("about"); })) << tab().toStdString();
@@ -367,6 +371,55 @@ TEST_F(GeneralE2E, AMenuBarTileChangesTheTrayLabelAtOnce) {
     ASSERT_TRUE(click(QStringLiteral("radio button"), QStringLiteral("Date")));
     EXPECT_TRUE(eventually([&] { return menu.label() == QString(); })) << menu.label().value_or("?").toStdString();
     EXPECT_EQ(storedText("menuBarStyle"), QStringLiteral("date"));
+}
+
+// The Appearance tab pressed through the accessibility bus, which leaves the
+// open panel open: each theme chosen repaints it at once.
+TEST_F(GeneralE2E, AThemeChosenInAppearanceRepaintsTheOpenPanel) {
+    ASSERT_NE(openSettings({}, QJsonObject{{QStringLiteral("settingsTab"), QStringLiteral("appearance")},
+                                           {QStringLiteral("panelMode"), QStringLiteral("light")}}),
+              0u);
+    ASSERT_TRUE(eventually([&] { return shown(QStringLiteral("radio button"), QStringLiteral("Midnight")).has_value(); },
+                           10000))
+        << describe(reader->elements()).join(QLatin1Char('\n')).toStdString();
+    const std::optional<QRect> frame = openPanelAtRest(app, kPanelTitle);
+    ASSERT_TRUE(frame) << app.log().constData();
+    // The list's colour: its left margin down the lower half of the panel,
+    // where no row draws.
+    const auto list = [&] {
+        QString display = env.value(QStringLiteral("DISPLAY"));
+        const QString shot = QStringLiteral("/tmp/e2e-shots/appearance-probe-%1.png").arg(display.remove(QLatin1Char(':')));
+        if (!saveScreen(env.value(QStringLiteral("DISPLAY")), shot)) return QColor();
+        const QImage image(shot);
+        QList<int> red, green, blue;
+        for (int y = frame->top() + frame->height() * 55 / 100; y < frame->top() + frame->height() * 80 / 100; y += 4) {
+            const QColor pixel = image.pixelColor(frame->left() + 6, y);
+            red << pixel.red();
+            green << pixel.green();
+            blue << pixel.blue();
+        }
+        for (QList<int>* channel : {&red, &green, &blue}) std::sort(channel->begin(), channel->end());
+        return red.isEmpty() ? QColor() : QColor(red[red.size() / 2], green[green.size() / 2], blue[blue.size() / 2]);
+    };
+    EXPECT_GT(list().lightness(), 200) << "the light glass";
+
+    const auto choose = [&](const char* title) {
+        const std::optional<AccessibleElement> tile = shown(QStringLiteral("radio button"), QString::fromUtf8(title));
+        return tile && reader->doAction(*tile, QStringLiteral("Press"));
+    };
+    ASSERT_TRUE(choose("Midnight"));
+    EXPECT_TRUE(eventually([&] { return storedText("panelTheme") == QStringLiteral("midnight"); }));
+    EXPECT_TRUE(eventually([&] { return list().lightness() < 50; })) << list().name().toStdString();
+    EXPECT_GT(list().blue(), list().red()) << "Midnight's blue-black";
+    EXPECT_TRUE(windowMapped(env, kPanelTitle)) << "the panel stayed open";
+    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/appearance-midnight.png")));
+
+    ASSERT_TRUE(choose("Paper"));
+    EXPECT_TRUE(eventually([&] { return storedText("panelTheme") == QStringLiteral("paper"); }));
+    EXPECT_TRUE(eventually([&] { return list().lightness() > 200 && list().red() > list().blue() + 8; }))
+        << list().name().toStdString() << " is not the warm paper";
+    EXPECT_TRUE(windowMapped(env, kPanelTitle));
+    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/appearance-paper.png")));
 }
 
 TEST_F(GeneralE2E, AHotKeyRecordedInGeneralOpensThePanel) {

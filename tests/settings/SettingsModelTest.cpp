@@ -71,13 +71,17 @@ TEST_F(SettingsModelTest, ChoosingATabStoresItAndOnlyListedTabsCanBeChosen) {
     EXPECT_EQ(changed.count(), 3);
 }
 
-TEST_F(SettingsModelTest, TheSidebarListsGeneralAndAboutInTheirGroups) {
+TEST_F(SettingsModelTest, TheSidebarListsGeneralAppearanceAndAboutInTheirGroups) {
     const QVariantList groups = model.sidebar();
     ASSERT_EQ(groups.size(), 2);
-    ASSERT_EQ(groups[0].toList().size(), 1);
+    ASSERT_EQ(groups[0].toList().size(), 2);
     ASSERT_EQ(groups[1].toList().size(), 1);
     const QVariantMap general = groups[0].toList()[0].toMap();
+    const QVariantMap appearance = groups[0].toList()[1].toMap();
     const QVariantMap about = groups[1].toList()[0].toMap();
+    EXPECT_EQ(appearance.value("pane").toString(), QStringLiteral("appearance"));
+    EXPECT_EQ(appearance.value("title").toString(), QStringLiteral("Appearance"));
+    EXPECT_EQ(appearance.value("systemImage").toString(), QStringLiteral("paintpalette.fill"));
     EXPECT_EQ(general.value("pane").toString(), QStringLiteral("general"));
     EXPECT_EQ(general.value("title").toString(), QStringLiteral("General"));
     EXPECT_EQ(general.value("systemImage").toString(), QStringLiteral("gearshape.fill"));

@@ -24,8 +24,8 @@ TEST(SettingsTab, AStoredTextReadsAsItsTabOrAsGeneral) {
         {std::nullopt, std::nullopt, SettingsTab::general},
         {QStringLiteral("general"), SettingsTab::general, SettingsTab::general},
         {QStringLiteral("about"), SettingsTab::about, SettingsTab::about},
+        {QStringLiteral("appearance"), SettingsTab::appearance, SettingsTab::appearance},
         // Tabs whose panes come later show General.
-        {QStringLiteral("appearance"), SettingsTab::appearance, SettingsTab::general},
         {QStringLiteral("calendars"), SettingsTab::calendars, SettingsTab::general},
         {QStringLiteral("reminders"), SettingsTab::reminders, SettingsTab::general},
         {QStringLiteral("newEvents"), SettingsTab::newEvents, SettingsTab::general},
@@ -78,8 +78,9 @@ TEST(SettingsTab, ThreeGroupsOfWhichTheListedTabsHavePanes) {
                                                     {T::about}}));
     // Until the other panes are built, General and About in their groups;
     // the middle group is left out rather than shown empty.
-    EXPECT_EQ(listedSettingsTabGroups(), (QList<QList<T>>{{T::general}, {T::about}}));
-    for (const T tab : allSettingsTabs) EXPECT_EQ(hasPane(tab), tab == T::general || tab == T::about);
+    EXPECT_EQ(listedSettingsTabGroups(), (QList<QList<T>>{{T::general, T::appearance}, {T::about}}));
+    for (const T tab : allSettingsTabs)
+        EXPECT_EQ(hasPane(tab), tab == T::general || tab == T::appearance || tab == T::about);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <QTimeZone>
 #include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
+#include <initializer_list>
 
 #include "app/AppIcon.h"
 #include "calendar/PreferenceDefaults.h"
@@ -43,6 +44,12 @@
 #include "updates/UpdatesSection.h"
 
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
+// The Appearance tab paints its miniatures with the panel's surfaces.
+Q_IMPORT_QML_PLUGIN(Quillet_AgendaPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_EditingPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_QuickEntryPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_ModelPlugin)
+Q_IMPORT_QML_PLUGIN(Quillet_App_PanelPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_Kit_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Quillet_SettingsPlugin)
@@ -57,6 +64,12 @@ QQuickItem* findItem(QQuickItem* item, const QString& name) {
         if (QQuickItem* found = findItem(child, name)) return found;
     }
     return nullptr;
+}
+
+int countNamed(QQuickItem* item, const QString& name) {
+    int count = item->objectName() == name ? 1 : 0;
+    for (QQuickItem* child : item->childItems()) count += countNamed(child, name);
+    return count;
 }
 
 void settle() {
@@ -126,6 +139,22 @@ protected:
         settle();
     }
     QString storedTab() const { return defaults.stringValue(QStringLiteral("settingsTab")).value_or(QString()); }
+    // Each control speaks its name in its role.
+    struct Spoken {
+        QQuickItem* control;
+        const char* name;
+        QAccessible::Role role;
+    };
+    static void expectSpoken(std::initializer_list<Spoken> spoken) {
+        QAccessible::setActive(true);
+        for (const Spoken& c : spoken) {
+            ASSERT_TRUE(c.control) << c.name;
+            QAccessibleInterface* element = QAccessible::queryAccessibleInterface(c.control);
+            ASSERT_TRUE(element) << c.name;
+            EXPECT_EQ(element->text(QAccessible::Name), QString::fromUtf8(c.name));
+            EXPECT_EQ(element->role(), c.role) << c.name;
+        }
+    }
     void screenshot(const QString& name, const QString& shots = QStringLiteral("/tmp/s31-shots")) const {
         QDir().mkpath(shots);
         const QImage image = controller->window()->grabWindow();
@@ -145,7 +174,7 @@ protected:
     std::unique_ptr<SettingsWindowController> controller;
 };
 
-TEST_F(SettingsViewTest, TheWindowListsGeneralAndAboutAndOpensOnGeneral) {
+TEST_F(SettingsViewTest, TheWindowListsGeneralAppearanceAndAboutAndOpensOnGeneral) {
     QQuickWindow* window = show();
     EXPECT_EQ(window->title(), QStringLiteral("Settings"));
     EXPECT_EQ(window->size(), QSize(700, 600));
@@ -153,9 +182,12 @@ TEST_F(SettingsViewTest, TheWindowListsGeneralAndAboutAndOpensOnGeneral) {
     EXPECT_EQ(window->maximumWidth(), 700);
 
     EXPECT_TRUE(item("sidebarRow_general"));
+    EXPECT_TRUE(item("sidebarRow_appearance"));
     EXPECT_TRUE(item("sidebarRow_about"));
-    for (const char* later : {"sidebarRow_appearance", "sidebarRow_calendars", "sidebarRow_reminders",
-                              "sidebarRow_newEvents"}) {
+    EXPECT_LT(item("sidebarRow_general")->mapToScene(QPointF()).y(),
+              item("sidebarRow_appearance")->mapToScene(QPointF()).y());
+    EXPECT_EQ(value("sidebarRow_appearance", "topInset").toDouble(), 0) << "Appearance stands in General's group";
+    for (const char* later : {"sidebarRow_calendars", "sidebarRow_reminders", "sidebarRow_newEvents"}) {
         EXPECT_FALSE(item(later)) << later << " has no pane yet and is not listed";
     }
     EXPECT_TRUE(value("sidebarRow_general", "current").toBool());
@@ -324,12 +356,7 @@ TEST_F(SettingsViewTest, GeneralOnAFirstLaunchShowsTheDefaultsInItsSectionsAndWr
     EXPECT_GT(inked, 20) << "the page, its band and its day";
 
     // Every control speaks its name in its role.
-    QAccessible::setActive(true);
-    const struct {
-        QQuickItem* control;
-        const char* name;
-        QAccessible::Role role;
-    } spoken[] = {
+    expectSpoken({
         {item("loginItemSwitch"), "Open at login", QAccessible::CheckBox},
         {toggleField, "Show and hide Quillet", QAccessible::Button},
         {item("keepsStateMinutesMenu"), "Go back to today", QAccessible::ComboBox},
@@ -340,14 +367,7 @@ TEST_F(SettingsViewTest, GeneralOnAFirstLaunchShowsTheDefaultsInItsSectionsAndWr
         {item("showsMeetingAlertsSwitch"), "Alert me as meetings start", QAccessible::CheckBox},
         {joinField, "Join a meeting", QAccessible::Button},
         {item("openMeetingsInAppsSwitch"), "Open Zoom and Teams links in their apps", QAccessible::CheckBox},
-    };
-    for (const auto& c : spoken) {
-        ASSERT_TRUE(c.control) << c.name;
-        QAccessibleInterface* element = QAccessible::queryAccessibleInterface(c.control);
-        ASSERT_TRUE(element) << c.name;
-        EXPECT_EQ(element->text(QAccessible::Name), QString::fromUtf8(c.name));
-        EXPECT_EQ(element->role(), c.role) << c.name;
-    }
+    });
 
     EXPECT_EQ(defaults.storedKeys(), storedBefore) << "showing writes nothing";
     screenshot(QStringLiteral("general-light"), kGeneralShots);
@@ -484,6 +504,225 @@ TEST_F(SettingsViewTest, DarkAsTheDesktopIs) {
     click("sidebarRow_about");
     settle();
     screenshot(QStringLiteral("settings-about-dark"));
+}
+
+
+// ---- Appearance ----
+
+const QString kAppearanceShots = QStringLiteral("/tmp/s32-appearance-shots");
+
+// What the Appearance tab draws and does, on the window the fixture shows.
+class AppearancePaneTest : public SettingsViewTest {
+protected:
+    QQuickWindow* showAppearance() {
+        defaults.setValue(QStringLiteral("settingsTab"), QStringLiteral("appearance"));
+        QQuickWindow* window = show();
+        EXPECT_TRUE(item("appearancePage"));
+        return window;
+    }
+    QQuickItem* inTile(int tile, const char* name) const {
+        QQuickItem* found = item(("tile" + std::to_string(tile)).c_str());
+        return found ? findItem(found, QString::fromLatin1(name)) : nullptr;
+    }
+    QQuickItem* segment(int index) const { return item(("panelModeSegment" + std::to_string(index)).c_str()); }
+    // The colour the window shows in a tile's miniature, `dx` and `dy`
+    // points into the part named `part`.
+    QColor shown(int tile, const char* part, qreal dx, qreal dy) const {
+        QQuickItem* found = inTile(tile, part);
+        EXPECT_TRUE(found) << part;
+        if (!found) return {};
+        const QPoint at = found->mapToScene(QPointF(dx, dy)).toPoint();
+        return controller->window()->grabWindow().pixelColor(at);
+    }
+    // Whether each tile's list part is drawn dark (a point of its padding
+    // beside the event titles).
+    QStringList listSchemes() const {
+        QStringList schemes;
+        for (int tile = 0; tile < 4; ++tile)
+            schemes << (shown(tile, "themePreviewAgenda", 51, 8).lightness() < 128 ? "dark" : "light");
+        return schemes;
+    }
+    QString storedMode() const { return defaults.stringValue(QStringLiteral("panelMode")).value_or(QString()); }
+};
+
+TEST_F(AppearancePaneTest, AFirstLaunchShowsGlassAndMatchSystemWithFourMiniatures) {
+    defaults.setValue(QStringLiteral("settingsTab"), QStringLiteral("appearance"));
+    const QStringList storedBefore = defaults.storedKeys();
+    show();
+    ASSERT_TRUE(item("appearancePage"));
+    EXPECT_TRUE(value("sidebarRow_appearance", "current").toBool());
+    EXPECT_EQ(value("settingsTitle", "text").toString(), QStringLiteral("Appearance"));
+
+    // Four tiles in one row, Glass chosen; the mode below them, on Match System.
+    const char* titles[] = {"Glass", "Dark List", "Midnight", "Paper"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "tile" + std::to_string(i);
+        EXPECT_EQ(value(name.c_str(), "text").toString(), QString::fromUtf8(titles[i]));
+        EXPECT_EQ(value(name.c_str(), "checked").toBool(), i == 0) << titles[i];
+        if (i > 0) {
+            EXPECT_EQ(item(name.c_str())->mapToScene(QPointF()).y(), item("tile0")->mapToScene(QPointF()).y());
+            EXPECT_GT(item(name.c_str())->mapToScene(QPointF()).x(),
+                      item(("tile" + std::to_string(i - 1)).c_str())->mapToScene(QPointF()).x());
+        }
+    }
+    EXPECT_EQ(value("panelMode", "title").toString(), QStringLiteral("Mode"));
+    EXPECT_TRUE(value("panelMode", "enabled").toBool());
+    EXPECT_LT(item("tile0")->mapToScene(QPointF()).y(), item("panelMode")->mapToScene(QPointF()).y());
+    const char* modes[] = {"Match System", "Light", "Dark"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(segment(i)) << modes[i];
+        EXPECT_EQ(segment(i)->property("text").toString(), QString::fromUtf8(modes[i]));
+        EXPECT_EQ(segment(i)->property("checked").toBool(), i == 0) << modes[i];
+    }
+    EXPECT_FALSE(segment(3)) << "three segments";
+
+    // Each miniature: a 54 × 74 panel, the backdrop filling its tile, the
+    // month part with 24 dots and today's in red at the second row's third
+    // place, and three calendar bars.
+    for (int tile = 0; tile < 4; ++tile) {
+        SCOPED_TRACE(titles[tile]);
+        QQuickItem* panel = inTile(tile, "themePreviewPanel");
+        QQuickItem* backdrop = inTile(tile, "themePreviewBackdrop");
+        QQuickItem* box = inTile(tile, "tileBox");
+        ASSERT_TRUE(panel && backdrop && box);
+        EXPECT_EQ(panel->size(), QSizeF(54, 74));
+        EXPECT_EQ(backdrop->width(), box->width() - 8) << "the full width of the tile";
+        EXPECT_EQ(backdrop->height(), 94) << "10 above and below the panel";
+        EXPECT_NEAR(panel->mapToScene(QPointF(27, 0)).x(), backdrop->mapToScene(QPointF(backdrop->width() / 2, 0)).x(), 1);
+        QQuickItem* today = inTile(tile, "themePreviewToday");
+        ASSERT_TRUE(today);
+        EXPECT_EQ(today->size(), QSizeF(3, 3));
+        const QPointF atToday = today->mapToItem(inTile(tile, "themePreviewMonth"), QPointF());
+        EXPECT_EQ(atToday.x(), (54 - 33) / 2 + 2 * 6) << "the third column";
+        EXPECT_EQ(atToday.y(), -3 + 6 + 5 + 4 + 6) << "the second row, under the title bar";
+        const QColor red = shown(tile, "themePreviewToday", 1.5, 1.5);
+        EXPECT_GT(red.red(), 200);
+        EXPECT_LT(red.green(), 120);
+        EXPECT_EQ(countNamed(inTile(tile, "themePreviewAgenda"), QStringLiteral("themePreviewBar")), 3);
+        // Only Dark List rounds the month part's lower corners.
+        EXPECT_DOUBLE_EQ(inTile(tile, "themePreviewMonth")->property("bottomCornerRadius").toDouble(),
+                         tile == 1 ? 16.0 / 3.0 : 0.0);
+    }
+    // The backdrop's orange at the top-leading corner, its teal at the other.
+    const QColor orange = shown(0, "themePreviewBackdrop", 6, 6);
+    const QColor teal = shown(0, "themePreviewBackdrop", inTile(0, "themePreviewBackdrop")->width() - 6, 88);
+    EXPECT_GT(orange.red(), 200);
+    EXPECT_LT(orange.blue(), 140);
+    EXPECT_LT(teal.red(), 80);
+    EXPECT_GT(teal.blue(), 120);
+    // The schemes of a light window: every list light but Midnight's and
+    // Dark List's, and Dark List's header light over it.
+    EXPECT_EQ(listSchemes(), (QStringList{"light", "dark", "dark", "light"}));
+    EXPECT_GT(shown(1, "themePreviewMonth", 51, 20).lightness(), 200) << "Dark List's header";
+
+    // Every control speaks its name in its role.
+    expectSpoken({
+        {item("tile0"), "Glass", QAccessible::RadioButton},
+        {item("tile1"), "Dark List", QAccessible::RadioButton},
+        {item("tile2"), "Midnight", QAccessible::RadioButton},
+        {item("tile3"), "Paper", QAccessible::RadioButton},
+        {item("panelModeSegments"), "Mode", QAccessible::Grouping},
+        {segment(0), "Match System", QAccessible::RadioButton},
+        {segment(1), "Light", QAccessible::RadioButton},
+        {segment(2), "Dark", QAccessible::RadioButton},
+    });
+
+    EXPECT_EQ(defaults.storedKeys(), storedBefore) << "showing writes nothing";
+    screenshot(QStringLiteral("appearance-light"), kAppearanceShots);
+}
+
+TEST_F(AppearancePaneTest, ATileWritesTheThemeAndASegmentTheModeAtOnce) {
+    showAppearance();
+    click("tile3");
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("panelTheme")), QStringLiteral("paper"));
+    EXPECT_TRUE(value("tile3", "checked").toBool());
+    EXPECT_FALSE(value("tile0", "checked").toBool());
+    EXPECT_FALSE(defaults.hasStoredValue(QStringLiteral("panelMode"))) << "the theme alone";
+
+    click("panelModeSegment2");
+    EXPECT_EQ(storedMode(), QStringLiteral("dark"));
+    EXPECT_TRUE(segment(2)->property("checked").toBool());
+    EXPECT_FALSE(segment(0)->property("checked").toBool());
+    // Dark: every miniature dark in the light window.
+    EXPECT_EQ(listSchemes(), (QStringList{"dark", "dark", "dark", "dark"}));
+    EXPECT_LT(shown(1, "themePreviewMonth", 51, 20).lightness(), 80) << "Dark List's header turns dark too";
+    click("panelModeSegment1");
+    EXPECT_EQ(storedMode(), QStringLiteral("light"));
+    EXPECT_EQ(listSchemes(), (QStringList{"light", "dark", "dark", "light"}));
+
+    // A preference written elsewhere shows at once.
+    defaults.setValue(QStringLiteral("panelTheme"), QStringLiteral("darkList"));
+    defaults.setValue(QStringLiteral("panelMode"), QStringLiteral("system"));
+    settle();
+    EXPECT_TRUE(value("tile1", "checked").toBool());
+    EXPECT_TRUE(segment(0)->property("checked").toBool());
+}
+
+TEST_F(AppearancePaneTest, MidnightTurnsTheModeOffWithoutChangingIt) {
+    defaults.setValue(QStringLiteral("panelMode"), QStringLiteral("light"));
+    showAppearance();
+    click("tile2");
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("panelTheme")), QStringLiteral("midnight"));
+    EXPECT_FALSE(value("panelMode", "enabled").toBool());
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(segment(i)->isEnabled()) << i;
+    EXPECT_TRUE(segment(1)->property("checked").toBool()) << "Light still shows";
+    EXPECT_EQ(storedMode(), QStringLiteral("light"));
+    // A click on a segment changes nothing now.
+    QSignalSpy writes(&defaults, &Defaults::changed);
+    click("panelModeSegment2");
+    EXPECT_EQ(writes.count(), 0);
+    EXPECT_EQ(storedMode(), QStringLiteral("light"));
+    QTest::qWait(300);  // the ring's animation
+    screenshot(QStringLiteral("appearance-midnight-light"), kAppearanceShots);
+
+    // Another theme: the mode comes back as it was.
+    click("tile0");
+    EXPECT_TRUE(value("panelMode", "enabled").toBool());
+    EXPECT_TRUE(segment(1)->property("checked").toBool());
+    click("panelModeSegment2");
+    EXPECT_EQ(storedMode(), QStringLiteral("dark"));
+}
+
+TEST_F(AppearancePaneTest, ForeignStoredValuesShowTheDefaultsAndStayUntilChosen) {
+    defaults.setValue(QStringLiteral("panelTheme"), QStringLiteral("sepia"));
+    defaults.setValue(QStringLiteral("panelMode"), 3);
+    QSignalSpy writes(&defaults, &Defaults::changed);
+    showAppearance();
+    EXPECT_TRUE(value("tile0", "checked").toBool()) << "read as Glass";
+    EXPECT_TRUE(segment(0)->property("checked").toBool()) << "read as Match System";
+    EXPECT_TRUE(value("panelMode", "enabled").toBool());
+    EXPECT_EQ(writes.count(), 1) << "the tab alone";
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("panelTheme")), QStringLiteral("sepia"));
+    EXPECT_EQ(defaults.value(QStringLiteral("panelMode")), QVariant(qlonglong(3)));
+
+    click("tile0");
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("panelTheme")), QStringLiteral("glass"));
+    click("panelModeSegment0");
+    EXPECT_EQ(storedMode(), QStringLiteral("system"));
+}
+
+TEST_F(AppearancePaneTest, TheMiniaturesFollowTheDesktopWhileTheModeMatchesIt) {
+    showAppearance();
+    EXPECT_EQ(listSchemes(), (QStringList{"light", "dark", "dark", "light"}));
+    defaults.setValue(QString::fromLatin1(Appearance::kColorSchemeKey), QStringLiteral("dark"));
+    settle();
+    EXPECT_EQ(listSchemes(), (QStringList{"dark", "dark", "dark", "dark"}));
+    EXPECT_LT(shown(1, "themePreviewMonth", 51, 20).lightness(), 80) << "Dark List's header in the dark";
+    EXPECT_LT(controller->window()->grabWindow().pixelColor(600, 590).lightness(), 70) << "the window is dark";
+    screenshot(QStringLiteral("appearance-dark"), kAppearanceShots);
+
+    // Light holds in the dark window; Midnight stays dark.
+    click("panelModeSegment1");
+    EXPECT_EQ(listSchemes(), (QStringList{"light", "dark", "dark", "light"}));
+    EXPECT_GT(shown(1, "themePreviewMonth", 51, 20).lightness(), 200);
+    defaults.setValue(QString::fromLatin1(Appearance::kColorSchemeKey), QStringLiteral("light"));
+    settle();
+    EXPECT_EQ(listSchemes(), (QStringList{"light", "dark", "dark", "light"}));
+    defaults.setValue(QString::fromLatin1(Appearance::kColorSchemeKey), QStringLiteral("dark"));
+    settle();
+    click("tile1");
+    QTest::qWait(300);
+    screenshot(QStringLiteral("appearance-light-mode-dark-window"), kAppearanceShots);
 }
 
 

@@ -22,7 +22,7 @@ Item {
     readonly property alias panelState: state
     readonly property real cornerRadius: 22
     // The window's washed glass.
-    readonly property color glassColor: state.dark ? Qt.rgba(0.12, 0.12, 0.13, 0.97) : Qt.rgba(0.96, 0.96, 0.965, 0.97)
+    readonly property color glassColor: state.glassColor
     readonly property motionAnimation panelMotion: Motion.resolve(Motion.standard, Motion.reducedMotion)
     readonly property bool granted: state.screen !== 0
     // Access changes animate once the first model has been laid out; the

@@ -146,6 +146,7 @@ ColorScheme PanelRootState::colorScheme() const {
 
 QString PanelRootState::theme() const { return rawValue(panelTheme()); }
 bool PanelRootState::dark() const { return colorScheme() == ColorScheme::dark; }
+QColor PanelRootState::glassColor() const { return PanelSurface::glass(colorScheme()); }
 
 std::optional<PanelThemeSurface> PanelRootState::listSurface() const { return surface(panelTheme(), colorScheme()); }
 std::optional<PanelThemeSurface> PanelRootState::headerSurface() const {

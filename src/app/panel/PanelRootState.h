@@ -58,6 +58,8 @@ class PanelRootState : public QObject {
     Q_PROPERTY(QString theme READ theme NOTIFY themeChanged)
     // The scheme the panel is drawn in.
     Q_PROPERTY(bool dark READ dark NOTIFY themeChanged)
+    // The window's washed glass in that scheme.
+    Q_PROPERTY(QColor glassColor READ glassColor NOTIFY themeChanged)
     // The main area's surface (list, detail, editors, prompt).
     Q_PROPERTY(bool hasListSurface READ hasListSurface NOTIFY themeChanged)
     Q_PROPERTY(QColor listColor READ listColor NOTIFY themeChanged)
@@ -111,6 +113,7 @@ public:
 
     QString theme() const;
     bool dark() const;
+    QColor glassColor() const;
     bool hasListSurface() const { return listSurface().has_value(); }
     QColor listColor() const;
     bool listDark() const;

@@ -64,6 +64,11 @@ QColor PanelSurface::fill(const std::optional<PanelThemeSurface>& surface) {
     return surface ? surface->color : QColor(Qt::transparent);
 }
 
+QColor PanelSurface::glass(ColorScheme scheme) {
+    return scheme == ColorScheme::dark ? QColor::fromRgbF(0.12f, 0.12f, 0.13f, 0.97f)
+                                       : QColor::fromRgbF(0.96f, 0.96f, 0.965f, 0.97f);
+}
+
 double AgendaScreen::headerDividerOpacity(PanelTheme theme, ColorScheme scheme) {
     return previewSurface(theme, scheme) == surface(theme, scheme) ? 1.0 : 0.0;
 }

@@ -58,6 +58,9 @@ namespace PanelSurface {
 ColorScheme colorScheme(const std::optional<PanelThemeSurface>& surface, ColorScheme environment);
 // The fill: the surface's colour, transparent without a surface.
 QColor fill(const std::optional<PanelThemeSurface>& surface);
+// The window's washed glass in `scheme`: what lies under every surface, and
+// all that shows where the theme paints none.
+QColor glass(ColorScheme scheme);
 }  // namespace PanelSurface
 
 namespace AgendaScreen {

@@ -8,7 +8,10 @@ import Quillet.Kit
 // tiles' order; `selection` is the value chosen, and a value that no option
 // has rings no tile. A click on a tile reports `activated` with its value
 // (the owner stores it); a change of the options or of the selection
-// reports nothing. `preview` is made for each tile with its `value` set.
+// reports nothing. `preview` is made for each tile with its `value` set,
+// and, when it has an `offeredWidth`, with the tile's inner width there (a
+// preview that fills its tile reads it; others keep their own size and
+// stand centred).
 // Tiles stand in one row, or in `columns` columns.
 //
 // Every change of the selection, whoever made it, animates the ring and the
@@ -95,6 +98,7 @@ Item {
                             sourceComponent: root.preview
                             onLoaded: {
                                 if (item && "value" in item) item.value = Qt.binding(() => tile.modelData.value)
+                                if (item && "offeredWidth" in item) item.offeredWidth = Qt.binding(() => box.width - 8)
                             }
                         }
                         // Always laid out, so that choosing a tile moves nothing.

@@ -1,7 +1,8 @@
 // The kit's settings form on the offscreen platform: sections with their
 // header and footer, the rows with a secondary line, the switch and menu
-// rows, and the tile picker: what it rings, what it reports, the feedback
-// it plays (and does not), and its row and column layouts.
+// rows, the segmented row, and the tile picker: what it rings, what it
+// reports, the feedback it plays (and does not), its row and column
+// layouts and the width it offers its previews.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,9 @@ Window {
     property var menuChoice: "nextEvent"
     property var menuChoices: [{ value: "date", title: "Date" }, { value: "nextEvent", title: "Date and next event" }]
     property var picks: []
+    property var modeChoice: "system"
+    property bool modeOn: true
+    property var modePicks: []
     SettingsForm {
         anchors.fill: parent
         SettingsSection {
@@ -70,6 +74,39 @@ Window {
                 choices: menuChoices
                 selection: menuChoice
                 onActivated: value => picks = picks.concat([value])
+            }
+            SettingsSegmentedRow {
+                objectName: "mode"
+                separated: true
+                title: "Mode"
+                enabled: modeOn
+                choices: [{ value: "system", title: "Match System" }, { value: "light", title: "Light" },
+                          { value: "dark", title: "Dark" }]
+                selection: modeChoice
+                onActivated: value => modePicks = modePicks.concat([value])
+            }
+        }
+    }
+})";
+
+// A tile picker whose first preview fills the width it is offered and
+// whose second keeps its own.
+const QByteArray kFillingTiles = R"(import QtQuick
+import Quillet.Kit.Settings
+Window {
+    width: 460; height: 300; color: "#f2f2f4"
+    SettingsTilePicker {
+        objectName: "picker"
+        width: 400
+        options: [{ value: "fills", title: "Fills" }, { value: "keeps", title: "Keeps" }]
+        selection: "fills"
+        preview: Component {
+            Loader {
+                property var value
+                property real offeredWidth: 0
+                sourceComponent: value === "fills" ? filling : keeping
+                Component { id: filling; Rectangle { objectName: "filling"; implicitWidth: 10; implicitHeight: 60; width: offeredWidth } }
+                Component { id: keeping; Rectangle { objectName: "keeping"; implicitWidth: 30; implicitHeight: 20 } }
             }
         }
     }
@@ -288,6 +325,67 @@ TEST_F(SettingsForm, TilesStandInOneRowOrInColumns) {
     // The preview box is at least 56 high, padded by 4.
     EXPECT_GE(find("tile0")->height(), 56 + 8);
     screenshot(QStringLiteral("settings-tiles-columns"));
+}
+
+TEST_F(SettingsForm, APreviewThatAsksForTheOfferedWidthFillsItsTile) {
+    ASSERT_TRUE(show(kFillingTiles));
+    QQuickItem* filling = find("filling");
+    QQuickItem* keeping = find("keeping");
+    ASSERT_TRUE(filling && keeping);
+    const qreal tile = (400 - 12) / 2.0;
+    EXPECT_DOUBLE_EQ(filling->width(), tile - 8) << "the box's inside";
+    EXPECT_DOUBLE_EQ(keeping->width(), 30) << "its own width";
+    EXPECT_NEAR(keeping->mapToItem(find("tile1"), QPointF(15, 0)).x(), tile / 2, 0.5) << "centred";
+}
+
+TEST_F(SettingsForm, TheSegmentsReportOnlyTheUsersChoiceAndShowTheOwnersValue) {
+    ASSERT_TRUE(show(kForm));
+    const auto segment = [&](int i) { return find(("modeSegment" + std::to_string(i)).c_str()); };
+    const auto checked = [&] {
+        QList<int> on;
+        for (int i = 0; i < 3; ++i)
+            if (segment(i) && segment(i)->property("checked").toBool()) on << i;
+        return on;
+    };
+    ASSERT_TRUE(segment(0) && segment(1) && segment(2));
+    EXPECT_FALSE(segment(3));
+    EXPECT_EQ(checked(), QList<int>{0});
+    EXPECT_EQ(segment(1)->property("text").toString(), QStringLiteral("Light"));
+    // At the row's trailing side, inside its padding and the track's edge.
+    EXPECT_NEAR(segment(2)->mapToItem(find("mode"), QPointF(segment(2)->width(), 0)).x(), find("mode")->width() - 12, 1);
+    EXPECT_LT(find("mode")->height(), 40) << "one line";
+
+    // The user's click is reported; the owner decides what shows.
+    click("modeSegment2");
+    EXPECT_EQ(window->property("modePicks").toList(), QVariantList{QStringLiteral("dark")});
+    EXPECT_EQ(checked(), QList<int>{0});
+    window->setProperty("modeChoice", QStringLiteral("dark"));
+    EXPECT_EQ(checked(), QList<int>{2});
+    // A value that is no choice shows none, and nothing is reported.
+    window->setProperty("modeChoice", QStringLiteral("weather"));
+    EXPECT_TRUE(checked().isEmpty());
+    EXPECT_EQ(window->property("modePicks").toList().size(), 1);
+
+    // Off: dimmed, deaf to clicks, the selection still showing.
+    window->setProperty("modeChoice", QStringLiteral("light"));
+    window->setProperty("modeOn", false);
+    settle();
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(segment(i)->isEnabled()) << i;
+    click("modeSegment0");
+    EXPECT_EQ(window->property("modePicks").toList().size(), 1);
+    EXPECT_EQ(checked(), QList<int>{1});
+    screenshot(QStringLiteral("settings-segments-off"));
+
+    // To assistive technologies: one group named by the row, a choice per segment.
+    QAccessible::setActive(true);
+    QAccessibleInterface* group = QAccessible::queryAccessibleInterface(find("modeSegments"));
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(group->text(QAccessible::Name), QStringLiteral("Mode"));
+    QAccessibleInterface* light = QAccessible::queryAccessibleInterface(segment(1));
+    ASSERT_TRUE(light);
+    EXPECT_EQ(light->role(), QAccessible::RadioButton);
+    EXPECT_EQ(light->text(QAccessible::Name), QStringLiteral("Light"));
 }
 
 TEST_F(SettingsForm, WithoutOptionsOnlyThePaddingRemains) {
