@@ -1,9 +1,10 @@
 #include "platform/files/AtomicFile.h"
 
+#include "platform/files/FileDescriptor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
@@ -69,57 +70,12 @@ FileOutcome injected(AtomicFile::Step step, AtomicFile::FaultAction action) {
 
 FileOutcome notRegular() { return FileOutcome::failure(QStringLiteral("the target is not a regular file"), EINVAL); }
 
-// A file descriptor closed when it goes out of scope.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-    int closeChecked() {
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc;
-    }
-
-private:
-    int fd_;
-};
-
-QString randomSuffix() {
-    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString s;
-    for (int i = 0; i < 6; ++i) s += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(62)]);
-    return s;
-}
-
 int fsyncRetrying(int fd) {
     int rc;
     do {
         rc = ::fsync(fd);
     } while (rc != 0 && errno == EINTR);
     return rc;
-}
-
-bool writeAll(int fd, const QByteArray& data) {
-    const char* p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
 }
 
 struct Target {
@@ -148,8 +104,8 @@ FileOutcome AtomicFile::write(const QString& path, const QByteArray& data, Mode 
     const Target target = split(path);
     if (target.name.isEmpty()) return FileOutcome::failure(QStringLiteral("no file name"));
 
-    Fd folder(::open(target.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.valid()) return stepFailed(Step::CreateTemp, errno);
+    FileDescriptor folder(::open(target.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isValid()) return stepFailed(Step::CreateTemp, errno);
 
     // What is there now decides the mode bits and whether we may go on.
     struct stat existing {};
@@ -160,15 +116,15 @@ FileOutcome AtomicFile::write(const QString& path, const QByteArray& data, Mode 
 
     if (auto a = before(Step::CreateTemp, path); a != FaultAction::Proceed) return injected(Step::CreateTemp, a);
     QByteArray tempName;
-    Fd file;
-    for (int attempt = 0; attempt < 20 && !file.valid(); ++attempt) {
-        tempName = QFile::encodeName(temporaryName(QFile::decodeName(target.name), randomSuffix()));
+    FileDescriptor file;
+    for (int attempt = 0; attempt < 20 && !file.isValid(); ++attempt) {
+        tempName = QFile::encodeName(temporaryName(QFile::decodeName(target.name), QString::fromLatin1(randomName())));
         // 0666 lets the umask decide for a new file, as other tools do.
         file.reset(::openat(folder.get(), tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                             0666));
-        if (!file.valid() && errno != EEXIST) return stepFailed(Step::CreateTemp, errno);
+        if (!file.isValid() && errno != EEXIST) return stepFailed(Step::CreateTemp, errno);
     }
-    if (!file.valid()) return stepFailed(Step::CreateTemp, EEXIST);
+    if (!file.isValid()) return stepFailed(Step::CreateTemp, EEXIST);
 
     // From here on a failure removes the temporary file again; a simulated
     // crash leaves it behind, as a killed process would.
@@ -191,11 +147,11 @@ FileOutcome AtomicFile::write(const QString& path, const QByteArray& data, Mode 
     }
 
     if (auto a = before(Step::Write, path); a != FaultAction::Proceed) return fault(Step::Write, a);
-    if (!writeAll(file.get(), data)) return abandon(Step::Write, errno);
+    if (!writeAll(file.get(), data.constData(), std::size_t(data.size()))) return abandon(Step::Write, errno);
 
     if (auto a = before(Step::SyncFile, path); a != FaultAction::Proceed) return fault(Step::SyncFile, a);
     if (fsyncRetrying(file.get()) != 0) return abandon(Step::SyncFile, errno);
-    if (file.closeChecked() != 0) return abandon(Step::SyncFile, errno);
+    if (!file.close()) return abandon(Step::SyncFile, errno);
 
     if (auto a = before(Step::Rename, path); a != FaultAction::Proceed) return fault(Step::Rename, a);
     int renamed;
@@ -218,8 +174,8 @@ FileOutcome AtomicFile::write(const QString& path, const QByteArray& data, Mode 
 FileOutcome AtomicFile::remove(const QString& path) {
     const Target target = split(path);
     if (target.name.isEmpty()) return FileOutcome::failure(QStringLiteral("no file name"));
-    Fd folder(::open(target.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.valid()) return stepFailed(Step::Remove, errno);
+    FileDescriptor folder(::open(target.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isValid()) return stepFailed(Step::Remove, errno);
     struct stat existing {};
     if (::fstatat(folder.get(), target.name.constData(), &existing, AT_SYMLINK_NOFOLLOW) != 0) {
         return stepFailed(Step::Remove, errno);
@@ -239,8 +195,8 @@ FileContents AtomicFile::read(const QString& path) {
         contents.outcome = injected(Step::Read, a);
         return contents;
     }
-    Fd file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid()) {
+    FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (!file.isValid()) {
         contents.outcome = stepFailed(Step::Read, errno);
         return contents;
     }
@@ -266,8 +222,8 @@ FileContents AtomicFile::read(const QString& path) {
 }
 
 int AtomicFile::sweepTemporaryFiles(const QString& folder, const QDateTime& now, std::chrono::seconds minimumAge) {
-    Fd dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.valid()) return 0;
+    FileDescriptor dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.isValid()) return 0;
     DIR* stream = ::fdopendir(::dup(dir.get()));
     if (!stream) return 0;
     const qint64 cutoff = now.toSecsSinceEpoch() - qint64(minimumAge.count());

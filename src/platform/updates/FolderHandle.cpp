@@ -1,7 +1,8 @@
 #include "platform/updates/FolderHandle.h"
 
+#include "platform/files/FileDescriptor.h"
+
 #include <QFile>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -13,13 +14,6 @@ namespace quillet::updates {
 namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-
-QByteArray randomSuffix() {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray out(6, Qt::Uninitialized);
-    for (char& c : out) c = kLetters[QRandomGenerator::global()->bounded(int(sizeof(kLetters) - 1))];
-    return out;
-}
 
 bool removeTreeAt(int parent, const char* name) {
     struct stat info {};
@@ -86,7 +80,7 @@ FolderHandle FolderHandle::makeChild(const QByteArray& name, mode_t mode) const 
 QByteArray FolderHandle::makeUniqueChild(const QByteArray& prefix, mode_t mode) const {
     if (fd_ < 0) return {};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = prefix + randomSuffix();
+        const QByteArray name = prefix + files::randomName();
         if (::mkdirat(fd_, name.constData(), mode) == 0) {
             if (::fchmodat(fd_, name.constData(), mode, 0) != 0) {
                 const int error = errno;

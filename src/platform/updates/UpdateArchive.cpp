@@ -1,5 +1,7 @@
 #include "platform/updates/UpdateArchive.h"
 
+#include "platform/files/FileDescriptor.h"
+
 #include <QFile>
 #include <algorithm>
 #include <archive.h>
@@ -41,34 +43,6 @@ struct ArchiveCloser {
     void operator()(archive* a) const { archive_read_free(a); }
 };
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now, so that a failing close (a full disk, say) is seen.
-    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
-private:
-    int fd_;
-};
-
-// Writes all of `size` bytes, or fails.
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data += written;
-        size -= size_t(written);
-    }
-    return true;
-}
-
 // One pass over the archive, writing what it may hold below `incoming`.
 class Extraction {
 public:
@@ -101,7 +75,7 @@ private:
 };
 
 std::optional<ArchiveFailure> Extraction::run(const QString& archivePath) {
-    Descriptor file(::open(QFile::encodeName(archivePath).constData(), O_RDONLY | O_CLOEXEC));
+    files::FileDescriptor file(::open(QFile::encodeName(archivePath).constData(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0) {
         return failure(Kind::unreadable, systemFailure(QStringLiteral("The archive cannot be opened"), errno));
@@ -192,7 +166,7 @@ FolderHandle Extraction::parentOf(const QList<QByteArray>& parts) const {
 std::optional<ArchiveFailure> Extraction::writeFile(archive* a, const FolderHandle& parent, const QByteArray& name,
                                                     mode_t mode, const QString& path) {
     // Never an existing name, never through a link: every file is new.
-    Descriptor out(::openat(parent.fd(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    files::FileDescriptor out(::openat(parent.fd(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (out.get() < 0) return writeFailure(path, errno);
     // The size the header announces is not trusted: bytes are counted as
     // they are written.
@@ -205,7 +179,7 @@ std::optional<ArchiveFailure> Extraction::writeFile(archive* a, const FolderHand
             return failure(Kind::refused, QStringLiteral("More than %1 bytes unpacked").arg(limits_.maxBytes));
         }
         bytes_ += read;
-        if (!writeAll(out.get(), block, size_t(read))) return failure(Kind::io, systemFailure(path, errno));
+        if (!files::writeAll(out.get(), block, size_t(read))) return failure(Kind::io, systemFailure(path, errno));
         report(a, false);
     }
     if (::fchmod(out.get(), mode) != 0 || !out.close()) return failure(Kind::io, systemFailure(path, errno));
@@ -236,7 +210,7 @@ std::optional<ArchiveFailure> checkContents(const FolderHandle& top, const QStri
         return refuse(QStringLiteral("bin/quillet is not an executable file"));
     }
 
-    Descriptor file(::openat(top.fd(), "VERSION", O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    files::FileDescriptor file(::openat(top.fd(), "VERSION", O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return refuse(QStringLiteral("No VERSION file"));
