@@ -6,8 +6,10 @@
 
 #include <xcb/xcb.h>
 
+#include <QByteArray>
 #include <QString>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -53,6 +55,23 @@ public:
         XcbReply<xcb_get_window_attributes_reply_t> a(
             xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, window), nullptr), &std::free);
         return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+
+    xcb_atom_t atom(const char* name) const {
+        XcbReply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr), &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    // The bytes of a window's property; empty when it has none.
+    QByteArray property(xcb_window_t window, const char* name) const {
+        XcbReply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+                                   nullptr),
+            &std::free);
+        if (!reply) return {};
+        return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                          xcb_get_property_value_length(reply.get()));
     }
 
     // Waits until the server has handled every request so far.

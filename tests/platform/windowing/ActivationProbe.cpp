@@ -8,7 +8,6 @@
 // Each command is answered with "ok" (after its reply, for `stacking`).
 
 #include <QGuiApplication>
-#include <QSocketNotifier>
 #include <QTest>
 #include <QWindow>
 #include <cstdio>
@@ -16,6 +15,7 @@
 
 #include "platform/windowing/StartupNotification.h"
 #include "platform/windowing/X11DesktopState.h"
+#include "support/ProbeCommands.h"
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
@@ -48,35 +48,20 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(b.winId()));
     std::fflush(stdout);
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QByteArray pending;
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char buffer[512];
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got <= 0) {
-            QCoreApplication::exit(0);
-            return;
+    quillet::test::ProbeCommands commands([&](const QStringList& words) {
+        QWindow& window = words.value(1) == QLatin1String("A") ? a : b;
+        if (words.value(0) == QLatin1String("stacking")) {
+            QString line = QStringLiteral("stacking");
+            for (const WId id : quillet::clientStacking()) line += QLatin1Char(' ') + QString::number(quint64(id));
+            quillet::test::answer(line);
+        } else if (words.value(0) == QLatin1String("activate")) {
+            quillet::requestActivation(window, words.value(2).toUInt());
+        } else if (words.value(0) == QLatin1String("identify")) {
+            quillet::StartupNotification::setWindowIdentifier(window, words.value(2).toUtf8());
+        } else if (words.value(0) == QLatin1String("end")) {
+            quillet::StartupNotification::end(words.value(1).toUtf8());
         }
-        pending.append(buffer, got);
-        while (pending.contains('\n')) {
-            const qsizetype end = pending.indexOf('\n');
-            const QList<QByteArray> words = pending.left(end).split(' ');
-            pending.remove(0, end + 1);
-            QWindow& window = words.value(1) == "A" ? a : b;
-            if (words.value(0) == "stacking") {
-                QByteArray line("stacking");
-                for (const WId id : quillet::clientStacking()) line += ' ' + QByteArray::number(quint64(id));
-                std::printf("%s\n", line.constData());
-            } else if (words.value(0) == "activate") {
-                quillet::requestActivation(window, words.value(2).toUInt());
-            } else if (words.value(0) == "identify") {
-                quillet::StartupNotification::setWindowIdentifier(window, words.value(2));
-            } else if (words.value(0) == "end") {
-                quillet::StartupNotification::end(words.value(1));
-            }
-            std::printf("ok\n");
-            std::fflush(stdout);
-        }
+        quillet::test::answer(QStringLiteral("ok"));
     });
     return app.exec();
 }

@@ -7,63 +7,42 @@
 
 #include <xcb/xcb.h>
 
-#include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "support/PrivateDisplay.h"
+#include "support/ProbeProcess.h"
+#include "support/X11Server.h"
 
 namespace {
 
 using quillet::test::PrivateDisplay;
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+using quillet::test::ProbeProcess;
 
-// The test's own connection to the private display.
-class X11 {
+// The test's own connection, which also hears the launch's messages.
+class X11 : public quillet::test::X11Server {
 public:
-    explicit X11(const QString& display) : c_(xcb_connect(display.toLatin1().constData(), nullptr)) {
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-    }
-    ~X11() { xcb_disconnect(c_); }
-    bool ok() const { return xcb_connection_has_error(c_) == 0; }
-    xcb_connection_t* c() const { return c_; }
-    xcb_window_t root() const { return root_; }
+    using X11Server::X11Server;
 
-    xcb_atom_t atom(const char* name) const {
-        Reply<xcb_intern_atom_reply_t> reply(
-            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr), &std::free);
-        return reply ? reply->atom : XCB_ATOM_NONE;
-    }
-    QByteArray property(xcb_window_t window, const char* name) const {
-        Reply<xcb_get_property_reply_t> reply(
-            xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
-                                   nullptr),
-            &std::free);
-        if (!reply) return {};
-        return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                          xcb_get_property_value_length(reply.get()));
-    }
     xcb_window_t activeWindow() const {
-        const QByteArray value = property(root_, "_NET_ACTIVE_WINDOW");
+        const QByteArray value = property(screen()->root, "_NET_ACTIVE_WINDOW");
         return value.size() == 4 ? *reinterpret_cast<const xcb_window_t*>(value.constData()) : XCB_NONE;
     }
     // Listens to what is sent to the root window as a property change.
     void listenToRoot() {
         const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(c_);
+        xcb_change_window_attributes(connection(), screen()->root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection());
     }
     // The startup-notification messages received so far, put together.
     QList<QByteArray> startupMessages() {
         const xcb_atom_t begin = atom("_NET_STARTUP_INFO_BEGIN");
         const xcb_atom_t more = atom("_NET_STARTUP_INFO");
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection())) {
             if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
                 const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
                 if (message->format == 8 && (message->type == begin || message->type == more)) {
@@ -82,8 +61,6 @@ public:
     }
 
 private:
-    xcb_connection_t* c_;
-    xcb_window_t root_ = XCB_NONE;
     QByteArray partial_;
     QList<QByteArray> received_;
 };
@@ -100,47 +77,30 @@ protected:
         display->apply(env);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-        probe.setProcessEnvironment(env);
-        probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        probe.start(QStringLiteral(ACTIVATION_PROBE), {});
-        ASSERT_TRUE(probe.waitForStarted(5000));
-        const QByteArray line = answer();
-        ASSERT_TRUE(line.startsWith("windows ")) << line.constData();
-        const QList<QByteArray> ids = line.split(' ');
+        probe = std::make_unique<ProbeProcess>(QStringLiteral(ACTIVATION_PROBE), QStringList{}, env);
+        ASSERT_TRUE(probe->isStarted());
+        const QStringList ids = probe->nextLine(40000).split(QLatin1Char(' '));
+        ASSERT_EQ(ids.value(0), QStringLiteral("windows")) << ids.join(' ').toStdString();
         a = ids.value(1).toUInt();
         b = ids.value(2).toUInt();
         // Both are managed, and B has the focus.
         ASSERT_TRUE(QTest::qWaitFor([&] { return x11->activeWindow() == b; }, 10000));
     }
-    void TearDown() override {
-        probe.kill();
-        probe.waitForFinished(3000);
-    }
 
-    QByteArray answer() {
-        QByteArray line;
-        QTest::qWaitFor(
-            [&] {
-                if (probe.canReadLine()) line = probe.readLine().trimmed();
-                return !line.isEmpty() || probe.state() == QProcess::NotRunning;
-            },
-            40000);
-        return line;
-    }
+    // Runs a command of the probe's; its reply (before the "ok" that ends
+    // every command).
     QByteArray run(const QByteArray& command) {
-        probe.write(command + '\n');
-        probe.waitForBytesWritten(2000);
-        QByteArray reply = answer();
+        probe->send(QString::fromLatin1(command));
+        const QByteArray reply = probe->nextLine().toLatin1();
         if (reply != "ok") {
-            const QByteArray ok = answer();
-            EXPECT_EQ(ok, QByteArray("ok"));
+            EXPECT_EQ(probe->nextLine(), QStringLiteral("ok"));
         }
         return reply;
     }
 
     std::unique_ptr<PrivateDisplay> display;
     std::unique_ptr<X11> x11;
-    QProcess probe;
+    std::unique_ptr<ProbeProcess> probe;
     xcb_window_t a = 0;
     xcb_window_t b = 0;
 };
