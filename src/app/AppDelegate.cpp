@@ -318,9 +318,8 @@ void AppDelegate::hideWindows() {
     // The desktop has no hiding of a whole program: its ordinary windows go
     // to the taskbar, where the user brings them back, and the panel closes.
     if (statusItemController_ && statusItemController_->isPanelShown()) statusItemController_->hidePanel();
-    for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (!window->isVisible() || window->type() != Qt::Window) continue;
-        window->showMinimized();
+    for (QWindow* window : AppActivationPolicy::ordinaryWindows()) {
+        if (AppActivationPolicy::isOnScreen(*window)) window->showMinimized();
     }
 }
 
