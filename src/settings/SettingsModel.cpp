@@ -17,6 +17,9 @@
 #include "platform/log/Log.h"
 #include "platform/model/LanguageModel.h"
 #include "platform/workspace/FolderOpener.h"
+#include "settings/CalendarsSettings.h"
+#include "settings/NewEventsSettings.h"
+#include "settings/RemindersSettings.h"
 #include "settings/SettingsTab.h"
 
 namespace quillet {
@@ -49,7 +52,11 @@ SettingsModel::SettingsModel(Services services, QObject* parent)
       clock_(clockOrSystem(services.clock)),
       calendars_(services.calendars),
       languageModel_(services.languageModel),
-      openFolder_(std::move(services.openFolder)) {
+      openFolder_(std::move(services.openFolder)),
+      calendarsPane_(new CalendarsSettings(calendars_, [this](const QString& folder) { openFolder(folder); }, this)),
+      remindersPane_(
+          new RemindersSettings(calendars_, defaults_, [this](const QString& folder) { openFolder(folder); }, this)),
+      newEventsPane_(new NewEventsSettings(calendars_, languageModel_, defaults_, this)) {
     connect(&defaults_, &Defaults::changed, this, &SettingsModel::preferenceChanged);
     if (reminders_) connect(reminders_, &ReminderStore::isEnabledChanged, this, &SettingsModel::switchesChanged);
     if (appearance_) connect(appearance_, &Appearance::darkModeChanged, this, &SettingsModel::darkModeChanged);

@@ -29,6 +29,9 @@ namespace quillet {
 
 class Appearance;
 class CalendarStore;
+class CalendarsSettings;
+class NewEventsSettings;
+class RemindersSettings;
 class Clock;
 class Defaults;
 class GlobalShortcuts;
@@ -53,6 +56,10 @@ class SettingsModel : public QObject {
     Q_PROPERTY(QVariantMap switches READ switches NOTIFY switchesChanged)
     // The program's GlobalShortcuts, for the recorders (null: none).
     Q_PROPERTY(QObject* globalShortcuts READ globalShortcuts CONSTANT)
+    // The store tabs' models.
+    Q_PROPERTY(quillet::CalendarsSettings* calendarsPane READ calendarsPane CONSTANT)
+    Q_PROPERTY(quillet::RemindersSettings* remindersPane READ remindersPane CONSTANT)
+    Q_PROPERTY(quillet::NewEventsSettings* newEventsPane READ newEventsPane CONSTANT)
 public:
     struct Services {
         Defaults& defaults;
@@ -112,6 +119,12 @@ public:
     model::LanguageModel* languageModel() const;
     void openFolder(const QString& folder) const;
 
+    // The models of the Calendars, Reminders and New Events tabs, made with
+    // the settings model over the services above.
+    CalendarsSettings* calendarsPane() const { return calendarsPane_; }
+    RemindersSettings* remindersPane() const { return remindersPane_; }
+    NewEventsSettings* newEventsPane() const { return newEventsPane_; }
+
     // How long the panel keeps its state, "keepsStateMinutes": the stored
     // whole number, else 2.
     qint64 keepsStateMinutes() const;
@@ -144,6 +157,9 @@ private:
     QPointer<CalendarStore> calendars_;
     QPointer<model::LanguageModel> languageModel_;
     std::function<void(const QString& folder)> openFolder_;
+    CalendarsSettings* calendarsPane_;
+    RemindersSettings* remindersPane_;
+    NewEventsSettings* newEventsPane_;
 };
 
 }  // namespace quillet

@@ -57,7 +57,19 @@ const QList<QList<SettingsTab>>& settingsTabGroups() {
     return groups;
 }
 
-bool hasPane(SettingsTab tab) { return tab == SettingsTab::general || tab == SettingsTab::about; }
+bool hasPane(SettingsTab tab) {
+    switch (tab) {
+    case SettingsTab::general:
+    case SettingsTab::calendars:
+    case SettingsTab::reminders:
+    case SettingsTab::newEvents:
+    case SettingsTab::about:
+        return true;
+    case SettingsTab::appearance:
+        return false;
+    }
+    return false;
+}
 
 QList<QList<SettingsTab>> listedSettingsTabGroups() {
     QList<QList<SettingsTab>> listed;

@@ -68,7 +68,8 @@ Pane {
         dark: root.dark
         groups: root.model.sidebar
         selection: root.model.tab
-        detail: pane => pane === "about" ? aboutPane : generalPane
+        detail: pane => ({ about: aboutPane, calendars: calendarsPane, reminders: remindersPane,
+                           newEvents: newEventsPane })[pane] ?? generalPane
         onActivated: pane => root.model.tab = pane
     }
 
@@ -77,6 +78,33 @@ Pane {
         GeneralSettingsPane {
             objectName: "generalPage"
             model: root.model
+            dark: root.dark
+        }
+    }
+
+    Component {
+        id: calendarsPane
+        CalendarsSettingsPane {
+            objectName: "calendarsPage"
+            model: root.model.calendarsPane
+            dark: root.dark
+        }
+    }
+
+    Component {
+        id: remindersPane
+        RemindersSettingsPane {
+            objectName: "remindersPage"
+            model: root.model.remindersPane
+            dark: root.dark
+        }
+    }
+
+    Component {
+        id: newEventsPane
+        NewEventsSettingsPane {
+            objectName: "newEventsPage"
+            model: root.model.newEventsPane
             dark: root.dark
         }
     }

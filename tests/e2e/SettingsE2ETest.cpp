@@ -233,24 +233,24 @@ TEST_F(SettingsE2E, TheSidebarTheHistoryKeysAndTheMouseSideButtonsReachTheWindow
     const QPoint inside = frame.topLeft() + QPoint(int(extents[0]), int(extents[2]));
     const auto tab = [&] { return preferences(app).value(QStringLiteral("settingsTab")).toString(); };
 
-    // The About row: the second group's first row, below General's.
-    const QPoint about = inside + QPoint(100, 10 + 28 + 12 + 14);
-    xdotool(env, {QStringLiteral("mousemove"), QString::number(about.x()), QString::number(about.y())});
+    // The Calendars row: the second group's first row, below General's.
+    const QPoint calendars = inside + QPoint(100, 10 + 28 + 12 + 14);
+    xdotool(env, {QStringLiteral("mousemove"), QString::number(calendars.x()), QString::number(calendars.y())});
     xdotool(env, {QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(eventually([&] { return tab() == QStringLiteral("about"); })) << tab().toStdString();
-    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/settings-about.png")));
+    ASSERT_TRUE(eventually([&] { return tab() == QStringLiteral("calendars"); })) << tab().toStdString();
+    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/settings-calendars.png")));
 
     xdotool(env, {QStringLiteral("key"), QStringLiteral("ctrl+bracketleft")});
     EXPECT_TRUE(eventually([&] { return tab() == QStringLiteral("general"); })) << tab().toStdString();
     xdotool(env, {QStringLiteral("key"), QStringLiteral("alt+Right")});
-    EXPECT_TRUE(eventually([&] { return tab() == QStringLiteral("about"); })) << tab().toStdString();
+    EXPECT_TRUE(eventually([&] { return tab() == QStringLiteral("calendars"); })) << tab().toStdString();
     // The mouse's back button (8) over the detail, then forward (9).
     const QPoint detail = inside + QPoint(450, 400);
     xdotool(env, {QStringLiteral("mousemove"), QString::number(detail.x()), QString::number(detail.y())});
     xdotool(env, {QStringLiteral("click"), QStringLiteral("8")});
     EXPECT_TRUE(eventually([&] { return tab() == QStringLiteral("general"); })) << tab().toStdString();
     xdotool(env, {QStringLiteral("click"), QStringLiteral("9")});
-    EXPECT_TRUE(eventually([&] { return tab() == QStringLiteral("about"); })) << tab().toStdString();
+    EXPECT_TRUE(eventually([&] { return tab() == QStringLiteral("calendars"); })) << tab().toStdString();
 }
 
 TEST_F(SettingsE2E, TheKeptFrameIsRestoredAndAMoveIsKept) {

@@ -24,11 +24,11 @@ TEST(SettingsTab, AStoredTextReadsAsItsTabOrAsGeneral) {
         {std::nullopt, std::nullopt, SettingsTab::general},
         {QStringLiteral("general"), SettingsTab::general, SettingsTab::general},
         {QStringLiteral("about"), SettingsTab::about, SettingsTab::about},
-        // Tabs whose panes come later show General.
+        {QStringLiteral("calendars"), SettingsTab::calendars, SettingsTab::calendars},
+        {QStringLiteral("reminders"), SettingsTab::reminders, SettingsTab::reminders},
+        {QStringLiteral("newEvents"), SettingsTab::newEvents, SettingsTab::newEvents},
+        // A tab whose pane comes later shows General.
         {QStringLiteral("appearance"), SettingsTab::appearance, SettingsTab::general},
-        {QStringLiteral("calendars"), SettingsTab::calendars, SettingsTab::general},
-        {QStringLiteral("reminders"), SettingsTab::reminders, SettingsTab::general},
-        {QStringLiteral("newEvents"), SettingsTab::newEvents, SettingsTab::general},
         // Only the exact names.
         {QStringLiteral("About"), std::nullopt, SettingsTab::general},
         {QStringLiteral("ABOUT"), std::nullopt, SettingsTab::general},
@@ -76,10 +76,10 @@ TEST(SettingsTab, ThreeGroupsOfWhichTheListedTabsHavePanes) {
     EXPECT_EQ(settingsTabGroups(), (QList<QList<T>>{{T::general, T::appearance},
                                                     {T::calendars, T::reminders, T::newEvents},
                                                     {T::about}}));
-    // Until the other panes are built, General and About in their groups;
-    // the middle group is left out rather than shown empty.
-    EXPECT_EQ(listedSettingsTabGroups(), (QList<QList<T>>{{T::general}, {T::about}}));
-    for (const T tab : allSettingsTabs) EXPECT_EQ(hasPane(tab), tab == T::general || tab == T::about);
+    // Until the Appearance pane is built, the tabs with panes in their groups.
+    EXPECT_EQ(listedSettingsTabGroups(),
+              (QList<QList<T>>{{T::general}, {T::calendars, T::reminders, T::newEvents}, {T::about}}));
+    for (const T tab : allSettingsTabs) EXPECT_EQ(hasPane(tab), tab != T::appearance);
 }
 
 }  // namespace

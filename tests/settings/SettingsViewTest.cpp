@@ -145,19 +145,18 @@ protected:
     std::unique_ptr<SettingsWindowController> controller;
 };
 
-TEST_F(SettingsViewTest, TheWindowListsGeneralAndAboutAndOpensOnGeneral) {
+TEST_F(SettingsViewTest, TheWindowListsTheTabsWithPanesAndOpensOnGeneral) {
     QQuickWindow* window = show();
     EXPECT_EQ(window->title(), QStringLiteral("Settings"));
     EXPECT_EQ(window->size(), QSize(700, 600));
     EXPECT_EQ(window->minimumHeight(), 460);
     EXPECT_EQ(window->maximumWidth(), 700);
 
-    EXPECT_TRUE(item("sidebarRow_general"));
-    EXPECT_TRUE(item("sidebarRow_about"));
-    for (const char* later : {"sidebarRow_appearance", "sidebarRow_calendars", "sidebarRow_reminders",
-                              "sidebarRow_newEvents"}) {
-        EXPECT_FALSE(item(later)) << later << " has no pane yet and is not listed";
+    for (const char* listed : {"sidebarRow_general", "sidebarRow_calendars", "sidebarRow_reminders",
+                               "sidebarRow_newEvents", "sidebarRow_about"}) {
+        EXPECT_TRUE(item(listed)) << listed;
     }
+    EXPECT_FALSE(item("sidebarRow_appearance")) << "no pane yet: not listed";
     EXPECT_TRUE(value("sidebarRow_general", "current").toBool());
     EXPECT_FALSE(value("sidebarRow_about", "current").toBool());
     EXPECT_EQ(value("sidebarRow_about", "topInset").toDouble(), 12) << "About stands in a group of its own";
@@ -224,7 +223,7 @@ TEST_F(SettingsViewTest, AChosenRowIsStoredAndAClosedWindowStartsItsHistoryAfres
 }
 
 TEST_F(SettingsViewTest, AStoredTabWithoutAPaneShowsGeneralAndStaysStored) {
-    for (const char* stored : {"calendars", "About", "weather"}) {
+    for (const char* stored : {"appearance", "About", "weather"}) {
         SCOPED_TRACE(stored);
         defaults.setValue(QStringLiteral("settingsTab"), QString::fromLatin1(stored));
         show();
