@@ -327,6 +327,20 @@ TEST_F(SettingsStoreViewTest, ThePickerWritesTheUsersChoiceOnlyAndNeverTheDivide
     EXPECT_EQ(defaults.stringValue(prefs::defaultReminderListID), QStringLiteral("Fernhollow/groceries"));
     EXPECT_EQ(menu->property("displayText").toString(), QStringLiteral("Groceries"));
 
+    // Renamed elsewhere: the menu shows the new title, and a list added
+    // before it moves it down without losing the choice.
+    QFile name(folder.root() + QStringLiteral("/Fernhollow/groceries/displayname"));
+    ASSERT_TRUE(name.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    name.write("Shopping");
+    name.close();
+    folder.collection(QStringLiteral("Fernhollow/errands"), QStringLiteral("reminders"), QStringLiteral("Errands"));
+    reload();
+    EXPECT_EQ(menu->property("count").toInt(), 5);
+    EXPECT_EQ(menu->property("currentIndex").toInt(), 4);
+    EXPECT_EQ(menu->property("displayText").toString(), QStringLiteral("Shopping"));
+    ASSERT_TRUE(QDir(folder.root() + QStringLiteral("/Fernhollow/errands")).removeRecursively());
+    reload();
+
     // The chosen list made read-only elsewhere: no entry shows, nothing is written.
     writes.clear();
     folder.setReadOnly(QStringLiteral("Fernhollow/groceries"));
