@@ -23,7 +23,8 @@ ItemDelegate {
     implicitHeight: divider ? 9 : Math.max(24, contentItem.implicitHeight + topPadding + bottomPadding)
     topPadding: divider ? 0 : 4
     bottomPadding: divider ? 0 : 4
-    Accessible.role: divider ? Accessible.Separator : Accessible.MenuItem
+    // The divider is no entry to assistive technologies.
+    Accessible.ignored: divider
     Accessible.name: text
 
     contentItem: Item {

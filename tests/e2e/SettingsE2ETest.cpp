@@ -459,6 +459,10 @@ TEST_F(StoreTabsE2E, TheCalendarChosenForNewEventsReceivesTheNextQuickEntryAddit
     // The menu of "Calendar", then its entry "Home".
     ASSERT_TRUE(click(QStringLiteral("combo box"), QStringLiteral("Calendar")))
         << describe(reader->elements()).join(u'\n').toStdString();
+    ASSERT_TRUE(eventually([&] { return shown(QStringLiteral("list item"), QStringLiteral("Home")).has_value(); }));
+    EXPECT_FALSE(findElement(reader->elements(), [](const AccessibleElement& e) {
+        return e.showing && e.role == QStringLiteral("list item") && e.name.isEmpty();
+    })) << "the divider is no entry";
     ASSERT_TRUE(click(QStringLiteral("list item"), QStringLiteral("Home")))
         << describe(reader->elements()).join(u'\n').toStdString();
     ASSERT_TRUE(eventually([&] { return storedText("defaultCalendarID") == QStringLiteral("Home"); }))
