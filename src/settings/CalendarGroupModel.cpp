@@ -2,16 +2,26 @@
 
 #include "settings/CalendarListModel.h"
 
+#include <QHash>
+
 namespace quillet {
 
 CalendarGroupModel::CalendarGroupModel(QObject* parent) : KeyedListModel(parent) {}
 
 void CalendarGroupModel::setGroups(const QList<CalendarGroup>& groups, const QSet<QString>& hidden) {
     const int before = count();
+    // Accounts that stay keep their list of calendars; new ones get theirs
+    // before their row is shown.
+    QHash<QString, CalendarListModel*> kept;
+    for (const Row& row : rows_) kept.insert(row.identifier, row.calendars);
     QList<Row> next;
     next.reserve(groups.size());
-    for (const CalendarGroup& group : groups) next.append(Row{group.id, group.title, nullptr});
-    const QList<Row> old = rows_;
+    for (const CalendarGroup& group : groups) {
+        CalendarListModel* calendars = kept.take(group.id);
+        if (!calendars) calendars = new CalendarListModel(this);
+        calendars->setRows(CalendarListModel::switchRows(group.calendars, hidden));
+        next.append(Row{group.id, group.title, calendars});
+    }
     syncRows(
         rows_, next, [](const Row& row) { return row.identifier; },
         [](Row& row, const Row& incoming) {
@@ -19,21 +29,9 @@ void CalendarGroupModel::setGroups(const QList<CalendarGroup>& groups, const QSe
             row.title = incoming.title;
             return true;
         });
-    // The calendars of every account, new ones in a list of their own.
-    for (qsizetype i = 0; i < rows_.size(); ++i) {
-        Row& row = rows_[i];
-        if (!row.calendars) {
-            row.calendars = new CalendarListModel(this);
-            emit dataChanged(index(int(i)), index(int(i)), {CalendarsRole});
-        }
-        row.calendars->setRows(CalendarListModel::switchRows(groups.at(i).calendars, hidden));
-    }
-    // The lists of accounts that left go with them.
-    for (const Row& gone : old) {
-        if (!gone.calendars) continue;
-        bool kept = false;
-        for (const Row& row : rows_) kept = kept || row.calendars == gone.calendars;
-        if (!kept) gone.calendars->deleteLater();
+    // The lists of the accounts that left go with them.
+    for (CalendarListModel* gone : std::as_const(kept)) {
+        if (gone) gone->deleteLater();
     }
     if (count() != before) emit countChanged();
 }

@@ -15,6 +15,10 @@
 // "Show reminders" belongs to the reminder store, which keeps the switch
 // and reads the preference only when it is made: with a store, the model
 // reads and changes the switch through it, so the agenda follows at once.
+//
+// The Calendars, Reminders and New Events tabs have models of their own
+// (CalendarsSettings, RemindersSettings, NewEventsSettings), made with this
+// one over the same stores, language model and folder opener.
 
 #include <QObject>
 #include <QPointer>
