@@ -67,8 +67,16 @@ void RemindersSettings::setShowsReminders(bool shown) {
 void RemindersSettings::accessAction() {
     ReminderStore* lists = reminders();
     if (!lists || lists->access() == CalendarAccess::granted) return;
+    // The answer opens the store for events too (one store root holds both):
+    // the calendar store reloads after it, so the Calendars tab and the
+    // panel follow at once.
+    const auto request = [lists, store = store_] {
+        lists->requestAccess([store] {
+            if (store) store->reload();
+        });
+    };
     PermissionView::perform(accessContent(lists->access()).action, store_->eventStore().root(), lists->access(),
-                            PermissionView::Actions{[lists] { lists->requestAccess(); }, {}, openFolder_});
+                            PermissionView::Actions{request, {}, openFolder_});
 }
 
 void RemindersSettings::setListShown(const QString& listID, bool shown) {

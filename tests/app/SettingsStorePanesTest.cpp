@@ -382,6 +382,11 @@ TEST_F(SettingsStorePanesTest, AllowAccessOnAMissingStoreMakesItAndShowsTheLists
               (QList<Shown>{{QStringLiteral("On My Computer"), {QStringLiteral("Reminders|Reminders|on")}}}));
     EXPECT_EQ(entries(*pane.defaultList()), (QStringList{"|Reminders’ default", "—", "Reminders|Reminders"}));
     EXPECT_TRUE(openedFolders.isEmpty());
+    // The same store holds the calendars: the Calendars tab shows them too.
+    CalendarsSettings& calendars = *settings->calendarsPane();
+    EXPECT_TRUE(waitFor([&] { return calendars.access() == QStringLiteral("granted"); }));
+    EXPECT_EQ(shown(*calendars.groups()),
+              (QList<Shown>{{QStringLiteral("On My Computer"), {QStringLiteral("Calendar|Calendar|on")}}}));
 }
 
 // ---- New Events ------------------------------------------------------------------------
