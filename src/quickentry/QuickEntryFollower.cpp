@@ -22,6 +22,7 @@ void QuickEntryFollower::setModelObject(QObject* object) {
         connections_ << connect(model_, &QuickEntryModel::draftChanged, this, again)
                      << connect(model_, &QuickEntryModel::calendarOverrideIDChanged, this, again)
                      << connect(model_, &QuickEntryModel::targetsReminderListChanged, this, again)
+                     << connect(model_, &QuickEntryModel::defaultTargetChanged, this, again)
                      << connect(&store, &CalendarStore::writableCalendarsChanged, this, again)
                      << connect(&store.reminders(), &ReminderStore::writableListsChanged, this, again)
                      << connect(model_, &QObject::destroyed, this, [this] {

@@ -3,7 +3,8 @@
 // The base of the quick entry's view models: follows one QuickEntryModel
 // (the `model` property) and calls `refresh` whenever what the draft's card
 // and the calendar picker show may have changed: the draft, the picked
-// calendar, the kind of target, or the store's writable calendars and lists.
+// calendar, the kind of target, the default calendar or list chosen in the
+// settings, or the store's writable calendars and lists.
 
 #include <QList>
 #include <QObject>

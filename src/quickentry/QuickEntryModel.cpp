@@ -56,6 +56,7 @@ QuickEntryModel::QuickEntryModel(Services services, QObject* parent)
     connect(&scheduler_, &Scheduler::timeZoneChanged, this, &QuickEntryModel::updateDerived);
     connect(&defaults_, &Defaults::changed, this, [this](const QString& key) {
         if (key == prefs::useAppleIntelligence) updateDerived();
+        else if (key == prefs::defaultCalendarID || key == prefs::defaultReminderListID) emit defaultTargetChanged();
     });
     connect(&languageModel_, &model::LanguageModel::availabilityChanged, this, &QuickEntryModel::updateDerived);
     connect(&store_, &CalendarStore::writableCalendarsChanged, this, &QuickEntryModel::updateDerived);

@@ -284,6 +284,10 @@ signals:
     void usesLanguageModelChanged();
     void placeholderChanged();
     void targetsReminderListChanged();
+    // The preference of the calendar or the list that items without one
+    // go to changed ("defaultCalendarID", "defaultReminderListID"): the
+    // draft may stay the same while its target moves.
+    void defaultTargetChanged();
     // Every commit ends with this: a Confirmation, or null.
     void committed(const QVariant& confirmation);
 

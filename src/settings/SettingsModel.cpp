@@ -18,6 +18,9 @@
 #include "platform/model/LanguageModel.h"
 #include "platform/workspace/FolderOpener.h"
 #include "settings/AppearanceSettings.h"
+#include "settings/CalendarsSettings.h"
+#include "settings/NewEventsSettings.h"
+#include "settings/RemindersSettings.h"
 #include "settings/SettingsTab.h"
 
 namespace quillet {
@@ -51,7 +54,11 @@ SettingsModel::SettingsModel(Services services, QObject* parent)
       calendars_(services.calendars),
       languageModel_(services.languageModel),
       openFolder_(std::move(services.openFolder)),
-      appearanceSettings_(std::make_unique<AppearanceSettings>(defaults_, appearance_)) {
+      appearanceSettings_(std::make_unique<AppearanceSettings>(defaults_, appearance_)),
+      calendarsPane_(new CalendarsSettings(calendars_, [this](const QString& folder) { openFolder(folder); }, this)),
+      remindersPane_(
+          new RemindersSettings(calendars_, defaults_, [this](const QString& folder) { openFolder(folder); }, this)),
+      newEventsPane_(new NewEventsSettings(calendars_, languageModel_, defaults_, this)) {
     connect(&defaults_, &Defaults::changed, this, &SettingsModel::preferenceChanged);
     if (reminders_) connect(reminders_, &ReminderStore::isEnabledChanged, this, &SettingsModel::switchesChanged);
     if (appearance_) connect(appearance_, &Appearance::darkModeChanged, this, &SettingsModel::darkModeChanged);
@@ -63,13 +70,13 @@ QString SettingsModel::tab() const { return rawValue(shownSettingsTab(defaults_.
 
 void SettingsModel::setTab(const QString& tab) {
     const std::optional<SettingsTab> chosen = settingsTabFromRawValue(tab);
-    if (!chosen || !hasPane(*chosen) || tab == this->tab()) return;
+    if (!chosen || tab == this->tab()) return;
     defaults_.setValue(kTabKey, tab);
 }
 
 QVariantList SettingsModel::sidebar() const {
     QVariantList groups;
-    for (const QList<SettingsTab>& group : listedSettingsTabGroups()) {
+    for (const QList<SettingsTab>& group : settingsTabGroups()) {
         QVariantList entries;
         for (const SettingsTab tab : group) entries << sidebarEntry(tab);
         groups.append(QVariant(entries));

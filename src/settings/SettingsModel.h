@@ -16,6 +16,10 @@
 // "Show reminders" belongs to the reminder store, which keeps the switch
 // and reads the preference only when it is made: with a store, the model
 // reads and changes the switch through it, so the agenda follows at once.
+//
+// The Calendars, Reminders and New Events tabs have models of their own
+// (CalendarsSettings, RemindersSettings, NewEventsSettings), made with this
+// one over the same stores, language model and folder opener.
 
 #include <QObject>
 #include <QPointer>
@@ -33,6 +37,9 @@ namespace quillet {
 
 class Appearance;
 class CalendarStore;
+class CalendarsSettings;
+class NewEventsSettings;
+class RemindersSettings;
 class Clock;
 class Defaults;
 class GlobalShortcuts;
@@ -59,6 +66,10 @@ class SettingsModel : public QObject {
     Q_PROPERTY(QObject* globalShortcuts READ globalShortcuts CONSTANT)
     // The Appearance tab's theme, mode and miniatures.
     Q_PROPERTY(AppearanceSettings* appearanceSettings READ appearanceSettings CONSTANT)
+    // The store tabs' models.
+    Q_PROPERTY(quillet::CalendarsSettings* calendarsPane READ calendarsPane CONSTANT)
+    Q_PROPERTY(quillet::RemindersSettings* remindersPane READ remindersPane CONSTANT)
+    Q_PROPERTY(quillet::NewEventsSettings* newEventsPane READ newEventsPane CONSTANT)
 public:
     struct Services {
         Defaults& defaults;
@@ -78,14 +89,13 @@ public:
     explicit SettingsModel(Services services, QObject* parent = nullptr);
     ~SettingsModel() override;
 
-    // The raw name of the tab shown (SettingsTab's rules: a stored name of
-    // no tab, or of a tab without a pane, shows General).
+    // The raw name of the tab shown (a stored name of no tab shows General).
     QString tab() const;
-    // Stores a listed tab the window does not show yet; anything else is
-    // left alone, and so is what is stored.
+    // Stores a tab the window does not show yet; any other text is left
+    // alone, and so is what is stored.
     void setTab(const QString& tab);
 
-    // The groups of the listed tabs, as the settings split view takes them.
+    // The groups of the tabs, as the settings split view takes them.
     QVariantList sidebar() const;
 
     bool darkMode() const;
@@ -120,6 +130,12 @@ public:
     model::LanguageModel* languageModel() const;
     void openFolder(const QString& folder) const;
 
+    // The models of the Calendars, Reminders and New Events tabs, made with
+    // the settings model over the services above.
+    CalendarsSettings* calendarsPane() const { return calendarsPane_; }
+    RemindersSettings* remindersPane() const { return remindersPane_; }
+    NewEventsSettings* newEventsPane() const { return newEventsPane_; }
+
     // How long the panel keeps its state, "keepsStateMinutes": the stored
     // whole number, else 2.
     qint64 keepsStateMinutes() const;
@@ -153,6 +169,9 @@ private:
     QPointer<model::LanguageModel> languageModel_;
     std::function<void(const QString& folder)> openFolder_;
     std::unique_ptr<AppearanceSettings> appearanceSettings_;
+    CalendarsSettings* calendarsPane_;
+    RemindersSettings* remindersPane_;
+    NewEventsSettings* newEventsPane_;
 };
 
 }  // namespace quillet

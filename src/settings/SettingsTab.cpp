@@ -57,25 +57,9 @@ const QList<QList<SettingsTab>>& settingsTabGroups() {
     return groups;
 }
 
-bool hasPane(SettingsTab tab) {
-    return tab == SettingsTab::general || tab == SettingsTab::appearance || tab == SettingsTab::about;
-}
-
-QList<QList<SettingsTab>> listedSettingsTabGroups() {
-    QList<QList<SettingsTab>> listed;
-    for (const QList<SettingsTab>& group : settingsTabGroups()) {
-        QList<SettingsTab> tabs;
-        for (const SettingsTab tab : group) {
-            if (hasPane(tab)) tabs << tab;
-        }
-        if (!tabs.isEmpty()) listed << tabs;
-    }
-    return listed;
-}
-
 SettingsTab shownSettingsTab(const std::optional<QString>& stored) {
     const std::optional<SettingsTab> tab = stored ? settingsTabFromRawValue(*stored) : std::nullopt;
-    return tab && hasPane(*tab) ? *tab : SettingsTab::general;
+    return tab.value_or(SettingsTab::general);
 }
 
 QVariantMap sidebarEntry(SettingsTab tab) {

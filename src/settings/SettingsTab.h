@@ -3,8 +3,7 @@
 // The tabs of the settings window, stored by name under "settingsTab", and
 // how the sidebar shows them: title, symbol and tint, in three groups.
 //
-// A tab whose pane is not built yet is not listed; a stored name that names
-// no tab, or a tab without a pane, reads as General and stays stored until
+// A stored name that names no tab reads as General and stays stored until
 // the user chooses a tab.
 
 #include <QColor>
@@ -49,13 +48,8 @@ QColor tint(SettingsTab tab);
 // New Events; About.
 const QList<QList<SettingsTab>>& settingsTabGroups();
 
-// Whether the tab has its pane yet; only those are listed and shown.
-bool hasPane(SettingsTab tab);
-// The groups of the tabs with panes, in order; groups left empty go.
-QList<QList<SettingsTab>> listedSettingsTabGroups();
-
-// The tab the window shows for a stored value: its tab when it names one
-// with a pane, General otherwise.
+// The tab the window shows for a stored value: its tab when it names one,
+// General otherwise.
 SettingsTab shownSettingsTab(const std::optional<QString>& stored);
 
 // The tab as the settings split view lists it: {pane, title, systemImage, tint}.

@@ -76,6 +76,9 @@ Pane {
     function paneOf(tab) {
         switch (tab) {
         case "appearance": return appearancePane
+        case "calendars": return calendarsPane
+        case "reminders": return remindersPane
+        case "newEvents": return newEventsPane
         case "about": return aboutPane
         default: return generalPane
         }
@@ -95,6 +98,33 @@ Pane {
         AppearanceSettingsPane {
             objectName: "appearancePage"
             model: root.model
+            dark: root.dark
+        }
+    }
+
+    Component {
+        id: calendarsPane
+        CalendarsSettingsPane {
+            objectName: "calendarsPage"
+            model: root.model.calendarsPane
+            dark: root.dark
+        }
+    }
+
+    Component {
+        id: remindersPane
+        RemindersSettingsPane {
+            objectName: "remindersPage"
+            model: root.model.remindersPane
+            dark: root.dark
+        }
+    }
+
+    Component {
+        id: newEventsPane
+        NewEventsSettingsPane {
+            objectName: "newEventsPage"
+            model: root.model.newEventsPane
             dark: root.dark
         }
     }

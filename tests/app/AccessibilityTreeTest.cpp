@@ -245,6 +245,7 @@ protected:
         workspace::Clipboard::setText(QString());
         commandCalls.clear();
         dismissed = 0;
+        real.backend->setAvailability(model::Availability::notConfigured);
     }
     static QString sceneStore() { return privateRoot() + QStringLiteral("/tree-store"); }
     static QString sceneNewRoot() { return privateRoot() + QStringLiteral("/tree-new"); }
@@ -400,12 +401,28 @@ protected:
     QQuickWindow* settingsWindow(const QString& tab) {
         reset();
         defaults.setValue(QStringLiteral("settingsTab"), tab);
+        // The store tabs over the scene's store, with the model available
+        // so that its switch can be pressed.
+        const bool storeTab = tab == QStringLiteral("calendars") || tab == QStringLiteral("reminders") ||
+                              tab == QStringLiteral("newEvents");
+        if (storeTab) {
+            writeStore();
+            makeAppModel();
+            real.backend->setAvailability(model::Availability::available);
+        }
         // The program's two hot keys, for the recorders (the test has no X
         // display: they are kept, not grabbed).
         shortcuts = std::make_unique<GlobalShortcuts>(&defaults);
         shortcuts->declare(ShortcutName::togglePanel());
         shortcuts->declare(ShortcutName::joinMeeting());
-        settingsPage = std::make_unique<SettingsModel>(SettingsModel::Services{defaults, shortcuts.get(), nullptr, nullptr, &time});
+        SettingsModel::Services pageServices{defaults, shortcuts.get(), nullptr, nullptr, &time};
+        if (storeTab) {
+            pageServices.reminders = &model->store().reminders();
+            pageServices.calendars = &model->store();
+            pageServices.languageModel = real.languageModel.get();
+            pageServices.openFolder = [this](const QString& folder) { opened << folder; };
+        }
+        settingsPage = std::make_unique<SettingsModel>(std::move(pageServices));
         // The about tab's Updates section over a scripted engine.
         onboarding = std::make_unique<OnboardingWindow>(OnboardingWindow::Services{engine, time, nullptr});
         Updater::Services updates{*onboarding, time};
@@ -549,6 +566,9 @@ TEST_F(AccessibilityTreeTest, EveryButtonHasANameAndItsPressDoesWhatAClickDoes) 
         {"the settings' about page", [&] { return settingsWindow(QStringLiteral("about")); }},
         {"the settings' appearance page", [&] { return settingsWindow(QStringLiteral("appearance")); }},
         {"the settings' general page", [&] { return settingsWindow(QStringLiteral("general")); }},
+        {"the settings' calendars page", [&] { return settingsWindow(QStringLiteral("calendars")); }},
+        {"the settings' reminders page", [&] { return settingsWindow(QStringLiteral("reminders")); }},
+        {"the settings' new events page", [&] { return settingsWindow(QStringLiteral("newEvents")); }},
     };
     // A reminder row's press completes the reminder while a click opens
     // it: the row's default action is its completion.

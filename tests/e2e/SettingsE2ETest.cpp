@@ -7,8 +7,11 @@
 // it, found through the accessibility bus and used with the pointer and the
 // keyboard: a Menu Bar tile changes the tray item's label at once, and a
 // hot key recorded there opens the panel. A theme chosen in the Appearance
-// tab repaints the open panel. Screenshots go to /tmp/e2e-shots/
-// and, for the General tab, to /tmp/s31-general-shots/.
+// tab repaints the open panel. The store tabs the same way: a calendar
+// switched off in the Calendars tab leaves the open panel, and the calendar
+// chosen in the New Events tab receives the next quick-entry addition.
+// Screenshots go to /tmp/e2e-shots/ and, for the General tab, to
+// /tmp/s31-general-shots/.
 
 #include <gtest/gtest.h>
 
@@ -239,24 +242,24 @@ TEST_F(SettingsE2E, TheSidebarTheHistoryKeysAndTheMouseSideButtonsReachTheWindow
     const QPoint inside = frame.topLeft() + QPoint(int(extents[0]), int(extents[2]));
     const auto tab = [&] { return preferences(app).value(QStringLiteral("settingsTab")).toString(); };
 
-    // The About row: the second group's first row, below General's and Appearance's.
-    const QPoint about = inside + QPoint(100, 10 + 2 * 28 + 12 + 14);
-    xdotool(env, {QStringLiteral("mousemove"), QString::number(about.x()), QString::number(about.y())});
+    // The Calendars row: the second group's first row, below General's and Appearance's.
+    const QPoint calendars = inside + QPoint(100, 10 + 2 * 28 + 12 + 14);
+    xdotool(env, {QStringLiteral("mousemove"), QString::number(calendars.x()), QString::number(calendars.y())});
     xdotool(env, {QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(eventually([&] { return tab() == QStringLiteral("about"); })) << tab().toStdString();
-    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/settings-about.png")));
+    ASSERT_TRUE(eventually([&] { return tab() == QStringLiteral("calendars"); })) << tab().toStdString();
+    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/settings-calendars.png")));
 
     xdotool(env, {QStringLiteral("key"), QStringLiteral("ctrl+bracketleft")});
     EXPECT_TRUE(eventually([&] { return tab() == QStringLiteral("general"); })) << tab().toStdString();
     xdotool(env, {QStringLiteral("key"), QStringLiteral("alt+Right")});
-    EXPECT_TRUE(eventually([&] { return tab() == QStringLiteral("about"); })) << tab().toStdString();
+    EXPECT_TRUE(eventually([&] { return tab() == QStringLiteral("calendars"); })) << tab().toStdString();
     // The mouse's back button (8) over the detail, then forward (9).
     const QPoint detail = inside + QPoint(450, 400);
     xdotool(env, {QStringLiteral("mousemove"), QString::number(detail.x()), QString::number(detail.y())});
     xdotool(env, {QStringLiteral("click"), QStringLiteral("8")});
     EXPECT_TRUE(eventually([&] { return tab() == QStringLiteral("general"); })) << tab().toStdString();
     xdotool(env, {QStringLiteral("click"), QStringLiteral("9")});
-    EXPECT_TRUE(eventually([&] { return tab() == QStringLiteral("about"); })) << tab().toStdString();
+    EXPECT_TRUE(eventually([&] { return tab() == QStringLiteral("calendars"); })) << tab().toStdString();
 }
 
 TEST_F(SettingsE2E, TheKeptFrameIsRestoredAndAMoveIsKept) {
@@ -449,6 +452,89 @@ TEST_F(GeneralE2E, AHotKeyRecordedInGeneralOpensThePanel) {
     xdotool(env, {QStringLiteral("key"), QStringLiteral("ctrl+alt+k")});
     QThread::msleep(1000);
     EXPECT_EQ(app.logCount("Showing panel"), 1) << app.log().constData();
+}
+
+// The store tabs over a store with a second calendar, "Home", holding an
+// event of its own.
+class StoreTabsE2E : public GeneralE2E {
+protected:
+    void SetUp() override {
+        GeneralE2E::SetUp();
+        if (IsSkipped()) return;
+        root = env.value(QStringLiteral("QUILLET_CALENDARS"));
+        const QString home = root + QStringLiteral("/Home");
+        QDir().mkpath(home);
+        writeFile(home + QStringLiteral("/.quillet-kind"), "events\n");
+        writeFile(home + QStringLiteral("/color"), "#ff9500");
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const auto stamp = [](const QDateTime& t) { return t.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1(); };
+        writeFile(home + QStringLiteral("/dinner.ics"),
+                  "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Quillet tests//EN\r\nBEGIN:VEVENT\r\nUID:dinner\r\n"
+                  "DTSTAMP:" + stamp(now) + "\r\nDTSTART:" + stamp(now.addSecs(120)) + "\r\nDTEND:" +
+                      stamp(now.addSecs(3600)) + "\r\nSUMMARY:Family dinner\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    }
+    // Whether an element named after the event shows (its agenda row).
+    bool showsEvent(const QString& title) const {
+        for (const AccessibleElement& element : reader->elements())
+            if (element.showing && element.name.endsWith(QStringLiteral(", ") + title)) return true;
+        return false;
+    }
+
+    QString root;
+};
+
+TEST_F(StoreTabsE2E, ACalendarSwitchedOffInTheSettingsLeavesTheOpenPanel) {
+    ASSERT_NE(openSettings({}, QJsonObject{{QStringLiteral("settingsTab"), QStringLiteral("calendars")}}), 0u);
+    std::optional<AccessibleElement> home;
+    ASSERT_TRUE(eventually([&] { return (home = shown(QStringLiteral("check box"), QStringLiteral("Home"))).has_value(); },
+                           10000))
+        << describe(reader->elements()).join(u'\n').toStdString();
+    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/settings-calendars-tab.png")));
+
+    // The panel open over the window, with both calendars' events.
+    ASSERT_TRUE(openPanelAtRest(app, kPanelTitle)) << app.log().constData();
+    ASSERT_TRUE(eventually([&] { return showsEvent(QStringLiteral("Family dinner")); }, 10000))
+        << describe(reader->elements()).join(u'\n').toStdString();
+    ASSERT_TRUE(showsEvent(QStringLiteral("Design review")));
+
+    // Home switched off through the accessibility bus, as a screen reader
+    // does, so that the panel keeps the keyboard and stays open.
+    ASSERT_TRUE(reader->doAction(*home, QStringLiteral("Toggle")) || reader->doAction(*home, QStringLiteral("Press")));
+    EXPECT_TRUE(eventually([&] { return preferences(app).value(QStringLiteral("hiddenCalendarIDs")).toArray() ==
+                                        QJsonArray{QStringLiteral("Home")}; }))
+        << app.log().constData();
+    EXPECT_TRUE(eventually([&] { return !showsEvent(QStringLiteral("Family dinner")); }, 10000))
+        << describe(reader->elements()).join(u'\n').toStdString();
+    EXPECT_TRUE(windowMapped(env, kPanelTitle)) << "the panel is still open";
+    EXPECT_TRUE(showsEvent(QStringLiteral("Design review")));
+    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/panel-calendar-hidden.png")));
+}
+
+TEST_F(StoreTabsE2E, TheCalendarChosenForNewEventsReceivesTheNextQuickEntryAddition) {
+    ASSERT_NE(openSettings({}, QJsonObject{{QStringLiteral("settingsTab"), QStringLiteral("newEvents")}}), 0u);
+    // The menu of "Calendar", then its entry "Home".
+    ASSERT_TRUE(click(QStringLiteral("combo box"), QStringLiteral("Calendar")))
+        << describe(reader->elements()).join(u'\n').toStdString();
+    ASSERT_TRUE(eventually([&] { return shown(QStringLiteral("list item"), QStringLiteral("Home")).has_value(); }));
+    EXPECT_FALSE(findElement(reader->elements(), [](const AccessibleElement& e) {
+        return e.showing && e.role == QStringLiteral("list item") && e.name.isEmpty();
+    })) << "the divider is no entry";
+    ASSERT_TRUE(click(QStringLiteral("list item"), QStringLiteral("Home")))
+        << describe(reader->elements()).join(u'\n').toStdString();
+    ASSERT_TRUE(eventually([&] { return storedText("defaultCalendarID") == QStringLiteral("Home"); }))
+        << app.log().constData();
+    EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/settings-new-events-tab.png")));
+
+    ASSERT_TRUE(openPanelAtRest(app, kPanelTitle)) << app.log().constData();
+    QThread::msleep(500);  // the field taking the keyboard
+    ASSERT_EQ(xdotool(env, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                            QStringLiteral("Lunch Fri 1pm")}),
+              0);
+    QThread::msleep(300);
+    ASSERT_EQ(xdotool(env, {QStringLiteral("key"), QStringLiteral("Return")}), 0);
+    EXPECT_TRUE(eventually([&] { return filesWithSummary(root + QStringLiteral("/Home"), "Lunch").size() == 1; }, 15000))
+        << app.log().constData();
+    EXPECT_TRUE(filesWithSummary(root + QStringLiteral("/Work"), "Lunch").isEmpty());
 }
 
 }  // namespace

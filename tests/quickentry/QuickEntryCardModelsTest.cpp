@@ -3,6 +3,7 @@
 
 #include <QFile>
 
+#include "calendar/PreferenceDefaults.h"
 #include "quickentry/CalendarPickerModel.h"
 #include "quickentry/DraftPreviewModel.h"
 #include "quickentry/PanelMenuModel.h"
@@ -106,6 +107,19 @@ TEST_F(QuickEntryCardTest, PickerLabelFollowsTheTarget) {
         model->setText(QString());
         model->setCalendarOverrideID(std::nullopt);
     }
+}
+
+TEST_F(QuickEntryCardTest, TheLabelFollowsADefaultCalendarChosenInTheSettingsAtOnce) {
+    model->setText(QStringLiteral("Lunch Fri 1pm"));
+    ASSERT_EQ(picker.labelTitle(), QStringLiteral("Calendar"));
+    QSignalSpy changed(&picker, &CalendarPickerModel::changed);
+    defaults.setValue(prefs::defaultCalendarID, kWork);
+    EXPECT_EQ(picker.labelTitle(), QStringLiteral("Work & Play")) << "the draft is the same, its target is not";
+    EXPECT_EQ(picker.labelColor(), kWorkColor);
+    EXPECT_EQ(preview.markerColor(), kWorkColor);
+    EXPECT_GE(changed.count(), 1);
+    defaults.remove(prefs::defaultCalendarID);
+    EXPECT_EQ(picker.labelTitle(), QStringLiteral("Calendar"));
 }
 
 TEST_F(QuickEntryCardTest, ChoosingOnlyRecordsTheTarget) {

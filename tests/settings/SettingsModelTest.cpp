@@ -39,7 +39,9 @@ TEST_F(SettingsModelTest, TheTabShownAndTheTextStored) {
         {std::nullopt, QStringLiteral("general")},
         {QStringLiteral("about"), QStringLiteral("about")},
         {QStringLiteral("general"), QStringLiteral("general")},
-        {QStringLiteral("calendars"), QStringLiteral("general")},
+        {QStringLiteral("calendars"), QStringLiteral("calendars")},
+        {QStringLiteral("newEvents"), QStringLiteral("newEvents")},
+        {QStringLiteral("appearance"), QStringLiteral("appearance")},
         {QStringLiteral("About"), QStringLiteral("general")},
         {QStringLiteral("weather"), QStringLiteral("general")},
     };
@@ -52,17 +54,17 @@ TEST_F(SettingsModelTest, TheTabShownAndTheTextStored) {
     }
 }
 
-TEST_F(SettingsModelTest, ChoosingATabStoresItAndOnlyListedTabsCanBeChosen) {
+TEST_F(SettingsModelTest, ChoosingATabStoresItAndOnlyTabsCanBeChosen) {
     QSignalSpy changed(&model, &SettingsModel::tabChanged);
-    defaults.setValue(QStringLiteral("settingsTab"), QStringLiteral("calendars"));
+    defaults.setValue(QStringLiteral("settingsTab"), QStringLiteral("About"));
     EXPECT_EQ(changed.count(), 1);
     // General is what shows: choosing it again leaves the stored text.
     model.setTab(QStringLiteral("general"));
-    EXPECT_EQ(defaults.stringValue(QStringLiteral("settingsTab")), QStringLiteral("calendars"));
-    // A tab without a pane, or no tab at all, is not stored.
-    model.setTab(QStringLiteral("reminders"));
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("settingsTab")), QStringLiteral("About"));
+    // What names no tab is not stored.
     model.setTab(QStringLiteral("nonsense"));
-    EXPECT_EQ(defaults.stringValue(QStringLiteral("settingsTab")), QStringLiteral("calendars"));
+    model.setTab(QStringLiteral("ABOUT"));
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("settingsTab")), QStringLiteral("About"));
     model.setTab(QStringLiteral("about"));
     EXPECT_EQ(defaults.stringValue(QStringLiteral("settingsTab")), QStringLiteral("about"));
     EXPECT_EQ(model.tab(), QStringLiteral("about"));
@@ -71,14 +73,18 @@ TEST_F(SettingsModelTest, ChoosingATabStoresItAndOnlyListedTabsCanBeChosen) {
     EXPECT_EQ(changed.count(), 3);
 }
 
-TEST_F(SettingsModelTest, TheSidebarListsGeneralAppearanceAndAboutInTheirGroups) {
+TEST_F(SettingsModelTest, TheSidebarListsTheSixTabsInTheirGroups) {
     const QVariantList groups = model.sidebar();
-    ASSERT_EQ(groups.size(), 2);
+    ASSERT_EQ(groups.size(), 3);
     ASSERT_EQ(groups[0].toList().size(), 2);
-    ASSERT_EQ(groups[1].toList().size(), 1);
+    ASSERT_EQ(groups[1].toList().size(), 3);
+    ASSERT_EQ(groups[2].toList().size(), 1);
+    QStringList stores;
+    for (const QVariant& entry : groups[1].toList()) stores << entry.toMap().value("pane").toString();
+    EXPECT_EQ(stores, (QStringList{"calendars", "reminders", "newEvents"}));
     const QVariantMap general = groups[0].toList()[0].toMap();
     const QVariantMap appearance = groups[0].toList()[1].toMap();
-    const QVariantMap about = groups[1].toList()[0].toMap();
+    const QVariantMap about = groups[2].toList()[0].toMap();
     EXPECT_EQ(appearance.value("pane").toString(), QStringLiteral("appearance"));
     EXPECT_EQ(appearance.value("title").toString(), QStringLiteral("Appearance"));
     EXPECT_EQ(appearance.value("systemImage").toString(), QStringLiteral("paintpalette.fill"));

@@ -24,11 +24,6 @@ TEST(SettingsTab, AStoredTextReadsAsItsTabOrAsGeneral) {
         {std::nullopt, std::nullopt, SettingsTab::general},
         {QStringLiteral("general"), SettingsTab::general, SettingsTab::general},
         {QStringLiteral("about"), SettingsTab::about, SettingsTab::about},
-        {QStringLiteral("appearance"), SettingsTab::appearance, SettingsTab::appearance},
-        // Tabs whose panes come later show General.
-        {QStringLiteral("calendars"), SettingsTab::calendars, SettingsTab::general},
-        {QStringLiteral("reminders"), SettingsTab::reminders, SettingsTab::general},
-        {QStringLiteral("newEvents"), SettingsTab::newEvents, SettingsTab::general},
         // Only the exact names.
         {QStringLiteral("About"), std::nullopt, SettingsTab::general},
         {QStringLiteral("ABOUT"), std::nullopt, SettingsTab::general},
@@ -71,16 +66,11 @@ TEST(SettingsTab, TitlesSymbolsAndTints) {
     }
 }
 
-TEST(SettingsTab, ThreeGroupsOfWhichTheListedTabsHavePanes) {
+TEST(SettingsTab, ThreeGroups) {
     using T = SettingsTab;
     EXPECT_EQ(settingsTabGroups(), (QList<QList<T>>{{T::general, T::appearance},
                                                     {T::calendars, T::reminders, T::newEvents},
                                                     {T::about}}));
-    // Until the other panes are built, General and About in their groups;
-    // the middle group is left out rather than shown empty.
-    EXPECT_EQ(listedSettingsTabGroups(), (QList<QList<T>>{{T::general, T::appearance}, {T::about}}));
-    for (const T tab : allSettingsTabs)
-        EXPECT_EQ(hasPane(tab), tab == T::general || tab == T::appearance || tab == T::about);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "settings/MainMenu.h"
 #include "settings/SettingsModel.h"
 #include "settings/SettingsWindow.h"
+#include "settings/SettingsWindowProbe.h"
 #include "support/TestEnvironment.h"
 #include "kit/onboarding/OnboardingWindow.h"
 #include "updates/UpdateTestSupport.h"
@@ -58,13 +59,7 @@ Q_IMPORT_QML_PLUGIN(Quillet_UpdatesPlugin)
 namespace quillet {
 namespace {
 
-QQuickItem* findItem(QQuickItem* item, const QString& name) {
-    if (item->objectName() == name) return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) return found;
-    }
-    return nullptr;
-}
+using test::findItem;
 
 int countNamed(QQuickItem* item, const QString& name) {
     int count = item->objectName() == name ? 1 : 0;
@@ -72,17 +67,11 @@ int countNamed(QQuickItem* item, const QString& name) {
     return count;
 }
 
-void settle() {
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+void settle() { test::settleWindow(); }
 
-class SettingsViewTest : public testing::Test {
+class SettingsViewTest : public testing::Test, public test::SettingsWindowProbe {
 protected:
-    static void SetUpTestSuite() {
-        qputenv("QSG_RENDER_LOOP", "basic");
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    }
+    static void SetUpTestSuite() { useSoftwareRendering(); }
 
     SettingsViewTest() : defaults(test::configHome() + QStringLiteral("/quillet/preferences.json")) {
         registerDefaults(defaults);
@@ -99,45 +88,6 @@ protected:
         settle();
     }
 
-    QQuickWindow* show() {
-        // The about pane shows the program's icon.
-        QGuiApplication::setWindowIcon(AppIcon::icon());
-        controller->show();
-        EXPECT_TRUE(controller->content()) << "the settings view did not load";
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
-        settle();
-        return controller->window();
-    }
-    QQuickItem* item(const char* name) const {
-        return controller->content() ? findItem(controller->content(), QString::fromLatin1(name)) : nullptr;
-    }
-    QVariant value(const char* name, const char* property) const {
-        QQuickItem* found = item(name);
-        EXPECT_TRUE(found) << name;
-        return found ? found->property(property) : QVariant();
-    }
-    // Scrolls the form that holds `target` (if any) until `target` shows.
-    void reveal(QQuickItem* target) {
-        for (QQuickItem* up = target->parentItem(); up; up = up->parentItem()) {
-            auto* content = up->property("contentItem").value<QQuickItem*>();
-            if (!content || !up->property("contentY").isValid()) continue;
-            const qreal y = target->mapToItem(content, QPointF()).y();
-            const qreal shown = up->property("contentY").toReal();
-            if (y >= shown && y + target->height() <= shown + up->height()) return;
-            const qreal most = std::max<qreal>(0, up->property("contentHeight").toReal() - up->height());
-            up->setProperty("contentY", std::clamp<qreal>(y - 40, 0, most));
-            settle();
-            return;
-        }
-    }
-    void click(const char* name) {
-        QQuickItem* found = item(name);
-        ASSERT_TRUE(found) << name;
-        reveal(found);
-        const QPointF centre = found->mapToScene(QPointF(found->width() / 2, found->height() - 10));
-        QTest::mouseClick(controller->window(), Qt::LeftButton, {}, centre.toPoint());
-        settle();
-    }
     QString storedTab() const { return defaults.stringValue(QStringLiteral("settingsTab")).value_or(QString()); }
     // Each control speaks its name in its role.
     struct Spoken {
@@ -156,10 +106,7 @@ protected:
         }
     }
     void screenshot(const QString& name, const QString& shots = QStringLiteral("/tmp/s31-shots")) const {
-        QDir().mkpath(shots);
-        const QImage image = controller->window()->grabWindow();
-        ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(shots + QLatin1Char('/') + name + QStringLiteral(".png")));
+        SettingsWindowProbe::screenshot(name, shots);
     }
 
     Defaults defaults;
@@ -171,25 +118,22 @@ protected:
                                               AppInfo::buildVersion(), AppInfo::rightsNotice()},
                          {}, Acknowledgement::loadAll(), AboutPaneModel::Services{time}};
     QQmlEngine engine;
-    std::unique_ptr<SettingsWindowController> controller;
 };
 
-TEST_F(SettingsViewTest, TheWindowListsGeneralAppearanceAndAboutAndOpensOnGeneral) {
+TEST_F(SettingsViewTest, TheWindowListsTheSixTabsAndOpensOnGeneral) {
     QQuickWindow* window = show();
     EXPECT_EQ(window->title(), QStringLiteral("Settings"));
     EXPECT_EQ(window->size(), QSize(700, 600));
     EXPECT_EQ(window->minimumHeight(), 460);
     EXPECT_EQ(window->maximumWidth(), 700);
 
-    EXPECT_TRUE(item("sidebarRow_general"));
-    EXPECT_TRUE(item("sidebarRow_appearance"));
-    EXPECT_TRUE(item("sidebarRow_about"));
+    for (const char* listed : {"sidebarRow_general", "sidebarRow_appearance", "sidebarRow_calendars",
+                               "sidebarRow_reminders", "sidebarRow_newEvents", "sidebarRow_about"}) {
+        EXPECT_TRUE(item(listed)) << listed;
+    }
     EXPECT_LT(item("sidebarRow_general")->mapToScene(QPointF()).y(),
               item("sidebarRow_appearance")->mapToScene(QPointF()).y());
     EXPECT_EQ(value("sidebarRow_appearance", "topInset").toDouble(), 0) << "Appearance stands in General's group";
-    for (const char* later : {"sidebarRow_calendars", "sidebarRow_reminders", "sidebarRow_newEvents"}) {
-        EXPECT_FALSE(item(later)) << later << " has no pane yet and is not listed";
-    }
     EXPECT_TRUE(value("sidebarRow_general", "current").toBool());
     EXPECT_FALSE(value("sidebarRow_about", "current").toBool());
     EXPECT_EQ(value("sidebarRow_about", "topInset").toDouble(), 12) << "About stands in a group of its own";
@@ -255,8 +199,8 @@ TEST_F(SettingsViewTest, AChosenRowIsStoredAndAClosedWindowStartsItsHistoryAfres
     EXPECT_TRUE(value("sidebarRow_about", "current").toBool());
 }
 
-TEST_F(SettingsViewTest, AStoredTabWithoutAPaneShowsGeneralAndStaysStored) {
-    for (const char* stored : {"calendars", "About", "weather"}) {
+TEST_F(SettingsViewTest, AStoredTextOfNoTabShowsGeneralAndStaysStored) {
+    for (const char* stored : {"Appearance", "About", "weather"}) {
         SCOPED_TRACE(stored);
         defaults.setValue(QStringLiteral("settingsTab"), QString::fromLatin1(stored));
         show();

@@ -8,6 +8,11 @@ import Quillet.Kit
 // nothing when none has it. Only the user's choice reports `activated` with
 // that choice's value: a change of the choices or of the selection reports
 // nothing, so a stored value that is no choice stays as it is.
+//
+// `choices` may be a list model with "value" and "title" roles instead;
+// its owner then raises `revision` whenever its rows move or change in
+// place, so the menu looks the selection up again. `entry` replaces the
+// menu's delegate (for entries that draw more than a title).
 SettingsLabeledRow {
     id: root
     labelSpoken: false
@@ -15,6 +20,8 @@ SettingsLabeledRow {
     property var choices: []
     property var selection
     property real menuWidth: 160
+    property int revision: 0
+    property Component entry: null
     signal activated(var value)
 
     ComboBox {
@@ -25,8 +32,8 @@ SettingsLabeledRow {
         model: root.choices
         textRole: "title"
         valueRole: "value"
-        // Read again whenever the choices change (`count` says when).
-        readonly property int selectedIndex: count > 0 ? indexOfValue(root.selection) : -1
+        // Read again whenever the choices change (`count` and `revision` say when).
+        readonly property int selectedIndex: (root.revision, count > 0 ? indexOfValue(root.selection) : -1)
         currentIndex: selectedIndex
         displayText: currentIndex < 0 ? "" : currentText
         Accessible.name: root.title
@@ -37,5 +44,12 @@ SettingsLabeledRow {
             root.activated(valueAt(index))
             currentIndex = Qt.binding(() => selectedIndex)
         }
+    }
+
+    Binding {
+        target: menu
+        property: "delegate"
+        when: root.entry !== null
+        value: root.entry
     }
 }
