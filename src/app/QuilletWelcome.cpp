@@ -9,6 +9,7 @@
 #include "kit/LoginItem.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/hotkeys/GlobalShortcuts.h"
+#include "platform/hotkeys/ShortcutLabel.h"
 #include "platform/hotkeys/ShortcutName.h"
 #include "platform/store/EventStore.h"
 #include "platform/workspace/FolderOpener.h"
@@ -148,7 +149,7 @@ QString QuilletWelcome::hint() const {
     QString text = QStringLiteral("Quillet lives in the menu bar at the top of your screen. Click the date there");
     if (services_.shortcuts) {
         const std::optional<QKeySequence> keys = services_.shortcuts->shortcut(ShortcutName::togglePanel().name);
-        if (keys && !keys->isEmpty()) text += QStringLiteral(", or press ") + keys->toString(QKeySequence::NativeText);
+        if (keys && !keys->isEmpty()) text += QStringLiteral(", or press ") + shortcutLabel(*keys);
     }
     return text + QStringLiteral(", to see your calendar.");
 }

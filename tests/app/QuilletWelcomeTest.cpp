@@ -25,6 +25,7 @@
 #include "support/TestEnvironment.h"
 #include "calendar/StoreFolder.h"
 #include "platform/hotkeys/GlobalShortcuts.h"
+#include "platform/hotkeys/ShortcutLabel.h"
 #include "platform/hotkeys/ShortcutName.h"
 
 Q_IMPORT_QML_PLUGIN(Quillet_KitPlugin)
@@ -217,10 +218,15 @@ TEST_F(QuilletWelcomeTest, TheHintNamesTheHotKeyOnlyWhenOneIsSet) {
     GlobalShortcuts shortcuts(&defaults, QStringLiteral(":9999"));
     shortcuts.declare(ShortcutName::togglePanel());
     open(nullptr, &shortcuts);
-    const QString keys = ShortcutName::togglePanel().defaultShortcut->toString(QKeySequence::NativeText);
+    EXPECT_EQ(welcome->hint(), QStringLiteral("Quillet lives in the menu bar at the top of your screen. Click the "
+                                              "date there, or press Ctrl+Alt+K, to see your calendar."));
+    // Named as the settings name it.
+    shortcuts.setShortcut(ShortcutName::togglePanel().name, QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_K));
     EXPECT_EQ(welcome->hint(), QStringLiteral("Quillet lives in the menu bar at the top of your screen. Click the "
                                               "date there, or press ") +
-                                   keys + QStringLiteral(", to see your calendar."));
+                                   shortcutLabel(QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_K)) +
+                                   QStringLiteral(", to see your calendar."));
+    EXPECT_TRUE(welcome->hint().contains(QStringLiteral("Super"))) << welcome->hint().toStdString();
     shortcuts.setShortcut(ShortcutName::togglePanel().name, std::nullopt);
     EXPECT_EQ(welcome->hint(), QStringLiteral("Quillet lives in the menu bar at the top of your screen. Click the "
                                               "date there, to see your calendar."));
