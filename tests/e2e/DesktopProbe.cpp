@@ -113,13 +113,9 @@ int xdotool(const QProcessEnvironment& env, const QStringList& arguments, QByteA
 
 bool hasXdotool(const QProcessEnvironment& env) { return xdotool(env, {QStringLiteral("version")}) == 0; }
 
-std::optional<QRect> windowFrame(const QProcessEnvironment& env, const QString& namePattern) {
-    QByteArray out;
-    if (xdotool(env, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern,
-                      QStringLiteral("getwindowgeometry"), QStringLiteral("--shell")},
-                &out) != 0) {
-        return std::nullopt;
-    }
+namespace {
+
+std::optional<QRect> frameOfShell(const QByteArray& out) {
     QRect frame;
     for (const QByteArray& line : out.split('\n')) {
         const int value = line.mid(line.indexOf('=') + 1).toInt();
@@ -132,6 +128,27 @@ std::optional<QRect> windowFrame(const QProcessEnvironment& env, const QString& 
         }
     }
     return frame;
+}
+
+}  // namespace
+
+std::optional<QRect> windowFrame(const QProcessEnvironment& env, const QString& namePattern) {
+    QByteArray out;
+    if (xdotool(env, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern,
+                      QStringLiteral("getwindowgeometry"), QStringLiteral("--shell")},
+                &out) != 0) {
+        return std::nullopt;
+    }
+    return frameOfShell(out);
+}
+
+std::optional<QRect> windowFrameOf(const QProcessEnvironment& env, const QByteArray& window) {
+    QByteArray out;
+    if (xdotool(env, {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(window)},
+                &out) != 0) {
+        return std::nullopt;
+    }
+    return frameOfShell(out);
 }
 
 bool windowMapped(const QProcessEnvironment& env, const QString& namePattern) {

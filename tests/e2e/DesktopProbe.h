@@ -32,6 +32,8 @@ bool hasXdotool(const QProcessEnvironment& env);
 
 // The frame of the first mapped window whose name matches `namePattern`.
 std::optional<QRect> windowFrame(const QProcessEnvironment& env, const QString& namePattern);
+// The frame of the window `window` (an X window id in decimal).
+std::optional<QRect> windowFrameOf(const QProcessEnvironment& env, const QByteArray& window);
 // Whether a window whose name matches is mapped where the display shows it:
 // one mapped off the display (the panel drawing itself while the program
 // starts) is no window the user sees.

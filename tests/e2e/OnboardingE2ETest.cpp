@@ -100,7 +100,9 @@ TEST_F(OnboardingE2E, AStartAfterAnUpdateShowsWhatsNewWithoutTheFocusAndTheNextS
     showAfterUpdate(QStringLiteral("light"));
     const QByteArray window = visibleWindows(env);
     EXPECT_EQ(window.split('\n').size(), 1) << window.constData();
-    const std::optional<QRect> frame = windowFrame(env, kWindowTitle);
+    // By its id: the panel, drawn once off the screen after launch, has the
+    // same title.
+    const std::optional<QRect> frame = windowFrameOf(env, window.split('\n').value(0));
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->width(), 460);
     EXPECT_EQ(frame->height(), 640);
@@ -145,7 +147,7 @@ TEST_F(OnboardingE2E, AFirstStartShowsTheWelcomeWhoseAllowCreatesTheStoreAndTheN
     // The rows have come in by 0.44 s; the first frames take a while.
     QThread::msleep(3000);
     EXPECT_TRUE(saveScreen(env.value(QStringLiteral("DISPLAY")), QStringLiteral("/tmp/e2e-shots/welcome.png")));
-    const std::optional<QRect> frame = windowFrame(env, kWindowTitle);
+    const std::optional<QRect> frame = windowFrameOf(env, visibleWindows(env).split('\n').value(0));
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->width(), 480);
     EXPECT_FALSE(QFileInfo::exists(store));
