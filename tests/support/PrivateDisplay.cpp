@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "support/TestEnvironment.h"
 
@@ -40,19 +41,32 @@ QByteArray firstLine(QProcess& process, int timeoutMs) {
 }
 
 // Waits at most `timeoutMs` for a window manager to own the screen's
-// WM_S0 selection on `display`.
+// WM_S0 selection on `display` and to have named its supporting window on
+// the root (_NET_SUPPORTING_WM_CHECK), which it does once it manages the
+// screen; the selection alone comes earlier in its start.
 void waitForWindowManager(const QString& display, int timeoutMs) {
     xcb_connection_t* c = xcb_connect(display.toLocal8Bit().constData(), nullptr);
     const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(c, &xcb_disconnect);
     if (xcb_connection_has_error(c)) return;
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> selection(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 5, "WM_S0"), nullptr), &std::free);
-    if (!selection) return;
+    const auto atom = [c](const char* name) {
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr), &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    };
+    const xcb_atom_t selection = atom("WM_S0");
+    const xcb_atom_t check = atom("_NET_SUPPORTING_WM_CHECK");
+    if (selection == XCB_ATOM_NONE || check == XCB_ATOM_NONE) return;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
         const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection->atom), nullptr), &std::free);
-        if (owner && owner->owner != XCB_WINDOW_NONE) return;
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr), &std::free);
+        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> supporting(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr),
+            &std::free);
+        if (owner && owner->owner != XCB_WINDOW_NONE && supporting && xcb_get_property_value_length(supporting.get()) == 4) {
+            return;
+        }
         QThread::msleep(20);
     }
 }
