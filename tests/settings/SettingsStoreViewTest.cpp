@@ -421,6 +421,42 @@ TEST_F(SettingsStoreViewTest, RemindersShowsTheSwitchThePickerAndTheListsOfEachA
     EXPECT_FALSE(groceries->property("checked").toBool());
 }
 
+TEST_F(SettingsStoreViewTest, TabGoesFromThePickerThroughTheListsSwitchesAndBack) {
+    writeAccounts();
+    open("reminders");
+    ASSERT_TRUE(waitFor([&] { return row(QStringLiteral("Reminders"), "list") != nullptr; }));
+    const auto focused = [&]() -> QString {
+        for (QQuickItem* up = controller->window()->activeFocusItem(); up; up = up->parentItem()) {
+            const QString name = up->objectName();
+            if (name.startsWith(QStringLiteral("listRow_")) || name == QStringLiteral("showRemindersSwitch") ||
+                name == QStringLiteral("defaultReminderListMenu"))
+                return name;
+        }
+        return {};
+    };
+    item("showRemindersSwitch")->forceActiveFocus(Qt::TabFocusReason);
+    const QStringList forward{"defaultReminderListMenu", "listRow_Fernhollow/groceries", "listRow_Fernhollow/team",
+                              "listRow_Reminders"};
+    for (const QString& next : forward) {
+        QTest::keyClick(controller->window(), Qt::Key_Tab);
+        settleWindow();
+        EXPECT_EQ(focused(), next);
+    }
+    // After the last switch the keyboard leaves the form, and comes back.
+    QTest::keyClick(controller->window(), Qt::Key_Tab);
+    settleWindow();
+    EXPECT_EQ(focused(), QString());
+    EXPECT_TRUE(controller->window()->activeFocusItem());
+    QTest::keyClick(controller->window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    settleWindow();
+    EXPECT_EQ(focused(), QStringLiteral("listRow_Reminders"));
+    for (qsizetype i = forward.size() - 2; i >= 0; --i) {
+        QTest::keyClick(controller->window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        settleWindow();
+        EXPECT_EQ(focused(), forward.at(i));
+    }
+}
+
 TEST_F(SettingsStoreViewTest, ThePickerWritesTheUsersChoiceOnlyAndNeverTheDivider) {
     writeAccounts();
     open("reminders");
