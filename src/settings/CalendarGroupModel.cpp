@@ -1,12 +1,14 @@
 #include "settings/CalendarGroupModel.h"
 
 #include "settings/CalendarListModel.h"
+#include "settings/CalendarSwitchModel.h"
 
 #include <QHash>
 
 namespace quillet {
 
-CalendarGroupModel::CalendarGroupModel(QObject* parent) : KeyedListModel(parent) {}
+CalendarGroupModel::CalendarGroupModel(QObject* parent)
+    : KeyedListModel(parent), switches_(new CalendarSwitchModel(this)) {}
 
 void CalendarGroupModel::setGroups(const QList<CalendarGroup>& groups, const QSet<QString>& hidden) {
     const int before = count();
@@ -16,10 +18,16 @@ void CalendarGroupModel::setGroups(const QList<CalendarGroup>& groups, const QSe
     for (const Row& row : rows_) kept.insert(row.identifier, row.calendars);
     QList<Row> next;
     next.reserve(groups.size());
+    QList<CalendarSwitchModel::Row> switches;
     for (const CalendarGroup& group : groups) {
         CalendarListModel* calendars = kept.take(group.id);
         if (!calendars) calendars = new CalendarListModel(this);
-        calendars->setRows(CalendarListModel::switchRows(group.calendars, hidden));
+        const QList<CalendarListModel::Row> rows = CalendarListModel::switchRows(group.calendars, hidden);
+        calendars->setRows(rows);
+        const int section = int(next.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            switches.append(CalendarSwitchModel::Row{rows.at(i), section, group.title, i == 0, i == rows.size() - 1});
+        }
         next.append(Row{group.id, group.title, calendars});
     }
     syncRows(
@@ -33,6 +41,7 @@ void CalendarGroupModel::setGroups(const QList<CalendarGroup>& groups, const QSe
     for (CalendarListModel* gone : std::as_const(kept)) {
         if (gone) gone->deleteLater();
     }
+    switches_->setRows(switches);
     if (count() != before) emit countChanged();
 }
 

@@ -4,9 +4,12 @@
 // (as the store gives it) and the switches of its calendars (or reminder
 // lists) as a list of their own. Accounts are matched by identifier when the
 // store reloads, and so are the calendars within each (KeyedRows.h): a
-// switch changed or a calendar added redraws that row alone.
+// switch changed or a calendar added redraws that row alone. The same rows
+// come as one list of every account's switches too (`switches`), for the
+// panes' views, which make only the rows they show.
 
 #include "calendar/CalendarAccess.h"
+#include "settings/CalendarSwitchModel.h"
 #include "settings/KeyedRows.h"
 
 #include <QList>
@@ -24,6 +27,7 @@ class CalendarGroupModel : public KeyedListModel {
     QML_ELEMENT
     QML_UNCREATABLE("The settings panes make their lists.")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(quillet::CalendarSwitchModel* switches READ switches CONSTANT)
 public:
     enum Role { IdentifierRole = Qt::UserRole + 1, TitleRole, CalendarsRole };
     Q_ENUM(Role)
@@ -35,6 +39,8 @@ public:
     int count() const { return int(rows_.size()); }
     // The switches of the group at `row` (null past the end).
     CalendarListModel* calendars(int row) const;
+    // Every group's switches in one list, in the same order.
+    CalendarSwitchModel* switches() const { return switches_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -50,6 +56,7 @@ private:
         QPointer<CalendarListModel> calendars;  // owned by this model
     };
     QList<Row> rows_;
+    CalendarSwitchModel* switches_;
 };
 
 }  // namespace quillet

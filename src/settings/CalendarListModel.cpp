@@ -41,13 +41,7 @@ QList<CalendarListModel::Row> CalendarListModel::pickerRows(const QString& stand
 void CalendarListModel::setRows(const QList<Row>& rows) {
     if (rows == rows_) return;
     const int before = count();
-    syncRows(
-        rows_, rows, [](const Row& row) { return RowKey{row.kind, row.identifier}; },
-        [](Row& row, const Row& incoming) {
-            if (row == incoming) return false;
-            row = incoming;
-            return true;
-        });
+    syncRows(rows_, rows, [](const Row& row) { return RowKey{row.kind, row.identifier}; });
     if (count() != before) emit countChanged();
     ++revision_;
     emit revisionChanged();
@@ -57,7 +51,10 @@ int CalendarListModel::rowCount(const QModelIndex& parent) const { return parent
 
 QVariant CalendarListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_.size()) return {};
-    const Row& row = rows_.at(index.row());
+    return rowData(rows_.at(index.row()), role);
+}
+
+QVariant CalendarListModel::rowData(const Row& row, int role) {
     switch (role) {
     case IdentifierRole:
         return row.identifier;
@@ -77,7 +74,9 @@ QVariant CalendarListModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QHash<int, QByteArray> CalendarListModel::roleNames() const {
+QHash<int, QByteArray> CalendarListModel::roleNames() const { return rowRoleNames(); }
+
+QHash<int, QByteArray> CalendarListModel::rowRoleNames() {
     return {{IdentifierRole, "identifier"}, {TitleRole, "title"},     {ColorRole, "color"},
             {ShownRole, "shown"},           {DividerRole, "divider"}, {ValueRole, "value"}};
 }

@@ -59,6 +59,10 @@ public:
     int count() const { return int(rows_.size()); }
     int revision() const { return revision_; }
 
+    // A row's value under `role` (one of Role's), and the roles' names.
+    static QVariant rowData(const Row& row, int role);
+    static QHash<int, QByteArray> rowRoleNames();
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;

@@ -14,9 +14,12 @@ Item {
     required property CalendarsSettings model
     property bool dark: false
 
-    SettingsForm {
+    CalendarSections {
         objectName: "calendarsForm"
         anchors.fill: parent
+        groups: root.model.groups
+        dark: root.dark
+        onToggled: (identifier, shown) => root.model.setShown(identifier, shown)
 
         SettingsSection {
             objectName: "calendarAccessSection"
@@ -37,13 +40,6 @@ Item {
                     onClicked: root.model.openPrivacySettings()
                 }
             }
-        }
-
-        CalendarSections {
-            objectName: "calendarSections"
-            groups: root.model.groups
-            dark: root.dark
-            onToggled: (identifier, shown) => root.model.setShown(identifier, shown)
         }
     }
 }

@@ -64,6 +64,15 @@ protected:
             endRemoveRows();
         }
     }
+    // The same, a kept row told of a change whenever it differs in anything.
+    template <typename Row, typename KeyOf>
+    void syncRows(QList<Row>& rows, const QList<Row>& next, KeyOf keyOf) {
+        syncRows(rows, next, keyOf, [](Row& row, const Row& incoming) {
+            if (row == incoming) return false;
+            row = incoming;
+            return true;
+        });
+    }
 };
 
 }  // namespace quillet

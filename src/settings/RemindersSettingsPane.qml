@@ -17,9 +17,15 @@ Item {
     property bool dark: false
     readonly property bool granted: model.access === "granted"
 
-    SettingsForm {
+    CalendarSections {
         objectName: "remindersForm"
         anchors.fill: parent
+        showsRows: root.granted
+        rowsEnabled: root.model.showsReminders
+        groups: root.model.groups
+        dark: root.dark
+        rowName: "list"
+        onToggled: (identifier, shown) => root.model.setListShown(identifier, shown)
 
         SettingsSection {
             objectName: "reminderAccessSection"
@@ -64,16 +70,6 @@ Item {
                 title: qsTr("New reminders go to")
                 picker: root.model.defaultList
             }
-        }
-
-        CalendarSections {
-            objectName: "listSections"
-            visible: root.granted
-            enabled: root.model.showsReminders
-            groups: root.model.groups
-            dark: root.dark
-            rowName: "list"
-            onToggled: (identifier, shown) => root.model.setListShown(identifier, shown)
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "settings/CalendarGroupModel.h"
 #include "settings/CalendarListModel.h"
 #include "settings/CalendarPicker.h"
+#include "settings/CalendarSwitchModel.h"
 #include "settings/CalendarsSettings.h"
 #include "settings/NewEventsSettings.h"
 #include "settings/RemindersSettings.h"
@@ -199,6 +200,55 @@ TEST_F(SettingsStorePanesTest, CalendarsFollowsTheStoreAsItReloadsRowByRow) {
     // The set changed by someone else shows too.
     model->store().setHiddenCalendarIDs({QStringLiteral("Work")});
     EXPECT_FALSE(computer->rows().at(1).shown);
+}
+
+TEST_F(SettingsStorePanesTest, TheListOfAllSwitchesFollowsTheAccountsRowByRow) {
+    folder.collection(QStringLiteral("Alpha/a"), QStringLiteral("events"), QStringLiteral("A1"));
+    folder.collection(QStringLiteral("Alpha/b"), QStringLiteral("events"), QStringLiteral("A2"));
+    makeModel();
+    CalendarsSettings& pane = *makeSettings().calendarsPane();
+    CalendarSwitchModel& switches = *pane.groups()->switches();
+    // identifier, title, account's place and title, opens or closes its section
+    const auto rows = [&] {
+        QStringList out;
+        for (const CalendarSwitchModel::Row& row : switches.rows()) {
+            out << QStringLiteral("%1|%2|%3 %4|%5%6")
+                       .arg(row.calendar.identifier, row.calendar.title)
+                       .arg(row.section)
+                       .arg(row.sectionTitle, row.first ? "first" : "", row.last ? "last" : "");
+        }
+        return out;
+    };
+    EXPECT_EQ(rows(), (QStringList{"Alpha/a|A1|0 Alpha|first", "Alpha/b|A2|0 Alpha|last",
+                                   "Work|Work|1 On My Computer|firstlast"}));
+    EXPECT_EQ(switches.data(switches.index(2), CalendarSwitchModel::SectionTitleRole).toString(),
+              QStringLiteral("On My Computer"));
+    const QPersistentModelIndex work = switches.index(2);
+    QSignalSpy reset(&switches, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&switches, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&switches, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&switches, &QAbstractItemModel::dataChanged);
+
+    // One calendar added before the first, one deleted: the rows around
+    // them learn that they now open or close the section.
+    folder.collection(QStringLiteral("Alpha/c"), QStringLiteral("events"), QStringLiteral("A0"));
+    ASSERT_TRUE(QDir(folder.root() + QStringLiteral("/Alpha/b")).removeRecursively());
+    storeChangedElsewhere();
+    EXPECT_EQ(rows(), (QStringList{"Alpha/c|A0|0 Alpha|first", "Alpha/a|A1|0 Alpha|last",
+                                   "Work|Work|1 On My Computer|firstlast"}));
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(changed.count(), 1) << "Alpha/a, which now closes its section";
+    EXPECT_TRUE(work.isValid());
+    EXPECT_EQ(work.row(), 2);
+
+    // A switch redraws its row alone.
+    changed.clear();
+    pane.setShown(QStringLiteral("Work"), false);
+    EXPECT_FALSE(switches.rows().at(2).calendar.shown);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(reset.count(), 0);
 }
 
 TEST_F(SettingsStorePanesTest, CalendarsWithoutAccessShowsTheAccessRowThatOpensThePrivacyFolder) {

@@ -119,12 +119,20 @@ protected:
     QQuickItem* part(QQuickItem* row, const char* name) const {
         return row ? findItem(row, QString::fromLatin1(name)) : nullptr;
     }
-    // The titles of the calendar rows under `section`, top to bottom.
+    // The titles of the rows of the account section named `section`
+    // ("calendarSection0", "listSection1"), top to bottom: the form's rows
+    // stand below the heading, each with its account's place.
     QStringList titlesIn(const QString& section) const {
-        QQuickItem* box = item(section);
-        if (!box) return {};
+        if (!item(section)) return {};
+        const QString rowName = section.left(section.indexOf(QStringLiteral("Section")));
+        const int place = section.mid(rowName.size() + 7).toInt();
         QList<QQuickItem*> labels;
-        collect(box, QStringLiteral("calendarTitle"), labels);
+        collect(controller->content(), QStringLiteral("calendarTitle"), labels);
+        labels.removeIf([&](QQuickItem* label) {
+            QQuickItem* up = label;
+            while (up && !up->objectName().startsWith(rowName + QStringLiteral("Row_"))) up = up->parentItem();
+            return !up || up->property("section").toInt() != place;
+        });
         std::sort(labels.begin(), labels.end(), [](QQuickItem* a, QQuickItem* b) {
             return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
         });
@@ -252,6 +260,104 @@ TEST_F(SettingsStoreViewTest, CalendarsWithoutAccessShowsOneRowThatOpensThePriva
     EXPECT_EQ(titlesIn(QStringLiteral("calendarSection0")), QStringList{"Work"});
 }
 
+TEST_F(SettingsStoreViewTest, HundredsOfCalendarsMakeOnlyTheRowsInViewAndTheKeyboardReachesEveryOne) {
+    // 400 calendars over five accounts, titled "Calendar 1"… in the order
+    // written, dealt to the accounts in turn.
+    for (int i = 0; i < 400; ++i) {
+        folder.collection(QStringLiteral("Account %1/cal%2").arg(i % 5 + 1).arg(i, 3, 10, QLatin1Char('0')),
+                          QStringLiteral("events"), QStringLiteral("Calendar %1").arg(i + 1));
+    }
+    open("calendars");
+    QQuickItem* form = item("calendarsForm");
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(waitFor([&] { return row(QStringLiteral("Account 1/cal000")) != nullptr; }));
+    const auto rowsAlive = [&] {
+        QList<QQuickItem*> rows;
+        for (QQuickItem* child : form->property("contentItem").value<QQuickItem*>()->childItems())
+            if (child->objectName().startsWith(QStringLiteral("calendarRow_"))) rows << child;
+        std::sort(rows.begin(), rows.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+        return rows;
+    };
+    const auto inView = [&](QQuickItem* target) {
+        const QRectF shown = form->mapRectToScene(QRectF(0, 0, form->width(), form->height()));
+        const QRectF at = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+        return shown.contains(at);
+    };
+    const auto rowsInView = [&] {
+        int count = 0;
+        for (QQuickItem* made : rowsAlive()) count += inView(made) ? 1 : 0;
+        return count;
+    };
+    // A screenful, and the view's cache of a few rows on either side.
+    const int shown = rowsInView();
+    const qsizetype most = 3 * shown;
+    EXPECT_GE(shown, 12) << "the window shows a screenful of rows";
+    EXPECT_LE(rowsAlive().size(), most) << "of 400";
+    EXPECT_EQ(value("calendarSection0", "header").toString(), QStringLiteral("Account 1"));
+    EXPECT_EQ(titlesIn(QStringLiteral("calendarSection0")).mid(0, 3),
+              (QStringList{"Calendar 1", "Calendar 6", "Calendar 11"}));
+    EXPECT_FALSE(item("calendarSection4"));
+    screenshot(QStringLiteral("calendars-400-top-light"), kShots);
+
+    // At the end of the form: the last account's heading and its rows, the
+    // last one in view above the form's bottom margin.
+    QMetaObject::invokeMethod(form, "positionViewAtEnd");
+    ASSERT_TRUE(waitFor([&] {
+        QQuickItem* last = row(QStringLiteral("Account 5/cal399"));
+        return last && inView(last);
+    }));
+    settleWindow();
+    EXPECT_EQ(part(row(QStringLiteral("Account 5/cal399")), "calendarTitle")->property("text").toString(),
+              QStringLiteral("Calendar 400"));
+    const QStringList lastTitles = [&] {
+        QStringList titles;
+        for (QQuickItem* made : rowsAlive()) {
+            if (inView(made) && made->property("section").toInt() == 4)
+                titles << part(made, "calendarTitle")->property("text").toString();
+        }
+        return titles;
+    }();
+    ASSERT_GE(lastTitles.size(), 10);
+    EXPECT_EQ(lastTitles.last(), QStringLiteral("Calendar 400"));
+    EXPECT_LE(rowsAlive().size(), most);
+    screenshot(QStringLiteral("calendars-400-end-light"), kShots);
+    // Its heading, with its first row (the 321st) scrolled to the top.
+    ASSERT_TRUE(QMetaObject::invokeMethod(form, "positionViewAtIndex", Q_ARG(int, 320), Q_ARG(int, 0)));
+    ASSERT_TRUE(waitFor([&] { return item("calendarSection4") != nullptr; }));
+    EXPECT_EQ(value("calendarSection4", "header").toString(), QStringLiteral("Account 5"));
+    EXPECT_TRUE(inView(item("calendarSection4")));
+    EXPECT_EQ(titlesIn(QStringLiteral("calendarSection4")).mid(0, 2), (QStringList{"Calendar 5", "Calendar 10"}));
+    QMetaObject::invokeMethod(form, "positionViewAtIndex", Q_ARG(int, 318), Q_ARG(int, 0));
+    settleWindow();
+    QTest::qWait(50);
+    screenshot(QStringLiteral("calendars-400-accounts-light"), kShots);
+
+    // Tab goes from switch to switch in the list's order, past the rows the
+    // window first made, each scrolled into view; Shift+Tab comes back.
+    QMetaObject::invokeMethod(form, "positionViewAtBeginning");
+    ASSERT_TRUE(waitFor([&] { return row(QStringLiteral("Account 1/cal000")) != nullptr; }));
+    part(row(QStringLiteral("Account 1/cal000")), "calendarSwitch")->forceActiveFocus(Qt::TabFocusReason);
+    const auto focusedRow = [&]() -> QString {
+        for (QQuickItem* up = controller->window()->activeFocusItem(); up; up = up->parentItem())
+            if (up->objectName().startsWith(QStringLiteral("calendarRow_"))) return up->objectName().mid(12);
+        return {};
+    };
+    for (int k = 1; k <= 40; ++k) {
+        QTest::keyClick(controller->window(), Qt::Key_Tab);
+        settleWindow();
+        ASSERT_EQ(focusedRow(), QStringLiteral("Account 1/cal%1").arg(5 * k, 3, 10, QLatin1Char('0'))) << k;
+        EXPECT_TRUE(inView(row(focusedRow()))) << k;
+    }
+    EXPECT_LE(rowsAlive().size(), most);
+    QTest::keyClick(controller->window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    settleWindow();
+    EXPECT_EQ(focusedRow(), QStringLiteral("Account 1/cal195"));
+    // Space turns the focused calendar off, by its identifier.
+    QTest::keyClick(controller->window(), Qt::Key_Space);
+    settleWindow();
+    EXPECT_EQ(defaults.stringListValue(prefs::hiddenCalendarIDs), QStringList{"Account 1/cal195"});
+}
+
 // ---- Reminders -------------------------------------------------------------------------
 
 TEST_F(SettingsStoreViewTest, RemindersShowsTheSwitchThePickerAndTheListsOfEachAccount) {
@@ -315,6 +421,42 @@ TEST_F(SettingsStoreViewTest, RemindersShowsTheSwitchThePickerAndTheListsOfEachA
     EXPECT_FALSE(groceries->property("checked").toBool());
 }
 
+TEST_F(SettingsStoreViewTest, TabGoesFromThePickerThroughTheListsSwitchesAndBack) {
+    writeAccounts();
+    open("reminders");
+    ASSERT_TRUE(waitFor([&] { return row(QStringLiteral("Reminders"), "list") != nullptr; }));
+    const auto focused = [&]() -> QString {
+        for (QQuickItem* up = controller->window()->activeFocusItem(); up; up = up->parentItem()) {
+            const QString name = up->objectName();
+            if (name.startsWith(QStringLiteral("listRow_")) || name == QStringLiteral("showRemindersSwitch") ||
+                name == QStringLiteral("defaultReminderListMenu"))
+                return name;
+        }
+        return {};
+    };
+    item("showRemindersSwitch")->forceActiveFocus(Qt::TabFocusReason);
+    const QStringList forward{"defaultReminderListMenu", "listRow_Fernhollow/groceries", "listRow_Fernhollow/team",
+                              "listRow_Reminders"};
+    for (const QString& next : forward) {
+        QTest::keyClick(controller->window(), Qt::Key_Tab);
+        settleWindow();
+        EXPECT_EQ(focused(), next);
+    }
+    // After the last switch the keyboard leaves the form, and comes back.
+    QTest::keyClick(controller->window(), Qt::Key_Tab);
+    settleWindow();
+    EXPECT_EQ(focused(), QString());
+    EXPECT_TRUE(controller->window()->activeFocusItem());
+    QTest::keyClick(controller->window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    settleWindow();
+    EXPECT_EQ(focused(), QStringLiteral("listRow_Reminders"));
+    for (qsizetype i = forward.size() - 2; i >= 0; --i) {
+        QTest::keyClick(controller->window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        settleWindow();
+        EXPECT_EQ(focused(), forward.at(i));
+    }
+}
+
 TEST_F(SettingsStoreViewTest, ThePickerWritesTheUsersChoiceOnlyAndNeverTheDivider) {
     writeAccounts();
     open("reminders");
@@ -373,6 +515,8 @@ TEST_F(SettingsStoreViewTest, EachReminderAccessStateShowsItsRow) {
     settleWindow();
     EXPECT_FALSE(item("reminderAccessSection")->isVisible());
     EXPECT_TRUE(item("remindersSection")->isVisible());
+    // The form makes the rows that came with access at its next layout.
+    ASSERT_TRUE(waitFor([&] { return item("listSection0") != nullptr; }));
     EXPECT_EQ(titlesIn(QStringLiteral("listSection0")), QStringList{"Reminders"});
     EXPECT_TRUE(QFileInfo(folder.root() + QStringLiteral("/Reminders")).isDir());
 

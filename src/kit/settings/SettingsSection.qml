@@ -18,30 +18,19 @@ Column {
 
     SettingsPalette { id: colours; dark: root.dark }
 
-    Text {
+    SettingsSectionHeader {
         objectName: "sectionHeader"
         visible: root.header !== ""
-        x: 10
-        width: parent.width - 20
-        text: root.header
-        textFormat: Text.PlainText
-        color: colours.primaryText
-        font.pixelSize: 13
-        font.weight: Font.DemiBold
-        elide: Text.ElideRight
-        Accessible.role: Accessible.Heading
-        Accessible.name: root.header
+        dark: root.dark
+        header: root.header
     }
 
-    Rectangle {
+    SettingsSectionSlice {
         objectName: "sectionBox"
         width: parent.width
         implicitHeight: column.implicitHeight
         height: implicitHeight
-        radius: 8
-        color: colours.sectionFill
-        border.color: colours.sectionBorder
-        border.width: 1
+        dark: root.dark
 
         Column {
             id: column
