@@ -17,12 +17,6 @@ QVariantMap choice(const QString& value, const QString& title) {
     return {{QStringLiteral("value"), value}, {QStringLiteral("title"), title}};
 }
 
-// Writes `raw` under `key` unless it is stored there already.
-void store(Defaults& defaults, const QString& key, const QString& raw) {
-    if (defaults.hasStoredValue(key) && defaults.stringValue(key) == raw) return;
-    defaults.setValue(key, raw);
-}
-
 }  // namespace
 
 ColorScheme previewColorScheme(PanelTheme theme, PanelMode mode, ColorScheme window) {
@@ -48,7 +42,7 @@ AppearanceSettings::AppearanceSettings(Defaults& defaults, Appearance* appearanc
 QString AppearanceSettings::theme() const { return rawValue(storedPanelTheme(defaults_)); }
 
 void AppearanceSettings::setTheme(const QString& theme) {
-    if (panelThemeFromRawValue(theme)) store(defaults_, kThemeKey, theme);
+    if (panelThemeFromRawValue(theme)) defaults_.setValueUnlessStored(kThemeKey, theme);
 }
 
 QVariantList AppearanceSettings::themes() {
@@ -59,7 +53,7 @@ QVariantList AppearanceSettings::themes() {
 QString AppearanceSettings::mode() const { return rawValue(panelModeOrDefault(defaults_.stringValue(kModeKey))); }
 
 void AppearanceSettings::setMode(const QString& mode) {
-    if (modeEnabled() && panelModeFromRawValue(mode)) store(defaults_, kModeKey, mode);
+    if (modeEnabled() && panelModeFromRawValue(mode)) defaults_.setValueUnlessStored(kModeKey, mode);
 }
 
 QVariantList AppearanceSettings::modes() {

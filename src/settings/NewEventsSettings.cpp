@@ -58,10 +58,7 @@ bool NewEventsSettings::chooseDuration(const QVariant& minutes) {
     bool whole = false;
     const qint64 value = minutes.toLongLong(&whole);
     if (!whole || !durations().contains(int(value)) || minutes.toDouble() != double(value)) return false;
-    if (defaults_.hasStoredValue(prefs::defaultDurationMinutes) && defaults_.intValue(prefs::defaultDurationMinutes) == value)
-        return false;
-    defaults_.setValue(prefs::defaultDurationMinutes, value);
-    return true;
+    return defaults_.setValueUnlessStored(prefs::defaultDurationMinutes, value);
 }
 
 bool NewEventsSettings::usesModel() const { return defaults_.boolValue(prefs::useAppleIntelligence).value_or(true); }

@@ -107,8 +107,7 @@ QString SettingsModel::menuBarStyle() const {
 
 void SettingsModel::setMenuBarStyle(const QString& style) {
     if (!menuBarStyleFromRawValue(style)) return;
-    if (defaults_.hasStoredValue(kMenuBarStyleKey) && defaults_.stringValue(kMenuBarStyleKey) == style) return;
-    defaults_.setValue(kMenuBarStyleKey, style);
+    defaults_.setValueUnlessStored(kMenuBarStyleKey, style);
 }
 
 QString SettingsModel::menuBarFooter() const {
@@ -154,8 +153,7 @@ qint64 SettingsModel::keepsStateMinutes() const {
 
 void SettingsModel::setKeepsStateMinutes(qint64 minutes) {
     if (std::ranges::find(keepStateOptions(), minutes) == keepStateOptions().end()) return;
-    if (defaults_.hasStoredValue(kKeepsStateKey) && defaults_.intValue(kKeepsStateKey) == minutes) return;
-    defaults_.setValue(kKeepsStateKey, minutes);
+    defaults_.setValueUnlessStored(kKeepsStateKey, minutes);
 }
 
 const QList<int>& SettingsModel::keepStateOptions() {

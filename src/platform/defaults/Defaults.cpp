@@ -315,6 +315,14 @@ void Defaults::setValue(const QString& key, const QVariant& value) {
     commit(stored, registered_);
 }
 
+bool Defaults::setValueUnlessStored(const QString& key, const QVariant& value) {
+    // Compared as stored: a QVariant would take the text "5" for the number 5.
+    const std::optional<QJsonValue> json = toJson(value);
+    if (json && hasStoredValue(key) && stored_.value(key) == *json) return false;
+    setValue(key, value);
+    return true;
+}
+
 void Defaults::remove(const QString& key) {
     if (!stored_.contains(key)) return;
     QJsonObject stored = stored_;

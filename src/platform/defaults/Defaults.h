@@ -67,6 +67,10 @@ public:
     // QStringList, QVariantList, QVariantMap, QVariantHash,
     // QMap<QString, double>; anything else is refused and logged.
     void setValue(const QString& key, const QVariant& value);
+    // Stores `value` unless the key holds that value already (a registered
+    // default equal to it does not count: the choice is stored then); whether
+    // it wrote. What a user's choice in the settings does.
+    bool setValueUnlessStored(const QString& key, const QVariant& value);
     // Removes the stored value (the registered default shows again).
     void remove(const QString& key);
 

@@ -142,6 +142,29 @@ TEST_F(DefaultsTest, RegisteredDefaultsShowThroughAndAreNeverWritten) {
     EXPECT_FALSE(reloaded.value(QStringLiteral("showsMeetingAlerts")).isValid());
 }
 
+TEST_F(DefaultsTest, AChoiceIsStoredUnlessTheKeyHoldsItAlready) {
+    Defaults defaults(path());
+    defaults.registerDefaults({{QStringLiteral("keepsStateMinutes"), 2}});
+    // Equal to the registered default only: stored.
+    EXPECT_TRUE(defaults.setValueUnlessStored(QStringLiteral("keepsStateMinutes"), qint64(2)));
+    EXPECT_EQ(fileObject().value(QStringLiteral("keepsStateMinutes")).toInt(), 2);
+    QSignalSpy changed(&defaults, &Defaults::changed);
+    EXPECT_FALSE(defaults.setValueUnlessStored(QStringLiteral("keepsStateMinutes"), qint64(2)));
+    EXPECT_EQ(changed.count(), 0);
+    // Another type that reads alike is another value: the text "5" gives way to 5.
+    defaults.setValue(QStringLiteral("keepsStateMinutes"), QStringLiteral("5"));
+    EXPECT_TRUE(defaults.setValueUnlessStored(QStringLiteral("keepsStateMinutes"), qint64(5)));
+    EXPECT_EQ(defaults.intValue(QStringLiteral("keepsStateMinutes")), 5);
+    EXPECT_FALSE(defaults.setValueUnlessStored(QStringLiteral("keepsStateMinutes"), qint64(5)));
+    defaults.setValue(QStringLiteral("panelTheme"), QStringLiteral("paper"));
+    EXPECT_FALSE(defaults.setValueUnlessStored(QStringLiteral("panelTheme"), QStringLiteral("paper")));
+    EXPECT_TRUE(defaults.setValueUnlessStored(QStringLiteral("panelTheme"), QStringLiteral("glass")));
+    // As read back from the file.
+    Defaults reloaded(path());
+    EXPECT_FALSE(reloaded.setValueUnlessStored(QStringLiteral("keepsStateMinutes"), qint64(5)));
+    EXPECT_FALSE(reloaded.setValueUnlessStored(QStringLiteral("keepsStateMinutes"), 5));
+}
+
 TEST_F(DefaultsTest, ChangeSignalsFollowTheEffectiveValue) {
     Defaults defaults(path());
     defaults.registerDefaults({{QStringLiteral("k"), 1}});
