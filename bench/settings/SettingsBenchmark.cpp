@@ -24,7 +24,6 @@
 // counted loads the program's QML types before the rounds.
 
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -89,18 +88,13 @@ struct Figures {
     QStringList problems;
 };
 
-void writeFile(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(content);
-}
-
 // `calendars` calendars and half as many reminder lists, dealt to the
 // accounts in turn, titled "Calendar 1"… and "List 1"… in each.
 void writeStore(test::StoreFolder& folder, int calendars) {
     for (int i = 0; i < calendars; ++i) {
         const QString path = QStringLiteral("Account %1/cal%2").arg(i % kAccounts + 1).arg(i, 3, 10, QLatin1Char('0'));
         folder.collection(path, QStringLiteral("events"), QStringLiteral("Calendar %1").arg(i + 1));
-        writeFile(folder.root() + u'/' + path + QStringLiteral("/color"), kColors[i % std::size(kColors)]);
+        folder.setColor(path, kColors[i % std::size(kColors)]);
     }
     for (int i = 0; i < calendars / 2; ++i) {
         const QString path = QStringLiteral("Account %1/list%2").arg(i % kAccounts + 1).arg(i, 3, 10, QLatin1Char('0'));

@@ -18,7 +18,6 @@
 #include "settings/SettingsModel.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSignalSpy>
 
 namespace quillet::test {
@@ -72,12 +71,6 @@ protected:
         settleStore();
     }
 
-    void setColor(const QString& collection, const char* color) {
-        QFile file(folder.root() + u'/' + collection + QStringLiteral("/color"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(color);
-    }
-
     SettingsModel& makeSettings() {
         SettingsModel::Services services{defaults, nullptr, &model->store().reminders()};
         services.calendars = &model->store();
@@ -123,7 +116,7 @@ TEST_F(SettingsStorePanesTest, CalendarsListsEveryAccountInTheStoresOrderWithDis
     folder.collection(QStringLiteral("Zeta/p9"), QStringLiteral("events"), QStringLiteral("Project 9"));
     folder.collection(QStringLiteral("Alpha/rd"), QStringLiteral("events"), QStringLiteral("R&amp;D"));
     folder.collection(QStringLiteral("Alpha/lists"), QStringLiteral("reminders"), QStringLiteral("Errands"));
-    setColor(QStringLiteral("Alpha/rd"), "#ff9500");
+    folder.setColor(QStringLiteral("Alpha/rd"), "#ff9500");
     makeModel();
     CalendarsSettings& pane = *makeSettings().calendarsPane();
 

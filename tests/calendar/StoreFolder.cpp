@@ -69,6 +69,10 @@ QString StoreFolder::collection(const QString& path, const QString& kind, const 
 
 void StoreFolder::setReadOnly(const QString& path) { writeFile(path, QStringLiteral(".quillet-readonly"), {}); }
 
+void StoreFolder::setColor(const QString& path, const QByteArray& color) {
+    writeFile(path, QStringLiteral("color"), color);
+}
+
 void StoreFolder::writeFile(const QString& collection, const QString& name, const QByteArray& content) {
     const QString dir = root_ + u'/' + collection;
     const QString temporary = dir + QStringLiteral("/.") + name + QStringLiteral(".part");

@@ -61,6 +61,8 @@ public:
     // root); `kind` "events" or "reminders"; returns the collection's path.
     QString collection(const QString& path, const QString& kind, const QString& displayName = {});
     void setReadOnly(const QString& path);
+    // Writes the collection's "color" file (a colour as "#rrggbb").
+    void setColor(const QString& path, const QByteArray& color);
 
     // Writes `<uid>.ics` into the collection through a temporary file and a
     // rename, as sync tools do.

@@ -1,7 +1,6 @@
 // What the draft's card and the calendar picker show, and the panel
 // menu's items and commands.
 
-#include <QFile>
 
 #include "calendar/PreferenceDefaults.h"
 #include "quickentry/CalendarPickerModel.h"
@@ -19,8 +18,8 @@ class QuickEntryCardTest : public QuickEntryModelTest {
 protected:
     void SetUp() override {
         QuickEntryModelTest::SetUp();
-        writeColor(kWork, kWorkColor);
-        writeColor(kReminders, kRemindersColor);
+        folder.setColor(kWork, kWorkColor.name().toUtf8());
+        folder.setColor(kReminders, kRemindersColor.name().toUtf8());
         reopen();
         preview.setModelObject(model.get());
         picker.setModelObject(model.get());
@@ -29,12 +28,6 @@ protected:
         preview.setModelObject(nullptr);
         picker.setModelObject(nullptr);
         QuickEntryModelTest::TearDown();
-    }
-
-    void writeColor(const QString& collection, const QColor& color) {
-        QFile file(folder.root() + QLatin1Char('/') + collection + QStringLiteral("/color"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(color.name().toUtf8());
     }
 
     static QStringList titles(const QList<CalendarChoice>& choices) {

@@ -60,30 +60,24 @@ protected:
     // every kind the tabs tell apart.
     void writeAccounts() {
         folder.collection(QStringLiteral("Work"), QStringLiteral("events"));
-        color(QStringLiteral("Work"), "#007aff");
+        folder.setColor(QStringLiteral("Work"), "#007aff");
         folder.collection(QStringLiteral("Reminders"), QStringLiteral("reminders"));
-        color(QStringLiteral("Reminders"), "#ff9500");
+        folder.setColor(QStringLiteral("Reminders"), "#ff9500");
         folder.collection(QStringLiteral("Fernhollow/p10"), QStringLiteral("events"), QStringLiteral("Project 10"));
         folder.collection(QStringLiteral("Fernhollow/p9"), QStringLiteral("events"), QStringLiteral("Project 9"));
-        color(QStringLiteral("Fernhollow/p9"), "#34c759");
+        folder.setColor(QStringLiteral("Fernhollow/p9"), "#34c759");
         folder.collection(QStringLiteral("Fernhollow/rd"), QStringLiteral("events"), QStringLiteral("R&amp;D"));
-        color(QStringLiteral("Fernhollow/rd"), "#af52de");
+        folder.setColor(QStringLiteral("Fernhollow/rd"), "#af52de");
         folder.collection(QStringLiteral("Fernhollow/holidays"), QStringLiteral("events"),
                           QStringLiteral("Public holidays in the Federal Republic of Germany and Austria"));
         folder.setReadOnly(QStringLiteral("Fernhollow/holidays"));
-        color(QStringLiteral("Fernhollow/holidays"), "#ff3b30");
+        folder.setColor(QStringLiteral("Fernhollow/holidays"), "#ff3b30");
         folder.collection(QStringLiteral("Fernhollow/team"), QStringLiteral("reminders"), QStringLiteral("Team"));
         folder.setReadOnly(QStringLiteral("Fernhollow/team"));
         folder.collection(QStringLiteral("Fernhollow/groceries"), QStringLiteral("reminders"),
                           QStringLiteral("Groceries"));
-        color(QStringLiteral("Fernhollow/groceries"), "#34c759");
+        folder.setColor(QStringLiteral("Fernhollow/groceries"), "#34c759");
     }
-    void color(const QString& collection, const char* value) {
-        QFile file(folder.root() + u'/' + collection + QStringLiteral("/color"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(value);
-    }
-
     // The window on `tab` over a store of the folder as it is.
     void open(const char* tab) {
         if (!connection) connection = folder.open(false);

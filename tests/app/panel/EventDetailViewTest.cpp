@@ -48,10 +48,7 @@ protected:
         ASSERT_TRUE(invite.open(QIODevice::WriteOnly));
         invite.write(ics);
         invite.close();
-        QFile color(folder.root() + QLatin1Char('/') + work + QStringLiteral("/color"));
-        ASSERT_TRUE(color.open(QIODevice::WriteOnly));
-        color.write("#1a73e8\n");
-        color.close();
+        folder.setColor(work, "#1a73e8\n");
         folder.writeEvent(work, {"focus", "Focus time", berlin(2026, 3, 10, 14), berlin(2026, 3, 10, 15), false,
                                  "ORGANIZER;CN=Bea Boss:mailto:bea@example.com\r\n"});
         makeModel();
